@@ -3,8 +3,8 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <strings.h>
+#include <charconv>
 
 namespace horalux::host {
 
@@ -38,7 +38,9 @@ void bindValue(sqlite3* db, sqlite3_stmt* statement, int position, const DbValue
 
 }  // namespace
 
-bool isNull(const DbValue& value) { return std::holds_alternative<std::monostate>(value); }
+bool isNull(const DbValue& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
 
 std::string toText(const DbValue& value) {
     if (const auto* i = std::get_if<std::int64_t>(&value)) {
@@ -72,7 +74,9 @@ double toNumber(const DbValue& value) {
 
 // ---- Recordset
 
-Recordset::Recordset(sqlite3_stmt* statement, sqlite3* db) : m_statement(statement), m_db(db) { step(); }
+Recordset::Recordset(sqlite3_stmt* statement, sqlite3* db) : m_statement(statement), m_db(db) {
+    step();
+}
 
 Recordset::Recordset(Recordset&& other) noexcept
     : m_statement(other.m_statement), m_db(other.m_db), m_eof(other.m_eof) {
@@ -92,7 +96,9 @@ Recordset& Recordset::operator=(Recordset&& other) noexcept {
     return *this;
 }
 
-Recordset::~Recordset() { close(); }
+Recordset::~Recordset() {
+    close();
+}
 
 void Recordset::close() {
     if (m_statement != nullptr) {
@@ -217,7 +223,9 @@ Connection Connection::create(const std::filesystem::path& file) {
     return Connection(db);
 }
 
-Connection::Connection(Connection&& other) noexcept : m_db(other.m_db) { other.m_db = nullptr; }
+Connection::Connection(Connection&& other) noexcept : m_db(other.m_db) {
+    other.m_db = nullptr;
+}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
@@ -228,7 +236,9 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     return *this;
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::close() {
     if (m_db != nullptr) {
@@ -243,7 +253,8 @@ sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<DbValu
         throw DatabaseError("database is not open");
     }
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
         fail(m_db, "cannot prepare statement");
     }
     if (statement == nullptr) {
@@ -294,13 +305,21 @@ std::int64_t Connection::lastInsertId() const {
     return m_db == nullptr ? 0 : sqlite3_last_insert_rowid(m_db);
 }
 
-void Connection::begin() { execute("BEGIN"); }
-void Connection::commit() { execute("COMMIT"); }
-void Connection::rollback() { execute("ROLLBACK"); }
+void Connection::begin() {
+    execute("BEGIN");
+}
+void Connection::commit() {
+    execute("COMMIT");
+}
+void Connection::rollback() {
+    execute("ROLLBACK");
+}
 
 // ---- Transaction
 
-Transaction::Transaction(Connection& connection) : m_connection(connection) { m_connection.begin(); }
+Transaction::Transaction(Connection& connection) : m_connection(connection) {
+    m_connection.begin();
+}
 
 Transaction::~Transaction() {
     if (!m_done) {

@@ -18,7 +18,7 @@ namespace horalux::host {
 
 // A failing open, statement or step; what() carries the engine's own message.
 class DatabaseError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -33,7 +33,7 @@ double toNumber(const DbValue& value);
 
 // A forward-only result. The first row (if any) is current right after the statement ran.
 class Recordset {
-public:
+  public:
     Recordset(Recordset&&) noexcept;
     Recordset& operator=(Recordset&&) noexcept;
     ~Recordset();
@@ -49,7 +49,7 @@ public:
     DbValue field(std::string_view name) const;
     int fieldIndex(std::string_view name) const;  // -1 when the result has no such column
 
-private:
+  private:
     friend class Connection;
     Recordset(sqlite3_stmt* statement, sqlite3* db);
     void step();
@@ -61,7 +61,7 @@ private:
 
 // An open database file. Opening never creates the file: a missing file is an error.
 class Connection {
-public:
+  public:
     static Connection open(const std::filesystem::path& file);
     // Makes a new empty database file (installation only); fails when the file exists.
     static Connection create(const std::filesystem::path& file);
@@ -84,7 +84,7 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
-private:
+  private:
     explicit Connection(sqlite3* db) : m_db(db) {}
     sqlite3_stmt* prepare(std::string_view sql, const std::vector<DbValue>& parameters);
 
@@ -93,14 +93,14 @@ private:
 
 // Commits on commit(); rolls back when left without it (an exception, an early return).
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& connection);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
 
-private:
+  private:
     Connection& m_connection;
     bool m_done = false;
 };

@@ -8,7 +8,9 @@ namespace horalux::reports {
 
 namespace {
 
-int smallInt(const host::DbValue& value) { return static_cast<int>(host::toNumber(value)); }
+int smallInt(const host::DbValue& value) {
+    return static_cast<int>(host::toNumber(value));
+}
 
 std::string withoutLastCharacter(const std::string& text) {
     return text.empty() ? text : text.substr(0, text.size() - 1);
@@ -32,8 +34,8 @@ host::CellValue headingFor(const host::DbValue& value, ColumnKind kind) {
 
 ReportOutcome MakeCrossReport(const ReportRequest& request, const ReportServices& services) {
     return runReport(request, services,
-                     [&request](host::SpreadsheetApp& sheet, host::Connection& tempDb, host::Connection& reportsDb,
-                                ReportOutcome& outcome) {
+                     [&request](host::SpreadsheetApp& sheet, host::Connection& tempDb,
+                                host::Connection& reportsDb, ReportOutcome& outcome) {
                          const Crosstab crosstab = buildCrosstab(reportsDb, request.id);
                          writeCrosstab(sheet, tempDb, crosstab, outcome);
                      });
@@ -91,8 +93,8 @@ Crosstab buildCrosstab(host::Connection& reportsDb, std::int64_t reportId) {
         throw ReportError("the cross report has no value field");
     }
     crosstab.valueColumn = columnRef(value);
-    crosstab.valueKind = findReportField(value)->kind == ColumnKind::Duration ? ColumnKind::Duration
-                                                                              : ColumnKind::Number;
+    crosstab.valueKind =
+        findReportField(value)->kind == ColumnKind::Duration ? ColumnKind::Duration : ColumnKind::Number;
 
     // All ascending keys before all descending ones, as the sort codes order them.
     std::string order;
@@ -156,7 +158,8 @@ void writeCrosstab(host::SpreadsheetApp& sheet, host::Connection& tempDb, const 
 
     host::Recordset rs = tempDb.query(statement, parameters);
     for (int c = h + 1; c <= columns; ++c) {
-        check(sheet.setValue(1, c, headingFor(pivotValues[static_cast<std::size_t>(c - h - 1)], crosstab.pivotKind)),
+        check(sheet.setValue(
+                  1, c, headingFor(pivotValues[static_cast<std::size_t>(c - h - 1)], crosstab.pivotKind)),
               "writing a column heading");
         if (c < columns) {
             check(sheet.insertColumn(c + 1), "inserting a column");
@@ -168,7 +171,8 @@ void writeCrosstab(host::SpreadsheetApp& sheet, host::Connection& tempDb, const 
     int written = 0;
     while (!rs.eof()) {
         for (int c = 1; c <= columns; ++c) {
-            const ColumnKind kind = c <= h ? crosstab.rowKinds[static_cast<std::size_t>(c - 1)] : crosstab.valueKind;
+            const ColumnKind kind =
+                c <= h ? crosstab.rowKinds[static_cast<std::size_t>(c - 1)] : crosstab.valueKind;
             check(sheet.setValue(r + 1, c, cellValueFor(rs.field(c - 1), kind)), "writing a row");
         }
         check(sheet.setFormula(r + 1, columns + 1,

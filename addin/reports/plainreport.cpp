@@ -23,14 +23,16 @@ std::string withoutLastCharacter(const std::string& text) {
     return text.empty() ? text : text.substr(0, text.size() - 1);
 }
 
-int smallInt(const host::DbValue& value) { return static_cast<int>(host::toNumber(value)); }
+int smallInt(const host::DbValue& value) {
+    return static_cast<int>(host::toNumber(value));
+}
 
 }  // namespace
 
 ReportOutcome MakePlainReport(const ReportRequest& request, const ReportServices& services) {
     return runReport(request, services,
-                     [&request](host::SpreadsheetApp& sheet, host::Connection& tempDb, host::Connection& reportsDb,
-                                ReportOutcome& outcome) {
+                     [&request](host::SpreadsheetApp& sheet, host::Connection& tempDb,
+                                host::Connection& reportsDb, ReportOutcome& outcome) {
                          PlainReport report(sheet, tempDb, reportsDb, request.id, outcome);
                          report.build();
                          report.write();
@@ -69,8 +71,8 @@ void PlainReport::readFields() {
             levelNumbers.insert(field.numGrouping);
         }
     }
-    m_groupingCount = static_cast<int>(std::count_if(fields.begin(), fields.end(),
-                                                     [](const FieldRow& f) { return f.grouping == 1; }));
+    m_groupingCount = static_cast<int>(
+        std::count_if(fields.begin(), fields.end(), [](const FieldRow& f) { return f.grouping == 1; }));
     if (static_cast<int>(levelNumbers.size()) != m_groupingCount ||
         (m_groupingCount > 0 && (*levelNumbers.begin() != 1 || *levelNumbers.rbegin() != m_groupingCount))) {
         throw ReportError("the grouping levels of the report are not numbered 1 to " +
@@ -156,7 +158,8 @@ std::string PlainReport::statementFor(int d, const SqlCondition& where) const {
         return "SELECT " + detail.selectList + " FROM Expenses " + where.whereClause() + detail.orderBy;
     }
     const Level& level = m_levels[static_cast<std::size_t>(d)];
-    return "SELECT " + level.selectList + " FROM Expenses " + where.whereClause() + level.groupBy + level.orderBy;
+    return "SELECT " + level.selectList + " FROM Expenses " + where.whereClause() + level.groupBy +
+           level.orderBy;
 }
 
 void PlainReport::write() {
@@ -204,7 +207,8 @@ void PlainReport::writeRow(const host::Recordset& row) {
     ++m_outcome.rowsWritten;
     const int sheetRow = static_cast<int>(m_row) + 1;
     for (int c = 1; c <= m_columnCount; ++c) {
-        const host::CellValue value = cellValueFor(row.field(c - 1), m_columnKinds[static_cast<std::size_t>(c - 1)]);
+        const host::CellValue value =
+            cellValueFor(row.field(c - 1), m_columnKinds[static_cast<std::size_t>(c - 1)]);
         if (!m_sheet.setValue(sheetRow, c, value)) {
             noteSkipped(m_outcome, "writing row " + std::to_string(sheetRow) + ": " + m_sheet.lastError());
         }

@@ -18,7 +18,7 @@ ReportOutcome MakePlainReport(const ReportRequest& request, const ReportServices
 
 // The body of a plain report over open databases, with the workbook's anchor selected.
 class PlainReport {
-public:
+  public:
     PlainReport(host::SpreadsheetApp& sheet, host::Connection& tempDb, host::Connection& reportsDb,
                 std::int64_t reportId, ReportOutcome& outcome);
 
@@ -32,7 +32,7 @@ public:
     int columnCount() const { return m_columnCount; }
     int groupingCount() const { return m_groupingCount; }
 
-private:
+  private:
     // One level of the level table; level 0 is the detail level, 1 the outermost grouping.
     struct Level {
         std::string selectList;

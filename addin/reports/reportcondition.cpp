@@ -13,7 +13,9 @@ void SqlCondition::add(const std::string& term, const std::vector<host::DbValue>
     values.insert(values.end(), termValues.begin(), termValues.end());
 }
 
-std::string SqlCondition::whereClause() const { return text.empty() ? std::string() : " WHERE (" + text + ")"; }
+std::string SqlCondition::whereClause() const {
+    return text.empty() ? std::string() : " WHERE (" + text + ")";
+}
 
 std::string columnRef(const std::string& fieldName) {
     const WorkingColumn* column = findReportField(fieldName);

@@ -8,7 +8,9 @@ namespace horalux::reports {
 
 namespace {
 
-int smallInt(const host::DbValue& value) { return static_cast<int>(host::toNumber(value)); }
+int smallInt(const host::DbValue& value) {
+    return static_cast<int>(host::toNumber(value));
+}
 
 }  // namespace
 
@@ -64,7 +66,8 @@ void ReportList::FillReportList(host::Connection& reportsDb) {
             if (num < 0 || num > static_cast<std::int64_t>(m_names.size())) {
                 continue;
             }
-            m_names.insert(m_names.begin() + static_cast<std::ptrdiff_t>(num), host::toText(rs.field("Name")));
+            m_names.insert(m_names.begin() + static_cast<std::ptrdiff_t>(num),
+                           host::toText(rs.field("Name")));
         }
     } catch (const host::DatabaseError&) {
         // Whatever was read stays listed.

@@ -17,8 +17,8 @@ namespace horalux::reports {
 struct ReportDefinition {
     std::int64_t id = 0;
     std::string name;
-    int estimate = 0;       // 1 time entries, 2 expenses, 3 both
-    int typeReport = 0;     // 0 plain, anything else cross
+    int estimate = 0;    // 1 time entries, 2 expenses, 3 both
+    int typeReport = 0;  // 0 plain, anything else cross
     std::string templateField;
     int num = 0;            // list position
     int selectedField = 0;  // 0 none, 1 projects, 2 activities, 3 employees, 4 expense types
@@ -31,7 +31,7 @@ std::optional<ReportDefinition> readReportAt(std::string_view appPath, int posit
 
 // The drop-down list of report names. Position k holds the report whose Num is k.
 class ReportList {
-public:
+  public:
     // Raised when a position gets selected (the dialog then reads that report's narrowing choice).
     std::function<void(int position)> onSelectionChanged;
 
@@ -45,7 +45,7 @@ public:
     void select(int position);
     void clear();
 
-private:
+  private:
     std::vector<std::string> m_names;
     int m_selected = -1;
 };

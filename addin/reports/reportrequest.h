@@ -26,9 +26,9 @@ struct ReportRequest {
 
 // How a run ended. The dialog shows none of it; the command line tells the user.
 struct ReportOutcome {
-    bool finished = false;       // the body was written to the end
-    std::string error;           // why the report ended early
-    std::string writtenFile;     // the workbook file, when one was written
+    bool finished = false;             // the body was written to the end
+    std::string error;                 // why the report ended early
+    std::string writtenFile;           // the workbook file, when one was written
     std::vector<std::string> skipped;  // steps that failed and were passed over
     long rowsWritten = 0;
 };

@@ -56,7 +56,8 @@ host::CellValue cellValueFor(const host::DbValue& value, ColumnKind kind) {
     }
 }
 
-ReportOutcome runReport(const ReportRequest& request, const ReportServices& services, const ReportBody& body) {
+ReportOutcome runReport(const ReportRequest& request, const ReportServices& services,
+                        const ReportBody& body) {
     ReportOutcome outcome;
     std::unique_ptr<host::SpreadsheetApp> app = services.spreadsheet ? services.spreadsheet() : nullptr;
     if (app && services.prepare) {
@@ -75,7 +76,8 @@ ReportOutcome runReport(const ReportRequest& request, const ReportServices& serv
         return outcome;
     }
     try {
-        const std::string appPath = services.machineSetting ? services.machineSetting("AppPath") : std::string();
+        const std::string appPath =
+            services.machineSetting ? services.machineSetting("AppPath") : std::string();
         host::Connection tempDb = host::Connection::open(tempDatabasePath(appPath));
         host::Connection reportsDb = host::Connection::open(reportsDatabasePath(appPath));
         body(*app, tempDb, reportsDb, outcome);

@@ -14,13 +14,13 @@ namespace horalux::reports {
 
 // A definition the engine cannot turn into a statement; ends the report like a failing statement.
 class ReportError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Writes the report body once the workbook is visible and both databases are open; throws to end early.
-using ReportBody =
-    std::function<void(host::SpreadsheetApp&, host::Connection& tempDb, host::Connection& reportsDb, ReportOutcome&)>;
+using ReportBody = std::function<void(host::SpreadsheetApp&, host::Connection& tempDb,
+                                      host::Connection& reportsDb, ReportOutcome&)>;
 
 ReportOutcome runReport(const ReportRequest& request, const ReportServices& services, const ReportBody& body);
 

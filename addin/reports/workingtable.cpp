@@ -1,8 +1,8 @@
 // The report fields in catalogue order; "Billable" is a working-table column but never a report field.
 #include "addin/reports/workingtable.h"
 
-#include <array>
 #include <strings.h>
+#include <array>
 
 namespace horalux::reports {
 
@@ -58,7 +58,11 @@ const WorkingColumn* findStatusColumn(std::string_view fieldName) {
     return nullptr;
 }
 
-std::filesystem::path reportsDatabasePath(std::string_view appPath) { return inAppPath(appPath, "reports.mdb"); }
-std::filesystem::path tempDatabasePath(std::string_view appPath) { return inAppPath(appPath, "temp.mdb"); }
+std::filesystem::path reportsDatabasePath(std::string_view appPath) {
+    return inAppPath(appPath, "reports.mdb");
+}
+std::filesystem::path tempDatabasePath(std::string_view appPath) {
+    return inAppPath(appPath, "temp.mdb");
+}
 
 }  // namespace horalux::reports
