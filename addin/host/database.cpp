@@ -315,6 +315,65 @@ void Connection::rollback() {
     execute("ROLLBACK");
 }
 
+Statement Connection::prepareStatement(std::string_view sql) {
+    if (m_db == nullptr) {
+        throw DatabaseError("database is not open");
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        fail(m_db, "cannot prepare statement");
+    }
+    if (statement == nullptr) {
+        throw DatabaseError("empty statement");
+    }
+    return Statement(statement, m_db);
+}
+
+// ---- Statement
+
+Statement::Statement(Statement&& other) noexcept : m_statement(other.m_statement), m_db(other.m_db) {
+    other.m_statement = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_statement = other.m_statement;
+        m_db = other.m_db;
+        other.m_statement = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(m_statement);
+}
+
+std::int64_t Statement::execute(const std::vector<DbValue>& parameters) {
+    if (m_statement == nullptr) {
+        throw DatabaseError("statement is closed");
+    }
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    if (sqlite3_bind_parameter_count(m_statement) != static_cast<int>(parameters.size())) {
+        throw DatabaseError("statement expects " + std::to_string(sqlite3_bind_parameter_count(m_statement)) +
+                            " values, got " + std::to_string(parameters.size()));
+    }
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        bindValue(m_db, m_statement, static_cast<int>(i + 1), parameters[i]);
+    }
+    int rc = sqlite3_step(m_statement);
+    while (rc == SQLITE_ROW) {
+        rc = sqlite3_step(m_statement);
+    }
+    sqlite3_reset(m_statement);
+    if (rc != SQLITE_DONE) {
+        fail(m_db, "statement failed");
+    }
+    return sqlite3_changes64(m_db);
+}
+
 // ---- Transaction
 
 Transaction::Transaction(Connection& connection) : m_connection(connection) {

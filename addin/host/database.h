@@ -59,6 +59,22 @@ class Recordset {
     bool m_eof = true;
 };
 
+// A statement prepared once and run many times with new values (bulk inserts).
+class Statement {
+  public:
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) noexcept;
+    ~Statement();
+    // Binds the values, runs the statement to its end and resets it; returns the rows it changed.
+    std::int64_t execute(const std::vector<DbValue>& parameters);
+
+  private:
+    friend class Connection;
+    Statement(sqlite3_stmt* statement, sqlite3* db) : m_statement(statement), m_db(db) {}
+    sqlite3_stmt* m_statement = nullptr;
+    sqlite3* m_db = nullptr;
+};
+
 // An open database file. Opening never creates the file: a missing file is an error.
 class Connection {
   public:
@@ -73,6 +89,8 @@ class Connection {
     Recordset query(std::string_view sql, const std::vector<DbValue>& parameters = {});
     // Runs a data-changing statement; returns the number of rows it changed.
     std::int64_t execute(std::string_view sql, const std::vector<DbValue>& parameters = {});
+    // Valid while the connection is open.
+    Statement prepareStatement(std::string_view sql);
     // Runs a script of several statements without parameters (schema scripts).
     void executeScript(const std::string& script);
     std::int64_t lastInsertId() const;

@@ -122,6 +122,18 @@ TEST_F(DatabaseTest, ExecuteCountsChangedRowsAndKeysAreSixtyFourBit) {
     EXPECT_EQ(db.execute("UPDATE K SET V = 'x' WHERE ID > ?", {std::int64_t{0}}), 2);
 }
 
+TEST_F(DatabaseTest, APreparedStatementRunsAgainWithNewValuesAndAFailingRunLosesOnlyItsRow) {
+    Connection db = Connection::create(m_folder / "p.mdb");
+    db.executeScript("CREATE TABLE P (Name TEXT CHECK (length(Name) <= 3), Qty INTEGER);");
+    Statement insert = db.prepareStatement("INSERT INTO P (Name, Qty) VALUES (?, ?)");
+    EXPECT_EQ(insert.execute({std::string("a"), std::int64_t{1}}), 1);
+    EXPECT_THROW(insert.execute({std::string("toolong"), std::int64_t{2}}), DatabaseError);
+    EXPECT_THROW(insert.execute({std::string("b")}), DatabaseError);
+    EXPECT_EQ(insert.execute({std::string("c"), DbValue{}}), 1);
+    Recordset rs = db.query("SELECT group_concat(Name, ',') FROM P");
+    EXPECT_EQ(toText(rs.field(0)), "a,c");
+}
+
 TEST(DatabaseValues, TextAndNumberForms) {
     EXPECT_EQ(toText(DbValue{}), "");
     EXPECT_EQ(toText(DbValue{std::int64_t{-7}}), "-7");
