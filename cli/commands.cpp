@@ -3,9 +3,13 @@
 
 namespace horalux::cli {
 
+void registerSetupCommand(CLI::App& app);
+void registerReportsCommand(CLI::App& app);
+
 void registerAllCommands(CLI::App& app) {
     const RegisterCommand commands[] = {
-        nullptr,
+        registerSetupCommand,
+        registerReportsCommand,
     };
     for (RegisterCommand add : commands) {
         if (add != nullptr) {

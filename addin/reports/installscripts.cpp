@@ -4,6 +4,9 @@
 #include "addin/host/database.h"
 #include "addin/reports/workingtable.h"
 
+#include <fstream>
+#include <stdexcept>
+
 namespace horalux::reports {
 
 namespace {
@@ -34,6 +37,30 @@ void createReportDatabases(const std::filesystem::path& folder, bool withStarter
     if (!std::filesystem::exists(temp)) {
         createFrom(temp, tempSchemaScript(), "");
     }
+}
+
+std::vector<std::string> installStarterTemplates(const std::filesystem::path& templatesFolder) {
+    std::filesystem::create_directories(templatesFolder);
+    std::vector<std::string> written;
+    for (const StarterTemplate& entry : starterTemplates()) {
+        const std::filesystem::path target = templatesFolder / entry.name;
+        if (std::filesystem::exists(target)) {
+            continue;
+        }
+        // Written whole under a temporary name, then renamed into place.
+        const std::filesystem::path partial = target.string() + ".part";
+        {
+            std::ofstream out(partial, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(entry.data), static_cast<std::streamsize>(entry.size));
+            out.flush();
+            if (!out) {
+                throw std::runtime_error("cannot write " + partial.string());
+            }
+        }
+        std::filesystem::rename(partial, target);
+        written.emplace_back(entry.name);
+    }
+    return written;
 }
 
 }  // namespace horalux::reports
