@@ -5,6 +5,7 @@
 
 #include <strings.h>
 #include <charconv>
+#include <unordered_map>
 
 namespace horalux::host {
 
@@ -37,6 +38,36 @@ void bindValue(sqlite3* db, sqlite3_stmt* statement, int position, const DbValue
 }
 
 }  // namespace
+
+struct StatementCache {
+    static constexpr std::size_t kMaxIdle = 32;
+    std::unordered_multimap<std::string, sqlite3_stmt*> idle;
+
+    sqlite3_stmt* take(std::string_view sql) {
+        const auto found = idle.find(std::string(sql));
+        if (found == idle.end()) {
+            return nullptr;
+        }
+        sqlite3_stmt* statement = found->second;
+        idle.erase(found);
+        return statement;
+    }
+    void give(const std::string& sql, sqlite3_stmt* statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (idle.size() >= kMaxIdle) {
+            sqlite3_finalize(statement);
+            return;
+        }
+        idle.emplace(sql, statement);
+    }
+    void clear() {
+        for (auto& [sql, statement] : idle) {
+            sqlite3_finalize(statement);
+        }
+        idle.clear();
+    }
+};
 
 bool isNull(const DbValue& value) {
     return std::holds_alternative<std::monostate>(value);
@@ -74,12 +105,23 @@ double toNumber(const DbValue& value) {
 
 // ---- Recordset
 
-Recordset::Recordset(sqlite3_stmt* statement, sqlite3* db) : m_statement(statement), m_db(db) {
-    step();
+Recordset::Recordset(sqlite3_stmt* statement, sqlite3* db, std::weak_ptr<StatementCache> cache,
+                     std::string sql)
+    : m_statement(statement), m_db(db), m_cache(std::move(cache)), m_sql(std::move(sql)) {
+    try {
+        step();
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
 Recordset::Recordset(Recordset&& other) noexcept
-    : m_statement(other.m_statement), m_db(other.m_db), m_eof(other.m_eof) {
+    : m_statement(other.m_statement),
+      m_db(other.m_db),
+      m_cache(std::move(other.m_cache)),
+      m_sql(std::move(other.m_sql)),
+      m_eof(other.m_eof) {
     other.m_statement = nullptr;
     other.m_eof = true;
 }
@@ -90,6 +132,8 @@ Recordset& Recordset::operator=(Recordset&& other) noexcept {
         m_statement = other.m_statement;
         m_db = other.m_db;
         m_eof = other.m_eof;
+        m_cache = std::move(other.m_cache);
+        m_sql = std::move(other.m_sql);
         other.m_statement = nullptr;
         other.m_eof = true;
     }
@@ -102,7 +146,11 @@ Recordset::~Recordset() {
 
 void Recordset::close() {
     if (m_statement != nullptr) {
-        sqlite3_finalize(m_statement);
+        if (auto cache = m_cache.lock(); cache && !m_sql.empty()) {
+            cache->give(m_sql, m_statement);
+        } else {
+            sqlite3_finalize(m_statement);
+        }
         m_statement = nullptr;
     }
     m_eof = true;
@@ -223,7 +271,9 @@ Connection Connection::create(const std::filesystem::path& file) {
     return Connection(db);
 }
 
-Connection::Connection(Connection&& other) noexcept : m_db(other.m_db) {
+Connection::Connection(sqlite3* db) : m_db(db), m_cache(std::make_shared<StatementCache>()) {}
+
+Connection::Connection(Connection&& other) noexcept : m_db(other.m_db), m_cache(std::move(other.m_cache)) {
     other.m_db = nullptr;
 }
 
@@ -231,6 +281,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         close();
         m_db = other.m_db;
+        m_cache = std::move(other.m_cache);
         other.m_db = nullptr;
     }
     return *this;
@@ -241,6 +292,10 @@ Connection::~Connection() {
 }
 
 void Connection::close() {
+    if (m_cache) {
+        m_cache->clear();
+        m_cache.reset();
+    }
     if (m_db != nullptr) {
         // Results still open are finalised by close_v2 once their owners let go.
         sqlite3_close_v2(m_db);
@@ -278,11 +333,12 @@ sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<DbValu
 
 Recordset Connection::query(std::string_view sql, const std::vector<DbValue>& parameters) {
     sqlite3_stmt* statement = prepare(sql, parameters);
-    return Recordset(statement, m_db);
+    return Recordset(statement, m_db, m_cache, std::string(sql));
 }
 
 std::int64_t Connection::execute(std::string_view sql, const std::vector<DbValue>& parameters) {
-    Recordset result(prepare(sql, parameters), m_db);
+    // Data-changing statements are not kept: schema changes would make a kept one stale.
+    Recordset result(prepare(sql, parameters), m_db, {}, {});
     while (!result.eof()) {
         result.moveNext();
     }

@@ -16,6 +16,9 @@ struct sqlite3_stmt;
 
 namespace horalux::host {
 
+// Prepared queries kept for reuse: a report runs the same statement once per group with new values.
+struct StatementCache;
+
 // A failing open, statement or step; what() carries the engine's own message.
 class DatabaseError : public std::runtime_error {
   public:
@@ -51,11 +54,13 @@ class Recordset {
 
   private:
     friend class Connection;
-    Recordset(sqlite3_stmt* statement, sqlite3* db);
+    Recordset(sqlite3_stmt* statement, sqlite3* db, std::weak_ptr<StatementCache> cache, std::string sql);
     void step();
 
     sqlite3_stmt* m_statement = nullptr;
     sqlite3* m_db = nullptr;
+    std::weak_ptr<StatementCache> m_cache;
+    std::string m_sql;
     bool m_eof = true;
 };
 
@@ -103,10 +108,11 @@ class Connection {
     bool isOpen() const { return m_db != nullptr; }
 
   private:
-    explicit Connection(sqlite3* db) : m_db(db) {}
+    explicit Connection(sqlite3* db);
     sqlite3_stmt* prepare(std::string_view sql, const std::vector<DbValue>& parameters);
 
     sqlite3* m_db = nullptr;
+    std::shared_ptr<StatementCache> m_cache;
 };
 
 // Commits on commit(); rolls back when left without it (an exception, an early return).
