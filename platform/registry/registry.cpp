@@ -220,6 +220,10 @@ const json* findKey(const json& doc, std::string_view keyPath) {
     return key;
 }
 
+json* findKey(json& doc, std::string_view keyPath) {
+    return const_cast<json*>(findKey(static_cast<const json&>(doc), keyPath));
+}
+
 // The key at the path, created with every missing intermediate key.
 json& createKey(json& doc, std::string_view keyPath) {
     json* key = &doc["root"];
@@ -530,11 +534,11 @@ bool deleteRegistryKey(Scope scope, std::string_view keyPath) {
     }
     try {
         return modifyFile(scope, [&](json& doc) {
-            const json* constParent = findKey(doc, parentPath);
-            if (constParent == nullptr) {
+            json* parentKey = findKey(doc, parentPath);
+            if (parentKey == nullptr) {
                 return true;
             }
-            json& parent = const_cast<json&>(*constParent);
+            json& parent = *parentKey;
             if (!parent.contains("keys")) {
                 return true;
             }
