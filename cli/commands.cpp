@@ -3,9 +3,15 @@
 
 namespace horalux::cli {
 
+void registerSettingsCommand(CLI::App& app);
+void registerDurationCommand(CLI::App& app);
+void registerStartTimeCommand(CLI::App& app);
+
 void registerAllCommands(CLI::App& app) {
     const RegisterCommand commands[] = {
-        nullptr,
+        registerSettingsCommand,
+        registerDurationCommand,
+        registerStartTimeCommand,
     };
     for (RegisterCommand add : commands) {
         if (add != nullptr) {
