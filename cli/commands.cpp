@@ -3,11 +3,17 @@
 
 namespace horalux::cli {
 
+void registerSettingsCommand(CLI::App& app);
+void registerDurationCommand(CLI::App& app);
+void registerStartTimeCommand(CLI::App& app);
 void registerSetupCommand(CLI::App& app);
 void registerReportsCommand(CLI::App& app);
 
 void registerAllCommands(CLI::App& app) {
     const RegisterCommand commands[] = {
+        registerSettingsCommand,
+        registerDurationCommand,
+        registerStartTimeCommand,
         registerSetupCommand,
         registerReportsCommand,
     };
