@@ -197,7 +197,8 @@ enum class CellType : std::uint8_t {
     Boolean,
     Error,
     DateIso,
-    Formula
+    Formula,
+    ArrayFormula
 };
 
 struct Cell {
@@ -205,13 +206,65 @@ struct Cell {
     std::int32_t style = -1;
     CellType type = CellType::Empty;
     double number = 0.0;
-    std::string text;  // string, shared string index, error, or the bound formula
-    std::string aux;   // rich inline string XML, or the bound range of an array formula
+    // Text, shared string index, error, rich text XML, or the bound formula; an array formula keeps its bound
+    // range first, then kArraySeparator, then the formula.
+    std::string text;
 };
+
+constexpr char kArraySeparator = '\x03';
 
 struct Row {
     std::uint32_t attrSet = 0;
     std::vector<Cell> cells;
+};
+
+// Template rows by identity in a hash map; inserted rows, which are many and numbered densely, in a vector.
+class RowStore {
+  public:
+    explicit RowStore(std::uint32_t templateRows) : m_templateRows(templateRows) {}
+
+    Row* find(std::uint32_t id) {
+        if (id > m_templateRows) {
+            const std::size_t index = id - m_templateRows - 1;
+            return index < m_inserted.size() && m_present[index] ? &m_inserted[index] : nullptr;
+        }
+        const auto it = m_template.find(id);
+        return it == m_template.end() ? nullptr : &it->second;
+    }
+    const Row* find(std::uint32_t id) const { return const_cast<RowStore*>(this)->find(id); }
+
+    Row& get(std::uint32_t id) {
+        if (id <= m_templateRows) {
+            return m_template[id];
+        }
+        const std::size_t index = id - m_templateRows - 1;
+        if (index >= m_inserted.size()) {
+            m_inserted.resize(index + 1);
+            m_present.resize(index + 1, false);
+        }
+        m_present[index] = true;
+        return m_inserted[index];
+    }
+
+    std::size_t size() const { return m_template.size() + m_inserted.size(); }
+
+    template <typename Visit>
+    void forEach(Visit&& visit) {
+        for (auto& [id, row] : m_template) {
+            visit(id, row);
+        }
+        for (std::size_t i = 0; i < m_inserted.size(); ++i) {
+            if (m_present[i]) {
+                visit(static_cast<std::uint32_t>(m_templateRows + 1 + i), m_inserted[i]);
+            }
+        }
+    }
+
+  private:
+    std::uint32_t m_templateRows;
+    std::unordered_map<std::uint32_t, Row> m_template;
+    std::vector<Row> m_inserted;
+    std::vector<bool> m_present;
 };
 
 using AttrList = std::vector<std::pair<std::string, std::string>>;
@@ -315,7 +368,7 @@ struct Workbook::Impl {
 
     Axis rows{kMaxRows};
     Axis cols{kMaxColumns};
-    std::unordered_map<std::uint32_t, Row> rowStore;
+    RowStore rowStore{kMaxRows};
     AttrSets rowSets;
     AttrSets colSets;
     std::vector<std::uint32_t> colAttr = std::vector<std::uint32_t>(kMaxColumns + 1, 0);
@@ -604,7 +657,7 @@ void Workbook::Impl::loadSheetData(pugi::xml_node sheetData) {
                 list.emplace_back(attr.name(), attr.value());
             }
         }
-        Row& row = rowStore[r];
+        Row& row = rowStore.get(r);
         row.attrSet = rowSets.intern(std::move(list), "s", true);
         lastRow = std::max(lastRow, r);
         std::uint32_t prevCol = 0;
@@ -633,6 +686,7 @@ void Workbook::Impl::loadSheetData(pugi::xml_node sheetData) {
             const auto f = childNamed(c, "f");
             const auto v = childNamed(c, "v");
             std::string formula;
+            std::string arrayRef;
             bool hasFormula = false;
             if (f) {
                 const std::string_view ft = f.attribute("t").value();
@@ -651,15 +705,18 @@ void Workbook::Impl::loadSheetData(pugi::xml_node sheetData) {
                     formula = f.text().get();
                     hasFormula = true;
                     if (ft == "array" && f.attribute("ref")) {
-                        cell.aux =
+                        arrayRef =
                             bindReferences(f.attribute("ref").value(), true, originalName, templateBinding());
                     }
                 }
             }
             if (hasFormula) {
                 // The cached result is dropped: the workbook recalculates when it is opened.
-                cell.type = CellType::Formula;
+                cell.type = arrayRef.empty() ? CellType::Formula : CellType::ArrayFormula;
                 cell.text = bindReferences(formula, true, originalName, templateBinding());
+                if (!arrayRef.empty()) {
+                    cell.text = arrayRef + kArraySeparator + cell.text;
+                }
             } else if (t == "s") {
                 cell.type = CellType::SharedString;
                 cell.text = v.text().get();
@@ -675,7 +732,7 @@ void Workbook::Impl::loadSheetData(pugi::xml_node sheetData) {
                         part.print(writer, "", pugi::format_raw);
                     }
                     cell.type = CellType::InlineRich;
-                    cell.aux = std::move(writer.out);
+                    cell.text = std::move(writer.out);
                 }
             } else if (t == "b") {
                 cell.type = CellType::Boolean;
@@ -751,7 +808,7 @@ Row& Workbook::Impl::rowFor(std::uint32_t rowId) {
     if (!rows.isInserted(rowId)) {
         lastRow = std::max(lastRow, rowId);
     }
-    return rowStore[rowId];
+    return rowStore.get(rowId);
 }
 
 Cell& Workbook::Impl::cellFor(Row& row, std::uint32_t, std::uint32_t colId) {
@@ -951,7 +1008,6 @@ void Workbook::setValue(CellPos pos, const host::CellValue& value) {
     cell.type = type;
     cell.number = number;
     cell.text = std::move(text);
-    cell.aux.clear();
 }
 
 void Workbook::setFormula(CellPos pos, std::string_view formula) {
@@ -969,7 +1025,6 @@ void Workbook::setFormula(CellPos pos, std::string_view formula) {
     Cell& cell = m->cellFor(m->rowFor(rowId), rowId, m->cols.idAt(pos.col));
     cell.type = CellType::Formula;
     cell.text = std::move(bound);
-    cell.aux.clear();
 }
 
 void Workbook::insertRow(std::uint32_t row) {
@@ -980,13 +1035,13 @@ void Workbook::insertRow(std::uint32_t row) {
     }
     const std::uint32_t aboveId = row > 1 ? m->rows.idAt(row - 1) : 0;
     const std::uint32_t id = m->rows.insertAt(row);
-    const auto above = aboveId ? m->rowStore.find(aboveId) : m->rowStore.end();
-    if (above == m->rowStore.end()) {
+    const Row* above = aboveId ? m->rowStore.find(aboveId) : nullptr;
+    if (!above) {
         return;
     }
     // The new row is formatted like the one above: its row format and height, and each cell's format.
     Row fresh;
-    const std::uint32_t set = above->second.attrSet;
+    const std::uint32_t set = above->attrSet;
     if (auto it = m->insertedRowSet.find(set); it != m->insertedRowSet.end()) {
         fresh.attrSet = it->second;
     } else {
@@ -1000,7 +1055,8 @@ void Workbook::insertRow(std::uint32_t row) {
         fresh.attrSet = m->rowSets.intern(std::move(list), "s", true);
         m->insertedRowSet[set] = fresh.attrSet;
     }
-    for (const auto& cell : above->second.cells) {
+    fresh.cells.reserve(above->cells.size());
+    for (const auto& cell : above->cells) {
         if (cell.style >= 0) {
             Cell copy;
             copy.col = cell.col;
@@ -1008,7 +1064,7 @@ void Workbook::insertRow(std::uint32_t row) {
             fresh.cells.push_back(std::move(copy));
         }
     }
-    m->rowStore.emplace(id, std::move(fresh));
+    m->rowStore.get(id) = std::move(fresh);
 }
 
 void Workbook::insertColumn(std::uint32_t col) {
@@ -1023,7 +1079,7 @@ void Workbook::insertColumn(std::uint32_t col) {
     if (!leftId) {
         return;
     }
-    for (auto& [rowId, row] : m->rowStore) {
+    m->rowStore.forEach([&](std::uint32_t, Row& row) {
         const auto left =
             std::find_if(row.cells.begin(), row.cells.end(), [&](const Cell& c) { return c.col == leftId; });
         if (left != row.cells.end() && left->style >= 0) {
@@ -1032,18 +1088,18 @@ void Workbook::insertColumn(std::uint32_t col) {
             copy.style = left->style;
             row.cells.push_back(std::move(copy));
         }
-    }
+    });
 }
 
 CellView Workbook::cell(CellPos pos) const {
     m->checkPosition(pos);
     CellView view;
-    const auto rowIt = m->rowStore.find(m->rows.idAt(pos.row));
-    if (rowIt == m->rowStore.end()) {
+    const Row* row = m->rowStore.find(m->rows.idAt(pos.row));
+    if (!row) {
         return view;
     }
     const std::uint32_t colId = m->cols.idAt(pos.col);
-    const auto& cells = rowIt->second.cells;
+    const auto& cells = row->cells;
     const auto it = std::find_if(cells.begin(), cells.end(), [&](const Cell& c) { return c.col == colId; });
     if (it == cells.end()) {
         return view;
@@ -1067,7 +1123,7 @@ CellView Workbook::cell(CellPos pos) const {
             break;
         case CellType::InlineRich: {
             pugi::xml_document doc;
-            doc.load_buffer(it->aux.data(), it->aux.size(),
+            doc.load_buffer(it->text.data(), it->text.size(),
                             pugi::parse_default | pugi::parse_ws_pcdata_single);
             for (auto node : doc.select_nodes("//*[local-name()='t']")) {
                 view.text += decodeCellText(node.node().text().get());
@@ -1101,8 +1157,12 @@ CellView Workbook::cell(CellPos pos) const {
             view.text = it->text;
             break;
         case CellType::Formula:
+        case CellType::ArrayFormula:
             view.kind = CellView::Kind::Formula;
-            view.text = renderReferences(it->text, m->placement());
+            view.text = renderReferences(it->type == CellType::Formula
+                                             ? it->text
+                                             : it->text.substr(it->text.find(kArraySeparator) + 1),
+                                         m->placement());
             break;
     }
     return view;
@@ -1197,7 +1257,15 @@ void Workbook::Impl::writeSheet() {
     const std::string marker = "<!--" + std::string(kRowsMarker) + "-->";
     const auto at = head.find(marker);
     std::string out;
-    out.reserve(head.size() + rowStore.size() * 160);
+    // Sized once for the whole body, so the text is never copied while it grows.
+    std::size_t estimate = head.size();
+    rowStore.forEach([&](std::uint32_t, const Row& row) {
+        estimate += 48;
+        for (const auto& cell : row.cells) {
+            estimate += 40 + cell.text.size();
+        }
+    });
+    out.reserve(estimate + estimate / 8);
     out.append(head, 0, at);
     const std::size_t dimensionElement = dimension ? out.find("<" + prefix + "dimension") : std::string::npos;
     const std::size_t dimensionAt =
@@ -1222,9 +1290,8 @@ void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension)
     std::vector<std::string> colNames(kMaxColumns + 1);
     std::vector<std::pair<std::uint64_t, const Row*>> ordered;
     ordered.reserve(rowStore.size());
-    for (const auto& [id, row] : rowStore) {
-        ordered.emplace_back(rows.positionOf(id), &row);
-    }
+    rowStore.forEach(
+        [&](std::uint32_t id, const Row& row) { ordered.emplace_back(rows.positionOf(id), &row); });
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const Placement where = placement();
@@ -1335,7 +1402,7 @@ void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension)
                     break;
                 case CellType::InlineRich:
                     out += " t=\"inlineStr\">";
-                    element("is", cell->aux, false);
+                    element("is", cell->text, false);
                     break;
                 case CellType::Boolean:
                     out += " t=\"b\">";
@@ -1351,20 +1418,23 @@ void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension)
                     break;
                 case CellType::Formula:
                     out += '>';
-                    if (!cell->aux.empty()) {
-                        out += '<';
-                        out += p;
-                        out += "f t=\"array\" ref=\"";
-                        appendAttribute(out, renderReferences(cell->aux, where));
-                        out += "\">";
-                        appendEscaped(out, renderReferences(cell->text, where));
-                        out += "</";
-                        out += p;
-                        out += "f>";
-                    } else {
-                        element("f", renderReferences(cell->text, where), true);
-                    }
+                    element("f", renderReferences(cell->text, where), true);
                     break;
+                case CellType::ArrayFormula: {
+                    const auto split = cell->text.find(kArraySeparator);
+                    out += "><";
+                    out += p;
+                    out += "f t=\"array\" ref=\"";
+                    appendAttribute(out,
+                                    renderReferences(std::string_view(cell->text).substr(0, split), where));
+                    out += "\">";
+                    appendEscaped(out,
+                                  renderReferences(std::string_view(cell->text).substr(split + 1), where));
+                    out += "</";
+                    out += p;
+                    out += "f>";
+                    break;
+                }
             }
             out += "</";
             out += p;

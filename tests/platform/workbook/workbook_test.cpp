@@ -26,7 +26,7 @@ constexpr const char* kDataSheet = R"(<dimension ref="A1:E12"/>
 <row r="4" ht="20" customHeight="1"><c r="A4" s="1"/><c r="B4" s="2"/><c r="C4" s="1"/></row>
 <row r="6"><c r="A6" t="inlineStr"><is><t>Total</t></is></c><c r="B6"><f>SUM(B4:B5)</f><v>0</v></c>
 <c r="C6"><f>SUM(B:B)</f><v>0</v></c><c r="D6" t="str"><f>B3&amp;"B4"</f><v>x</v></c><c r="E6"><f>$B$4*2</f><v>0</v></c></row>
-<row r="7"><c r="B7"><f t="shared" ref="B7:B8" si="0">B4+1</f><v>1</v></c></row>
+<row r="7"><c r="B7"><f t="shared" ref="B7:B8" si="0">B4+1</f><v>1</v></c><c r="C7"><f t="array" ref="C7:C8">B4:B5*2</f><v>0</v></c></row>
 <row r="8"><c r="B8"><f t="shared" si="0"/><v>1</v></c></row>
 <row r="9" ht="30" customHeight="1"><c r="A9" t="inlineStr"><is><t>Foot</t></is></c></row>
 <row r="11"><c r="A11" t="inlineStr"><is><t>Name</t></is></c><c r="B11" t="inlineStr"><is><t>Value</t></is></c></row>
@@ -129,6 +129,8 @@ const PartExpectation kMoved[] = {
     {"xl/worksheets/sheet1.xml", "//c[@r='F8']/f", "", "$B$4*2"},
     {"xl/worksheets/sheet1.xml", "//c[@r='B9']/f", "", "B4+1"},  // shared formulas expanded
     {"xl/worksheets/sheet1.xml", "//c[@r='B10']/f", "", "B7+1"},
+    {"xl/worksheets/sheet1.xml", "//c[@r='D9']/f", "ref", "D9:D10"},  // an array formula and its range
+    {"xl/worksheets/sheet1.xml", "//c[@r='D9']/f", "", "B4:B7*2"},
     {"xl/worksheets/sheet1.xml", "//c[@r='B8']/v", "", "(missing)"},  // no stale cached values
     {"xl/worksheets/sheet1.xml", "//c[@r='E8']", "t", ""},
     {"xl/worksheets/sheet2.xml", "//c[@r='A1']/f", "", "Horalux!B8*2"},
