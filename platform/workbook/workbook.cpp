@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace horalux::workbook {
@@ -312,10 +313,29 @@ struct BoundIndex {
     std::uint32_t id = 0;
 };
 
+// A part beside the sheet whose "ref" attributes name its cells (tables, comments).
 struct TablePart {
     std::string part;
     pugi::xml_document doc;
     std::vector<BoundAttr> attrs;
+    std::optional<Reference> tableRef;  // a table's own range, in template positions
+};
+
+// A picture or chart anchored to cells: zero-based column and row numbers in element texts.
+struct DrawingAnchor {
+    pugi::xml_node from[2];  // column, row
+    pugi::xml_node to[2];
+    std::uint32_t fromId[2] = {0, 0};
+    std::uint32_t toId[2] = {0, 0};
+    bool resize = true;  // both corners follow their cells; otherwise the object moves whole
+};
+
+struct DrawingPart {
+    std::string part;
+    pugi::xml_document doc;
+    std::vector<DrawingAnchor> anchors;
+    std::vector<std::pair<pugi::xml_node, std::vector<std::uint32_t>>> vmlAnchors;  // legacy note boxes
+    std::vector<std::pair<pugi::xml_node, std::pair<bool, std::uint32_t>>> vmlCells;
 };
 
 struct DefinedName {
@@ -327,7 +347,8 @@ struct DefinedName {
 };
 
 bool isRangeAttribute(std::string_view local) {
-    return local == "ref" || local == "sqref" || local == "activeCell" || local == "topLeftCell";
+    return local == "ref" || local == "sqref" || local == "activeCell" || local == "topLeftCell" ||
+           local == "location";
 }
 
 bool isFormulaElement(std::string_view local) {
@@ -362,6 +383,7 @@ struct Workbook::Impl {
     std::vector<BoundText> texts;
     std::vector<BoundIndex> indexes;
     std::vector<std::unique_ptr<TablePart>> tables;
+    std::vector<std::unique_ptr<DrawingPart>> drawings;
     pugi::xml_node colsNode;
     pugi::xml_node dimensionNode;
     std::string prefix;  // namespace prefix of the sheet's elements
@@ -394,6 +416,9 @@ struct Workbook::Impl {
     void loadSheetData(pugi::xml_node sheetData);
     void bindSheetAttributes(pugi::xml_node node);
     void loadTables();
+    void loadDrawing(const std::string& part, bool legacy);
+    void writeDrawings();
+    void addTableColumns(TablePart& table);
 
     // --- editing ---
     Row& rowFor(std::uint32_t rowId);
@@ -758,7 +783,13 @@ void Workbook::Impl::loadSheetData(pugi::xml_node sheetData) {
 void Workbook::Impl::loadTables() {
     const auto rels = loadRels(sheetPart);
     for (auto rel : childNamed(rels, "Relationships").children()) {
-        if (!endsWith(rel.attribute("Type").value(), "/table")) {
+        const std::string_view type = rel.attribute("Type").value();
+        if (endsWith(type, "/drawing") || endsWith(type, "/vmlDrawing")) {
+            loadDrawing(resolveTarget(sheetPart, rel.attribute("Target").value()),
+                        endsWith(type, "/vmlDrawing"));
+            continue;
+        }
+        if (!endsWith(type, "/table") && !endsWith(type, "/comments")) {
             continue;
         }
         auto table = std::make_unique<TablePart>();
@@ -767,6 +798,9 @@ void Workbook::Impl::loadTables() {
             continue;
         }
         parsePart(table->doc, pkg.part(table->part), table->part);
+        if (endsWith(type, "/table")) {
+            table->tableRef = parseReference(table->doc.document_element().attribute("ref").value());
+        }
         std::vector<pugi::xml_node> pending{table->doc.document_element()};
         while (!pending.empty()) {
             auto node = pending.back();
@@ -785,6 +819,162 @@ void Workbook::Impl::loadTables() {
         }
         tables.push_back(std::move(table));
     }
+}
+
+void Workbook::Impl::loadDrawing(const std::string& part, bool legacy) {
+    if (!pkg.has(part)) {
+        return;
+    }
+    auto drawing = std::make_unique<DrawingPart>();
+    drawing->part = part;
+    const std::string& text = pkg.part(part);
+    if (!drawing->doc.load_buffer(
+            text.data(), text.size(),
+            pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single)) {
+        return;  // not XML we can read: kept as it stands
+    }
+    auto number = [](pugi::xml_node node) { return static_cast<std::uint32_t>(node.text().as_uint()) + 1; };
+    for (auto found :
+         drawing->doc.select_nodes("//*[local-name()='twoCellAnchor' or local-name()='oneCellAnchor' or "
+                                   "local-name()='ClientData']")) {
+        const auto node = found.node();
+        if (localName(node.name()) == "ClientData") {
+            if (const auto anchor = childNamed(node, "Anchor")) {
+                std::vector<std::uint32_t> values;
+                const std::string list = anchor.text().get();
+                for (std::size_t start = 0; start <= list.size();) {
+                    const auto comma = list.find(',', start);
+                    values.push_back(static_cast<std::uint32_t>(
+                        std::strtoul(list.substr(start, comma - start).c_str(), nullptr, 10)));
+                    if (comma == std::string::npos) {
+                        break;
+                    }
+                    start = comma + 1;
+                }
+                if (values.size() == 8) {
+                    drawing->vmlAnchors.emplace_back(anchor, values);
+                }
+            }
+            if (auto row = childNamed(node, "Row")) {
+                drawing->vmlCells.push_back({row, {true, number(row)}});
+            }
+            if (auto col = childNamed(node, "Column")) {
+                drawing->vmlCells.push_back({col, {false, number(col)}});
+            }
+            continue;
+        }
+        if (legacy || std::string_view(node.attribute("editAs").value()) == "absolute") {
+            continue;
+        }
+        DrawingAnchor anchor;
+        const auto from = childNamed(node, "from");
+        const auto to = childNamed(node, "to");
+        anchor.from[0] = childNamed(from, "col");
+        anchor.from[1] = childNamed(from, "row");
+        anchor.to[0] = childNamed(to, "col");
+        anchor.to[1] = childNamed(to, "row");
+        if (!anchor.from[0] || !anchor.from[1]) {
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            anchor.fromId[k] = number(anchor.from[k]);
+            anchor.toId[k] = anchor.to[k] ? number(anchor.to[k]) : 0;
+        }
+        anchor.resize = localName(node.name()) == "twoCellAnchor" &&
+                        std::string_view(node.attribute("editAs").value()) != "oneCell";
+        drawing->anchors.push_back(anchor);
+    }
+    drawings.push_back(std::move(drawing));
+}
+
+void Workbook::Impl::writeDrawings() {
+    auto zeroBased = [this](bool row, std::uint32_t id) -> std::uint64_t {
+        const std::uint64_t pos = row ? rows.positionOf(id) : cols.positionOf(id);
+        return std::min<std::uint64_t>(pos, row ? kMaxRows : kMaxColumns) - 1;
+    };
+    for (auto& drawing : drawings) {
+        for (auto& anchor : drawing->anchors) {
+            for (int k = 0; k < 2; ++k) {
+                const bool row = k == 1;
+                const std::uint64_t from = zeroBased(row, anchor.fromId[k]);
+                anchor.from[k].text().set(static_cast<unsigned long long>(from));
+                if (anchor.to[k]) {
+                    const std::uint64_t to = anchor.resize ? zeroBased(row, anchor.toId[k])
+                                                           : from + (anchor.toId[k] - anchor.fromId[k]);
+                    anchor.to[k].text().set(static_cast<unsigned long long>(to));
+                }
+            }
+        }
+        for (auto& [node, values] : drawing->vmlAnchors) {
+            // Left column, offset, top row, offset, right column, offset, bottom row, offset.
+            std::string text;
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                std::uint64_t value = values[k];
+                if (k % 2 == 0) {
+                    value = zeroBased(k % 4 == 2, values[k] + 1);
+                }
+                text += (k ? ", " : "") + std::to_string(value);
+            }
+            node.text().set(text.c_str());
+        }
+        for (auto& [node, cell] : drawing->vmlCells) {
+            node.text().set(static_cast<unsigned long long>(zeroBased(cell.first, cell.second)));
+        }
+        pkg.setPart(drawing->part, serialize(drawing->doc));
+    }
+}
+
+// A column inserted inside a table becomes one of its columns, named in its heading cell as the office
+// suite requires of a table.
+void Workbook::Impl::addTableColumns(TablePart& table) {
+    if (!table.tableRef || table.tableRef->kind != RefKind::Area) {
+        return;
+    }
+    const Reference& ref = *table.tableRef;
+    auto root = table.doc.document_element();
+    auto columns = childNamed(root, "tableColumns");
+    std::vector<pugi::xml_node> existing;
+    unsigned maxId = 0;
+    std::set<std::string> taken;
+    for (auto column : columns.children()) {
+        if (column.type() == pugi::node_element) {
+            existing.push_back(column);
+            maxId = std::max(maxId, column.attribute("id").as_uint());
+            taken.insert(column.attribute("name").value());
+        }
+    }
+    const std::uint64_t first = cols.positionOf(ref.first.col);
+    const std::uint64_t last = std::min<std::uint64_t>(cols.positionOf(ref.last.col), kMaxColumns);
+    if (existing.size() != ref.last.col - ref.first.col + 1 || last - first + 1 == existing.size()) {
+        return;
+    }
+    const bool header = root.attribute("headerRowCount").as_uint(1) != 0;
+    const std::string tag = prefixOf(existing.front().name()) + "tableColumn";
+    pugi::xml_node previous;
+    for (std::uint64_t pos = first; pos <= last; ++pos) {
+        const std::uint32_t id = cols.idAt(pos);
+        if (!cols.isInserted(id) && id >= ref.first.col && id <= ref.last.col) {
+            previous = existing[id - ref.first.col];
+            continue;
+        }
+        std::string name;
+        for (unsigned n = maxId + 1; name.empty() || taken.count(name); ++n) {
+            name = "Column" + std::to_string(n);
+        }
+        taken.insert(name);
+        auto column =
+            previous ? columns.insert_child_after(tag.c_str(), previous) : columns.prepend_child(tag.c_str());
+        column.append_attribute("id").set_value(++maxId);
+        column.append_attribute("name").set_value(name.c_str());
+        previous = column;
+        if (header) {
+            Cell& cell = cellFor(rowFor(ref.first.row), ref.first.row, id);
+            cell.type = CellType::InlineString;
+            cell.text = name;
+        }
+    }
+    (columns.attribute("count") ? columns.attribute("count") : columns.append_attribute("count"))
+        .set_value(static_cast<unsigned>(last - first + 1));
 }
 
 // --- editing ---
@@ -1191,6 +1381,7 @@ bool Workbook::date1904() const {
 void Workbook::save(const std::filesystem::path& path) {
     m->rows.finalize();
     m->cols.finalize();
+    m->writeDrawings();
     m->writeSheet();
     m->writeWorkbook();
     m->rewriteFormulaParts();
@@ -1211,6 +1402,7 @@ void Workbook::Impl::writeSheet() {
             std::min<std::uint64_t>(pos, bound.row ? kMaxRows : kMaxColumns)));
     }
     for (auto& table : tables) {
+        addTableColumns(*table);
         for (auto& bound : table->attrs) {
             bound.attr.set_value(renderReferences(bound.bound, where).c_str());
         }

@@ -36,10 +36,10 @@ constexpr const char* kDataSheet = R"(<dimension ref="A1:E12"/>
 <mergeCells count="3"><mergeCell ref="A1:C1"/><mergeCell ref="D4:D5"/><mergeCell ref="A9:C9"/></mergeCells>
 <conditionalFormatting sqref="B4:B5"><cfRule type="expression" dxfId="0" priority="1"><formula>B4&gt;$E$9</formula></cfRule></conditionalFormatting>
 <dataValidations count="1"><dataValidation type="list" sqref="C4:C5"><formula1>$A$9:$A$10</formula1></dataValidation></dataValidations>
-<hyperlinks><hyperlink ref="A9" r:id="rIdH"/></hyperlinks>
+<hyperlinks><hyperlink ref="A9" r:id="rIdH"/><hyperlink ref="B9" location="'Data Sheet'!A9" display="x"/></hyperlinks>
 <pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>
 <rowBreaks count="1" manualBreakCount="1"><brk id="6" max="16383" man="1"/></rowBreaks>
-<tableParts count="1"><tablePart r:id="rIdT"/></tableParts>)";
+<drawing r:id="rIdD"/><legacyDrawing r:id="rIdV"/><tableParts count="1"><tablePart r:id="rIdT"/></tableParts>)";
 
 constexpr const char* kOtherSheet = R"(<sheetData><row r="1"><c r="A1"><f>'Data Sheet'!B6*2</f><v>0</v></c>
 <c r="B1"><f t="shared" ref="B1:B2" si="0">'Data Sheet'!B4</f><v>0</v></c><c r="C1"><f>Other2!A1</f><v>5</v></c></row>
@@ -53,10 +53,43 @@ WorkbookSpec richTemplate() {
 <definedName name="Report">'Data Sheet'!$A$3</definedName><definedName name="Footer">'Data Sheet'!$A$9</definedName>
 <definedName name="Range">'Data Sheet'!$A$3:$B$4</definedName><definedName name="Elsewhere">Other!$A$1</definedName>
 <definedName name="Constant">0.5</definedName>)";
-    spec.sheetRelationships[0] = std::string("<Relationship Id=\"rIdH\" Type=\"") + testing::kRelType +
-                                 "hyperlink\" Target=\"https://example.org/\" TargetMode=\"External\"/>"
-                                 "<Relationship Id=\"rIdT\" Type=\"" +
-                                 testing::kRelType + "table\" Target=\"../tables/table1.xml\"/>";
+    spec.sheetRelationships[0] =
+        std::string("<Relationship Id=\"rIdH\" Type=\"") + testing::kRelType +
+        "hyperlink\" Target=\"https://example.org/\" TargetMode=\"External\"/>"
+        "<Relationship Id=\"rIdT\" Type=\"" +
+        testing::kRelType + "table\" Target=\"../tables/table1.xml\"/>" +
+        "<Relationship Id=\"rIdD\" Type=\"" + testing::kRelType +
+        "drawing\" Target=\"../drawings/drawing1.xml\"/><Relationship Id=\"rIdV\" Type=\"" +
+        testing::kRelType + "vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>" +
+        "<Relationship Id=\"rIdM\" Type=\"" + testing::kRelType + "comments\" Target=\"../comments1.xml\"/>";
+    // A picture over the footer (moves and, spanning nothing inserted, keeps its size), one over the data
+    // rows that moves as a whole, a note on A9 with its legacy box.
+    spec.extraParts["xl/drawings/drawing1.xml"] =
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\">"
+        "<xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>8</xdr:row>"
+        "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>3</xdr:col><xdr:colOff>0</"
+        "xdr:colOff><xdr:row>9</xdr:row>"
+        "<xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:clientData/></xdr:twoCellAnchor>"
+        "<xdr:twoCellAnchor editAs=\"oneCell\"><xdr:from><xdr:col>5</xdr:col><xdr:colOff>0</xdr:colOff>"
+        "<xdr:row>3</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>6</xdr:col><xdr:colOff>0</"
+        "xdr:colOff>"
+        "<xdr:row>5</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:clientData/></xdr:twoCellAnchor></"
+        "xdr:wsDr>";
+    spec.extraOverrides["xl/drawings/drawing1.xml"] =
+        "application/vnd.openxmlformats-officedocument.drawing+xml";
+    spec.extraParts["xl/drawings/vmlDrawing1.vml"] =
+        "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><v:shape>"
+        "<x:ClientData ObjectType=\"Note\"><x:Anchor>1, 15, 7, 10, 3, 15, 11, 4</x:Anchor><x:Row>8</x:Row>"
+        "<x:Column>0</x:Column></x:ClientData></v:shape></xml>";
+    spec.extraOverrides["xl/drawings/vmlDrawing1.vml"] =
+        "application/vnd.openxmlformats-officedocument.vmlDrawing";
+    spec.extraParts["xl/comments1.xml"] =
+        std::string("<comments xmlns=\"") + testing::kMain +
+        "\"><authors><author>a</author></authors><commentList><comment ref=\"A9\" "
+        "authorId=\"0\"><text><t>note</t></text></comment></commentList></comments>";
+    spec.extraOverrides["xl/comments1.xml"] =
+        "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml";
     spec.extraParts["xl/tables/table1.xml"] =
         std::string("<?xml version=\"1.0\"?><table xmlns=\"") + testing::kMain +
         "\" id=\"1\" name=\"Table1\" displayName=\"Table1\" ref=\"A11:B12\"><autoFilter ref=\"A11:B12\"/>"
@@ -108,6 +141,17 @@ const PartExpectation kMoved[] = {
     {"xl/worksheets/sheet1.xml", "//dataValidation", "sqref", "D4:D7"},
     {"xl/worksheets/sheet1.xml", "//dataValidation/formula1", "", "$A$11:$A$12"},
     {"xl/worksheets/sheet1.xml", "//hyperlink", "ref", "A11"},
+    {"xl/worksheets/sheet1.xml", "//hyperlink[2]", "location", "Horalux!A11"},
+    {"xl/drawings/drawing1.xml", "//xdr:twoCellAnchor[1]/xdr:from/xdr:row", "", "10"},
+    {"xl/drawings/drawing1.xml", "//xdr:twoCellAnchor[1]/xdr:to/xdr:row", "", "11"},
+    {"xl/drawings/drawing1.xml", "//xdr:twoCellAnchor[1]/xdr:to/xdr:col", "", "4"},
+    {"xl/drawings/drawing1.xml", "//xdr:twoCellAnchor[2]/xdr:from/xdr:row", "", "3"},
+    {"xl/drawings/drawing1.xml", "//xdr:twoCellAnchor[2]/xdr:to/xdr:row", "",
+     "5"},  // moves whole, no stretch
+    {"xl/drawings/drawing1.xml", "//xdr:twoCellAnchor[2]/xdr:from/xdr:col", "", "6"},
+    {"xl/drawings/vmlDrawing1.vml", "//x:Anchor", "", "1, 15, 9, 10, 4, 15, 13, 4"},
+    {"xl/drawings/vmlDrawing1.vml", "//x:Row", "", "10"},
+    {"xl/comments1.xml", "//comment", "ref", "A11"},
     {"xl/worksheets/sheet1.xml", "//brk", "id", "8"},
     {"xl/worksheets/sheet1.xml", "//pane", "ySplit", "3"},  // inserts below the frozen rows leave them
     {"xl/worksheets/sheet1.xml", "//pane", "topLeftCell", "A4"},
@@ -178,6 +222,37 @@ TEST_F(InsertedTemplate, ReadsBackWithValuesWhereTheyWereWritten) {
     EXPECT_FALSE(Package::read(output).has("xl/calcChain.xml"));
     EXPECT_EQ(Package::read(output).part("xl/media/logo.bin"),
               std::string("\x89PNG\r\n\x1a\n\0\x01keep me", 17));
+}
+
+TEST(WorkbookTables, AColumnInsertedInsideATableBecomesOneOfItsColumns) {
+    TempFolder folder;
+    WorkbookSpec spec;
+    spec.sheets = {
+        {"S",
+         "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Column2</t></is></c><c r=\"B1\" "
+         "t=\"inlineStr\"><is><t>B</t></is></c></row><row r=\"2\"><c r=\"A2\"><v>1</v></c>"
+         "<c r=\"B2\"><v>2</v></c></row></sheetData><tableParts count=\"1\"><tablePart r:id=\"rIdT\"/>"
+         "</tableParts>"}};
+    spec.sheetRelationships[0] = std::string("<Relationship Id=\"rIdT\" Type=\"") + testing::kRelType +
+                                 "table\" Target=\"../tables/table1.xml\"/>";
+    spec.extraParts["xl/tables/table1.xml"] =
+        std::string("<table xmlns=\"") + testing::kMain +
+        "\" id=\"1\" name=\"T\" displayName=\"T\" ref=\"A1:B2\"><tableColumns count=\"2\"><tableColumn "
+        "id=\"1\" "
+        "name=\"Column2\"/><tableColumn id=\"2\" name=\"B\"/></tableColumns></table>";
+    spec.extraOverrides["xl/tables/table1.xml"] =
+        "application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml";
+    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", spec));
+    book->insertColumn(2);
+    book->insertColumn(5);  // right of the table: not one of its columns
+    book->save(folder / "out.xlsx");
+    const auto table = testing::readPart(folder / "out.xlsx", "xl/tables/table1.xml");
+    EXPECT_EQ(testing::valueAt(table, "/table", "ref"), "A1:C2");
+    EXPECT_EQ(testing::valueAt(table, "//tableColumns", "count"), "3");
+    EXPECT_EQ(testing::valueAt(table, "//tableColumn[2]", "name"), "Column3");  // "Column2" is taken
+    EXPECT_EQ(testing::valueAt(table, "//tableColumn[2]", "id"), "3");
+    EXPECT_EQ(testing::valueAt(table, "//tableColumn[3]", "name"), "B");
+    EXPECT_EQ(Workbook::open(folder / "out.xlsx")->cell({1, 2}).text, "Column3");
 }
 
 TEST(WorkbookNames, OnlyNamesOfOneCellOnTheEditedSheetAreCells) {
