@@ -1208,6 +1208,10 @@ void Workbook::setFormula(CellPos pos, std::string_view formula) {
     if (formula.empty()) {
         throw WorkbookError("an empty formula");
     }
+    if (std::any_of(formula.begin(), formula.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n'; })) {
+        throw WorkbookError("a formula cannot hold control characters");
+    }
     const Binding binding{[this](std::uint32_t row) { return m->rows.idAt(row); },
                           [this](std::uint32_t col) { return m->cols.idAt(col); }};
     std::string bound = bindReferences(upperFunctionNames(formula), true, m->currentName, binding);
@@ -1704,6 +1708,23 @@ void Workbook::Impl::writeWorkbook() {
     pkg.setPart("[Content_Types].xml", serialize(contentTypes));
     if (stylesChanged) {
         pkg.setPart(stylesPart, serialize(stylesDoc));
+    }
+    // The document properties list sheet names (and names qualified by them) as the office suite shows them.
+    if (currentName != originalName && pkg.has("docProps/app.xml")) {
+        pugi::xml_document app;
+        parsePart(app, pkg.part("docProps/app.xml"), "docProps/app.xml");
+        const std::string quoted = quoteSheetName(originalName) + "!";
+        for (auto found : app.select_nodes("//*[local-name()='TitlesOfParts']//*[local-name()='lpstr']")) {
+            auto text = found.node().text();
+            const std::string value = text.get();
+            if (value == originalName) {
+                text.set(currentName.c_str());
+            } else if (value.rfind(quoted, 0) == 0 || value.rfind(originalName + "!", 0) == 0) {
+                const std::size_t cut = value.rfind(quoted, 0) == 0 ? quoted.size() : originalName.size() + 1;
+                text.set((quoteSheetName(currentName) + "!" + value.substr(cut)).c_str());
+            }
+        }
+        pkg.setPart("docProps/app.xml", serialize(app));
     }
 }
 

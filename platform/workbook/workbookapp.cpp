@@ -3,6 +3,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 
 extern char** environ;
@@ -123,14 +124,19 @@ std::string WorkbookApp::release() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (m_openWithDesktop && ((display && *display) || (wayland && *wayland))) {
-        // The file is handed over as one argument, never through a shell.
+        // The file is handed over as one argument, never through a shell; the opener runs detached (its
+        // intermediate parent exits at once), so neither its run time nor a zombie stays with us.
         std::string program = "xdg-open";
         std::string argument = written;
         char* argv[] = {program.data(), argument.data(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
+        const pid_t middle = fork();
+        if (middle == 0) {
+            pid_t opener = 0;
+            _exit(posix_spawnp(&opener, "xdg-open", nullptr, nullptr, argv, environ) == 0 ? 0 : 1);
+        }
+        if (middle > 0) {
             int status = 0;
-            waitpid(pid, &status, 0);
+            waitpid(middle, &status, 0);
         }
     }
     return written;

@@ -98,6 +98,11 @@ WorkbookSpec richTemplate() {
         "</tableColumns></table>";
     spec.extraOverrides["xl/tables/table1.xml"] =
         "application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml";
+    spec.extraParts["docProps/app.xml"] =
+        "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+        "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\"><TitlesOfParts>"
+        "<vt:vector size=\"3\" baseType=\"lpstr\"><vt:lpstr>Data Sheet</vt:lpstr><vt:lpstr>Other</vt:lpstr>"
+        "<vt:lpstr>'Data Sheet'!Print_Area</vt:lpstr></vt:vector></TitlesOfParts></Properties>";
     spec.extraParts["xl/media/logo.bin"] = std::string("\x89PNG\r\n\x1a\n\0\x01keep me", 17);
     return spec;
 }
@@ -184,6 +189,9 @@ const PartExpectation kMoved[] = {
     {"xl/tables/table1.xml", "/table", "ref", "A13:B14"},
     {"xl/tables/table1.xml", "//autoFilter", "ref", "A13:B14"},
     {"xl/workbook.xml", "//sheet[1]", "name", "Horalux"},
+    {"docProps/app.xml", "//vt:lpstr[1]", "", "Horalux"},
+    {"docProps/app.xml", "//vt:lpstr[2]", "", "Other"},
+    {"docProps/app.xml", "//vt:lpstr[3]", "", "Horalux!Print_Area"},
     {"xl/workbook.xml", "//definedName[@name='_xlnm.Print_Area']", "", "Horalux!$A$1:$F$11"},
     {"xl/workbook.xml", "//definedName[@name='Report']", "", "Horalux!$A$3"},
     {"xl/workbook.xml", "//definedName[@name='Footer']", "", "Horalux!$A$11"},
@@ -360,6 +368,7 @@ TEST(WorkbookValues, AFormattedCellKeepsItsFormatAndOthersStayAsWritten) {
     book->setFormula({2, 4}, "=sum(B2:B2)*2");
     EXPECT_THROW(book->setValue({2, 5}, std::numeric_limits<double>::infinity()), WorkbookError);
     EXPECT_THROW(book->setValue({2, 5}, host::makeDateTime(1899, 12, 31)), WorkbookError);
+    EXPECT_THROW(book->setFormula({2, 5}, "=A1&\"\x01\""), WorkbookError);
     book->save(folder / "out.xlsx");
     auto back = Workbook::open(folder / "out.xlsx");
     EXPECT_EQ(back->cell({1, 1}).style, 2);
