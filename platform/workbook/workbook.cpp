@@ -311,6 +311,7 @@ struct BoundIndex {
     pugi::xml_attribute attr;
     bool row = true;
     std::uint32_t id = 0;
+    bool zeroBased = false;  // page breaks name the row below them, counting from 0
 };
 
 // A part beside the sheet whose "ref" attributes name its cells (tables, comments).
@@ -636,8 +637,8 @@ void Workbook::Impl::bindSheetAttributes(pugi::xml_node node) {
     }
     if (local == "brk") {
         const bool rowBreak = localName(node.parent().name()) == "rowBreaks";
-        if (auto id = node.attribute("id"); id && id.as_uint() >= 1) {
-            indexes.push_back({id, rowBreak, id.as_uint()});
+        if (auto id = node.attribute("id"); id && id.as_uint() < (rowBreak ? kMaxRows : kMaxColumns)) {
+            indexes.push_back({id, rowBreak, id.as_uint() + 1, true});
         }
     } else if (local == "pane") {
         const std::string_view state = node.attribute("state").value();
@@ -1403,7 +1404,7 @@ void Workbook::Impl::writeSheet() {
     for (auto& bound : indexes) {
         const auto pos = bound.row ? rows.positionOf(bound.id) : cols.positionOf(bound.id);
         bound.attr.set_value(static_cast<unsigned long long>(
-            std::min<std::uint64_t>(pos, bound.row ? kMaxRows : kMaxColumns)));
+            std::min<std::uint64_t>(pos, bound.row ? kMaxRows : kMaxColumns) - (bound.zeroBased ? 1 : 0)));
     }
     for (auto& table : tables) {
         addTableColumns(*table);

@@ -38,7 +38,7 @@ constexpr const char* kDataSheet = R"(<dimension ref="A1:E12"/>
 <dataValidations count="1"><dataValidation type="list" sqref="C4:C5"><formula1>$A$9:$A$10</formula1></dataValidation></dataValidations>
 <hyperlinks><hyperlink ref="A9" r:id="rIdH"/><hyperlink ref="B9" location="'Data Sheet'!A9" display="x"/></hyperlinks>
 <pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>
-<rowBreaks count="1" manualBreakCount="1"><brk id="6" max="16383" man="1"/></rowBreaks>
+<rowBreaks count="2" manualBreakCount="2"><brk id="4" max="16383" man="1"/><brk id="6" max="16383" man="1"/></rowBreaks>
 <drawing r:id="rIdD"/><legacyDrawing r:id="rIdV"/><tableParts count="1"><tablePart r:id="rIdT"/></tableParts>)";
 
 constexpr const char* kOtherSheet = R"(<sheetData><row r="1"><c r="A1"><f>'Data Sheet'!B6*2</f><v>0</v></c>
@@ -157,7 +157,8 @@ const PartExpectation kMoved[] = {
     {"xl/drawings/vmlDrawing1.vml", "//x:Anchor", "", "1, 15, 9, 10, 4, 15, 13, 4"},
     {"xl/drawings/vmlDrawing1.vml", "//x:Row", "", "10"},
     {"xl/comments1.xml", "//comment", "ref", "A11"},
-    {"xl/worksheets/sheet1.xml", "//brk", "id", "8"},
+    {"xl/worksheets/sheet1.xml", "//brk[1]", "id", "6"},  // above old row 5, which moved to 7
+    {"xl/worksheets/sheet1.xml", "//brk[2]", "id", "8"},
     {"xl/worksheets/sheet1.xml", "//pane", "ySplit", "3"},  // inserts below the frozen rows leave them
     {"xl/worksheets/sheet1.xml", "//pane", "topLeftCell", "A4"},
     {"xl/worksheets/sheet1.xml", "//dimension", "ref", "A1:F14"},
