@@ -56,13 +56,15 @@ std::uint32_t Axis::idAt(std::uint64_t position) const {
     if (position == 0 || position > total()) {
         return 0;
     }
+    if (position == m_lastPosition) {
+        return m_lastId;
+    }
     std::uint64_t start = 0;
     const std::uint32_t element = findContaining(position, start);
     const std::uint64_t offset = position - start;
-    if (offset == 0) {
-        return element;
-    }
-    return m_follow.at(element)[offset - 1];
+    m_lastPosition = position;
+    m_lastId = offset == 0 ? element : m_follow.at(element)[offset - 1];
+    return m_lastId;
 }
 
 std::uint64_t Axis::positionOf(std::uint32_t id) const {
@@ -92,6 +94,7 @@ std::uint32_t Axis::insertAt(std::uint64_t position) {
     m_owner.push_back(element);
     add(element, 1);
     m_final = false;
+    m_lastPosition = 0;
     return id;
 }
 

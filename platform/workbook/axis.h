@@ -41,6 +41,10 @@ class Axis {
     std::vector<std::uint32_t> m_owner;                            // inserted id - size - 1 -> element
     std::vector<std::uint64_t> m_insertedPosition;                 // filled by finalize
     bool m_final = false;
+    // Writers ask for the same position many times in a row (one row's cells): the last answer is kept
+    // until the next insert.
+    mutable std::uint64_t m_lastPosition = 0;
+    mutable std::uint32_t m_lastId = 0;
 };
 
 }  // namespace horalux::workbook
