@@ -17,9 +17,9 @@ class WorkbookError : public std::runtime_error {
 
 struct PackageLimits {
     std::uint64_t maxEntries = 10000;
-    std::uint64_t maxPartSize = 512ull << 20;    // uncompressed bytes of one part
-    std::uint64_t maxTotalSize = 1024ull << 20;  // uncompressed bytes of all parts
-    std::uint64_t maxRatio = 1000;               // uncompressed / compressed, for parts above 1 MB
+    std::uint64_t maxPartSize = 256ull << 20;   // uncompressed bytes of one part
+    std::uint64_t maxTotalSize = 512ull << 20;  // uncompressed bytes of all parts
+    std::uint64_t maxRatio = 1000;              // uncompressed / compressed, for parts above 1 MB
 };
 
 class Package {
