@@ -133,18 +133,27 @@ def sheet(rows, widths, freeze_row):
             % (col_letter(len(widths)), last, freeze_row, freeze_row + 1, freeze_row + 1, freeze_row + 1, cols, body))
 
 
-def plain():
-    """Flat list: data row 7, one empty row 8, totals of the hours and amounts in row 9."""
+def plain(levels=0):
+    """List report: data row 7 and levels + 1 empty rows below it, then the footer. A flat list (levels 0)
+    gets totals of the hours and amounts spanning the data row and the empty row. With grouping the group
+    rows already carry their groups' sums, so a total over the body would count them twice: the grouped
+    template's footer carries a label only."""
     headings = ["Date", "Employee", "Project", "Activity", "Description", "Hours", "Amount"]
     data_styles = [DATA_DATE, TEXT, TEXT, TEXT, TEXT, DURATION, AMOUNT]
     rows = heading_rows(len(headings))
-    data, empty, foot = ANCHOR_ROW + 1, ANCHOR_ROW + 2, ANCHOR_ROW + 3
+    data = ANCHOR_ROW + 1
+    last_empty = data + levels + 1
+    foot = last_empty + 1
     rows[ANCHOR_ROW] = [cell("%s%d" % (col_letter(i + 1), ANCHOR_ROW), HEADER, h) for i, h in enumerate(headings)]
     rows[data] = [cell("%s%d" % (col_letter(i + 1), data), s) for i, s in enumerate(data_styles)]
-    rows[foot] = [cell("A%d" % foot, FOOT_LABEL, "Total")] + [cell("%s%d" % (col_letter(c), foot), FOOT)
-                                                              for c in range(2, 6)]
-    rows[foot] += [cell("F%d" % foot, FOOT_DURATION, formula="SUM(F%d:F%d)" % (data, empty)),
-                   cell("G%d" % foot, FOOT_AMOUNT, formula="SUM(G%d:G%d)" % (data, empty))]
+    if levels:
+        rows[foot] = [cell("A%d" % foot, FOOT_LABEL, "End of report")] + [
+            cell("%s%d" % (col_letter(c), foot), FOOT) for c in range(2, len(headings) + 1)]
+    else:
+        rows[foot] = [cell("A%d" % foot, FOOT_LABEL, "Total")] + [cell("%s%d" % (col_letter(c), foot), FOOT)
+                                                                  for c in range(2, 6)]
+        rows[foot] += [cell("F%d" % foot, FOOT_DURATION, formula="SUM(F%d:F%d)" % (data, last_empty)),
+                       cell("G%d" % foot, FOOT_AMOUNT, formula="SUM(G%d:G%d)" % (data, last_empty))]
     return sheet(rows, [12, 14, 14, 14, 40, 10, 12], ANCHOR_ROW), len(headings)
 
 
@@ -176,4 +185,5 @@ def write(name, built):
 
 if __name__ == "__main__":
     write("plain.xltx", plain())
+    write("plain-grouped.xltx", plain(levels=4))
     write("cross.xltx", cross())
