@@ -283,3 +283,54 @@ TEST(WorkbookAppEndToEnd, CrossTemplateGrowsColumnsAndTakesTotalsFormulas) {
 
 }  // namespace
 }  // namespace horalux::workbook
+
+namespace horalux::workbook {
+namespace {
+
+// The plain generator's walk over a two-level report (projects, then detail rows), as it inserts rows.
+struct GroupNode {
+    std::string value;
+    std::vector<GroupNode> children;
+};
+
+void writeLevel(WorkbookApp& app, const std::vector<GroupNode>& rows, int& n) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ++n;
+        ASSERT_TRUE(app.setValue(n + 1, 2, rows[i].value));
+        if (!rows[i].children.empty()) {
+            writeLevel(app, rows[i].children, n);
+            ASSERT_TRUE(app.insertRow(n + 2));
+            ASSERT_TRUE(app.selectNamed("Report"));
+        }
+        if (i + 1 < rows.size()) {
+            ASSERT_TRUE(app.insertRow(n + 2));
+            ASSERT_TRUE(app.selectNamed("Report"));
+        }
+    }
+}
+
+TEST(WorkbookAppGrouped, GroupedTemplateKeepsItsFooterBelowTheWholeBody) {
+    TempFolder folder;
+    WorkbookApp app(folder / "grouped.xlsx");
+    ASSERT_TRUE(app.addWorkbook((kTemplates / "plain-grouped.xltx").string()));
+    ASSERT_TRUE(app.selectNamed("Report"));
+    ASSERT_TRUE(app.setVisible(true));
+    const std::vector<GroupNode> projects = {{"P01", {{"d1", {}}, {"d2", {}}}}, {"P02", {{"d3", {}}}}};
+    int n = 0;
+    writeLevel(app, projects, n);
+    const auto written = app.release();
+    ASSERT_FALSE(written.empty()) << app.lastError();
+    auto book = Workbook::open(written);
+    const char* expected[] = {"P01", "d1", "d2", "P02", "d3"};
+    for (std::uint32_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(book->cell({7 + k, 2}).text, expected[k]) << "row " << 7 + k;
+    }
+    // Four inserts: the footer moved from row 13 to 17 and nothing was written over it.
+    EXPECT_EQ(book->cell({17, 1}).text, "End of report");
+    for (std::uint32_t row = 12; row <= 16; ++row) {
+        EXPECT_EQ(book->cell({row, 2}).kind, CellView::Kind::Empty) << "row " << row;
+    }
+}
+
+}  // namespace
+}  // namespace horalux::workbook
