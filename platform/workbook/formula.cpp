@@ -233,7 +233,11 @@ std::string renderReferences(std::string_view bound, const Placement& placement)
         k += 3;
         const std::uint64_t ids[4] = {readNumber(bound, k), readNumber(bound, k), readNumber(bound, k),
                                       readNumber(bound, k)};
-        i = bound.find(kClose, k) + 1;
+        const std::size_t close = bound.find(kClose, k);
+        if (close == std::string_view::npos) {
+            break;  // never produced by bindReferences; stops rather than reading past the text
+        }
+        i = close + 1;
 
         const bool rows = kind != RefKind::Columns;
         const bool cols = kind != RefKind::Rows;
