@@ -298,7 +298,9 @@ WorkbookSpec plainSheet(bool date1904 = false) {
 
 TEST(WorkbookValues, TextIsNeverAFormula) {
     TempFolder folder;
-    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", plainSheet()));
+    WorkbookSpec spec = plainSheet();
+    spec.isTemplate = false;  // a workbook serves as a template as well
+    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xlsx", spec));
     const std::string texts[] = {
         "=SUM(A1:A3)",      "+1",       "-2",      "@x",     "=\"quoted\"", " two  spaces ", "line\nbreak",
         "tab\tand\rreturn", "bell\x07", "_x0041_", "<&>\"'", "Zürich €"};
