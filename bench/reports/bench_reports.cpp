@@ -4,8 +4,10 @@
 #include "addin/reports/crossreport.h"
 #include "addin/reports/installscripts.h"
 #include "addin/reports/plainreport.h"
+#include "addin/reports/spreadsheetoutput.h"
 #include "addin/reports/workingtablewriter.h"
 #include "bench/reports/benchdata.h"
+#include "platform/workbook/workbookapp.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -186,6 +188,35 @@ void BM_ReportBody(benchmark::State& state) {
     state.counters["peak MB"] = peakMemoryMb();
 }
 
+// End to end: the template opened, the body written through the .xlsx engine, the workbook saved.
+template <bool Cross>
+void BM_ReportToXlsx(benchmark::State& state) {
+    BenchInstallation& installation = installationAt(static_cast<int>(state.range(0)));
+    reports::ReportRequest request;
+    request.id = Cross ? installation.crossReport() : installation.plainReport();
+    request.name = Cross ? "Cross" : "Plain";
+    request.templateField = Cross ? "hours_crosstab.xltx" : "time_by_project.xltx";
+    reports::ReportServices services = engineOnlyServices(installation);
+    const auto output = installation.folder() / (Cross ? "cross.xlsx" : "plain.xlsx");
+    services.spreadsheet = [output] { return std::make_unique<workbook::WorkbookApp>(output); };
+    const std::string appPath = installation.appPath();
+    services.prepare = [appPath](host::SpreadsheetApp& app, const reports::ReportRequest& r) {
+        reports::WorkbookHeading heading;
+        heading.reportName = r.name;
+        return reports::prepareWorkbook(app, r.templateField, appPath, heading).skipped;
+    };
+    for (auto _ : state) {
+        const auto outcome =
+            Cross ? reports::MakeCrossReport(request, services) : reports::MakePlainReport(request, services);
+        if (!outcome.finished || outcome.writtenFile.empty()) {
+            state.SkipWithError(outcome.error.c_str());
+            break;
+        }
+    }
+    state.counters["xlsx MB"] = static_cast<double>(std::filesystem::file_size(output)) / 1e6;
+    state.counters["peak MB"] = peakMemoryMb();
+}
+
 BENCHMARK(BM_BareSqliteInsert)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_WorkingTableRefill)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_TEMPLATE(BM_ReportBody, false)
@@ -196,6 +227,19 @@ BENCHMARK_TEMPLATE(BM_ReportBody, false)
     ->Iterations(2);
 BENCHMARK_TEMPLATE(BM_ReportBody, true)
     ->Name("BM_CrossReportEngineOnly")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+BENCHMARK_TEMPLATE(BM_ReportToXlsx, false)
+    ->Name("BM_PlainReportToXlsx")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_TEMPLATE(BM_ReportToXlsx, true)
+    ->Name("BM_CrossReportToXlsx")
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)

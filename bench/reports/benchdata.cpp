@@ -72,6 +72,7 @@ BenchInstallation::BenchInstallation() {
         std::filesystem::temp_directory_path() / ("horalux-bench-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(m_folder);
     reports::createReportDatabases(m_folder, false);
+    reports::installStarterTemplates(m_folder / "templates");
     host::Connection db = host::Connection::open(m_folder / "reports.mdb");
     auto report = [&db](const char* name, int estimate, int type, int num) {
         db.execute(
