@@ -28,7 +28,15 @@ std::string BuildSelectableFilter(int selectedField, std::string_view selectedTe
     if (field == nullptr || paren == std::string_view::npos || paren < 2) {
         return {};
     }
-    return " and ([" + std::string(field) + "]='" + codeOfChoice(selectedText) + "')";
+    // A quote inside the code is doubled, so the narrowing holds for such a code too.
+    std::string code;
+    for (const char c : codeOfChoice(selectedText)) {
+        code += c;
+        if (c == '\'') {
+            code += c;
+        }
+    }
+    return " and ([" + std::string(field) + "]='" + code + "')";
 }
 
 std::string chosenExpenseTypeCode(int selectedField, std::string_view selectedText) {

@@ -24,6 +24,7 @@ TEST(BuildSelectableFilter, NarrowsByTheCodeBeforeTheName) {
         {1, "", "", ""},
         {1, "P01", "", ""},  // no "("
         {1, "A (x)", " and ([Project]='A')", "A"},
+        {1, "O'K (Okay)", " and ([Project]='O''K')", "O'K"},
         {1, " (x)", "", ""},  // "(" at position 2
         {0, "P01 (Website)", "", "P01"},
         {4, "TRAVEL (Travel costs)", "", "TRAVEL"},
