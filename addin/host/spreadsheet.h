@@ -16,7 +16,7 @@ namespace horalux::host {
 using CellValue = std::variant<std::monostate, std::string, double, bool, DateTime, DayFraction>;
 
 class SpreadsheetApp {
-  public:
+public:
     virtual ~SpreadsheetApp() = default;
 
     // Workbooks.Add: a new workbook from the template file. False when it cannot be opened.
