@@ -1,0 +1,30 @@
+// The settings store: string values under the product key in the user or machine scope of the registry.
+// Reads give "" for anything absent, empty, unreadable or not a string; writes report nothing.
+#pragma once
+
+#include "platform/registry/registry.h"
+
+#include <string>
+#include <string_view>
+
+namespace horalux::settings {
+
+// Every value of the system lives under this key.
+inline constexpr std::string_view kProductKey = "SOFTWARE\\Velbrook\\Horalux";
+
+// The text of a string value, or "" (missing key or value, a value of another type, an empty value, any
+// failure). Never throws.
+std::string ReadRegString(registry::Scope root, std::string_view keyPath, std::string_view valueName);
+
+// Creates the key if needed and stores `data` as a string value. A failure is swallowed. Never throws.
+void WriteRegString(registry::Scope root, std::string_view keyPath, std::string_view valueName,
+                    std::string_view data);
+
+// ReadRegString under the product key.
+std::string ReadSetting(registry::Scope root, std::string_view valueName);
+
+// WriteRegString under the product key; true even when nothing was stored (callers that must know read
+// the value back).
+bool WriteSetting(registry::Scope root, std::string_view valueName, std::string_view data);
+
+}  // namespace horalux::settings

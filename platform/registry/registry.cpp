@@ -1,0 +1,574 @@
+// The registry files: locating them, reading them without a lock (writes replace the file by rename, so a
+// reader sees the old or the new file whole), and the locked read-modify-replace cycle of every write.
+#include "platform/registry/registry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace horalux::registry {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kFormatName = "horalux-registry";
+constexpr int kFormatVersion = 1;
+constexpr int kMaxKeyDepth = 256;
+
+std::mutex g_observerMutex;
+DamageObserver g_observer;
+
+void notifyDamage(const DamageNote& note) {
+    DamageObserver observer;
+    {
+        std::lock_guard lock(g_observerMutex);
+        observer = g_observer;
+    }
+    if (observer) {
+        observer(note);
+    }
+}
+
+std::string envOrEmpty(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+fs::path homeFolder() {
+    if (std::string home = envOrEmpty("HOME"); !home.empty()) {
+        return home;
+    }
+    if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_dir != nullptr) {
+        return entry->pw_dir;
+    }
+    return fs::path("/");
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the default below the home folder.
+fs::path xdgFolder(const char* variable, const char* defaultBelowHome) {
+    const fs::path value = envOrEmpty(variable);
+    if (value.is_absolute()) {
+        return value;
+    }
+    return homeFolder() / defaultBelowHome;
+}
+
+// Registry keys compare without regard to case; only ASCII letters are folded.
+std::string fold(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
+std::vector<std::string> splitKeyPath(std::string_view keyPath) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= keyPath.size()) {
+        const std::size_t end = std::min(keyPath.find('\\', start), keyPath.size());
+        if (end > start) {
+            parts.emplace_back(keyPath.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+json emptyDocument() {
+    return json{{"format", kFormatName},
+                {"version", kFormatVersion},
+                {"root", json{{"keys", json::object()}, {"values", json::object()}}}};
+}
+
+bool validValue(const json& value) {
+    if (!value.is_object() || !value.contains("type") || !value["type"].is_string() ||
+        !value.contains("data")) {
+        return false;
+    }
+    const std::string& type = value["type"].get_ref<const std::string&>();
+    const json& data = value["data"];
+    if (type == "REG_SZ") {
+        return data.is_string();
+    }
+    if (type == "REG_DWORD") {
+        return data.is_number_unsigned() && data.get<std::uint64_t>() <= 0xFFFFFFFFu;
+    }
+    if (type == "REG_MULTI_SZ") {
+        if (!data.is_array()) {
+            return false;
+        }
+        for (const json& item : data) {
+            if (!item.is_string()) {
+                return false;
+            }
+        }
+    }
+    return true;  // other types are kept as they stand and read as absent
+}
+
+bool validKey(const json& key, int depth) {
+    if (!key.is_object() || depth > kMaxKeyDepth) {
+        return false;
+    }
+    if (key.contains("keys")) {
+        const json& keys = key["keys"];
+        if (!keys.is_object()) {
+            return false;
+        }
+        for (const auto& [name, child] : keys.items()) {
+            if (!validKey(child, depth + 1)) {
+                return false;
+            }
+        }
+    }
+    if (key.contains("values")) {
+        const json& values = key["values"];
+        if (!values.is_object()) {
+            return false;
+        }
+        for (const auto& [name, value] : values.items()) {
+            if (!validValue(value)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool validDocument(const json& doc) {
+    return doc.is_object() && doc.contains("format") && doc["format"] == kFormatName &&
+           doc.contains("root") && validKey(doc["root"], 0);
+}
+
+enum class FileState { Missing, Good, Damaged };
+
+struct LoadedFile {
+    FileState state = FileState::Missing;
+    json doc = emptyDocument();
+};
+
+LoadedFile loadFile(const fs::path& file) {
+    LoadedFile loaded;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        loaded.state = fs::exists(file, ec) ? FileState::Damaged : FileState::Missing;
+        return loaded;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    if (content.find_first_not_of(" \t\r\n") == std::string::npos) {
+        loaded.state = FileState::Good;  // an empty file holds nothing that could be lost
+        return loaded;
+    }
+    json doc = json::parse(content, nullptr, false);
+    if (doc.is_discarded() || !validDocument(doc)) {
+        loaded.state = FileState::Damaged;
+        return loaded;
+    }
+    loaded.state = FileState::Good;
+    loaded.doc = std::move(doc);
+    return loaded;
+}
+
+// Member of a JSON object by case-insensitive name; nullptr when there is none.
+const json* findFolded(const json& object, std::string_view name) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const std::string wanted = fold(name);
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (fold(it.key()) == wanted) {
+            return &it.value();
+        }
+    }
+    return nullptr;
+}
+
+json* findFolded(json& object, std::string_view name) {
+    return const_cast<json*>(findFolded(static_cast<const json&>(object), name));
+}
+
+const json* findKey(const json& doc, std::string_view keyPath) {
+    const json* key = &doc["root"];
+    for (const std::string& part : splitKeyPath(keyPath)) {
+        key = key->contains("keys") ? findFolded((*key)["keys"], part) : nullptr;
+        if (key == nullptr) {
+            return nullptr;
+        }
+    }
+    return key;
+}
+
+// The key at the path, created with every missing intermediate key.
+json& createKey(json& doc, std::string_view keyPath) {
+    json* key = &doc["root"];
+    for (const std::string& part : splitKeyPath(keyPath)) {
+        json& keys = (*key)["keys"];
+        if (keys.is_null()) {
+            keys = json::object();
+        }
+        json* child = findFolded(keys, part);
+        if (child == nullptr) {
+            child = &keys[part];
+            *child = json{{"keys", json::object()}, {"values", json::object()}};
+        }
+        key = child;
+    }
+    return *key;
+}
+
+json encodeValue(const RegValue& value) {
+    return std::visit(
+        [](const auto& data) -> json {
+            using T = std::decay_t<decltype(data)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                return json{{"type", "REG_SZ"}, {"data", data}};
+            } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+                return json{{"type", "REG_DWORD"}, {"data", data}};
+            } else {
+                return json{{"type", "REG_MULTI_SZ"}, {"data", data}};
+            }
+        },
+        value);
+}
+
+std::optional<RegValue> decodeValue(const json& value) {
+    const std::string& type = value["type"].get_ref<const std::string&>();
+    if (type == "REG_SZ") {
+        return RegValue{value["data"].get<std::string>()};
+    }
+    if (type == "REG_DWORD") {
+        return RegValue{static_cast<std::uint32_t>(value["data"].get<std::uint64_t>())};
+    }
+    if (type == "REG_MULTI_SZ") {
+        return RegValue{value["data"].get<std::vector<std::string>>()};
+    }
+    return std::nullopt;
+}
+
+// Reads a scope's document for a lookup; a damaged file reads as empty and is reported.
+std::optional<json> documentForReading(Scope scope) {
+    const fs::path file = registryFile(scope);
+    LoadedFile loaded = loadFile(file);
+    if (loaded.state == FileState::Damaged) {
+        notifyDamage(DamageNote{file, std::nullopt});
+        return std::nullopt;
+    }
+    if (loaded.state == FileState::Missing) {
+        return std::nullopt;
+    }
+    return std::move(loaded.doc);
+}
+
+// An existing file that denies writing (no write permission for this process, or no write bit at all:
+// an administrator's read-only marking holds for root too) makes the scope read-only.
+bool existingFileReadOnly(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return false;
+    }
+    return (info.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
+class FileLock {
+  public:
+    explicit FileLock(const fs::path& lockFile) {
+        m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0) {
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
+    }
+    ~FileLock() {
+        if (m_fd >= 0) {
+            ::close(m_fd);  // closing releases the lock
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+  private:
+    int m_fd = -1;
+};
+
+std::string timestampForName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
+    return buffer;
+}
+
+// Moves a damaged file to "<name>.damaged-<UTC time>" (with a counter if that name is taken).
+std::optional<fs::path> keepDamagedFile(const fs::path& file) {
+    const std::string base = file.string() + ".damaged-" + timestampForName();
+    fs::path target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    if (::rename(file.c_str(), target.c_str()) != 0) {
+        return std::nullopt;
+    }
+    return target;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes the document to a temporary file beside the target, flushes it to disk and renames it over the
+// target, so that the file is always either the old or the new one whole.
+bool replaceFile(const fs::path& file, const json& doc) {
+    const std::string text = doc.dump(2) + "\n";  // throws on invalid UTF-8: nothing is written then
+    mode_t mode = 0644;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0) {
+        mode = info.st_mode & 07777;
+    }
+    const fs::path temp = file.string() + ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = writeAll(fd, text) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(file.parent_path());
+    return true;
+}
+
+// The locked cycle: lock, re-read (keeping a damaged file aside), change, replace.
+template <typename Change>
+bool modifyFile(Scope scope, Change&& change) {
+    const fs::path file = registryFile(scope);
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+    }
+    if (existingFileReadOnly(file)) {
+        return false;
+    }
+    FileLock lock(file.string() + ".lock");
+    if (!lock.held()) {
+        return false;
+    }
+    LoadedFile loaded = loadFile(file);
+    if (loaded.state == FileState::Damaged) {
+        std::optional<fs::path> keptAs = keepDamagedFile(file);
+        if (!keptAs) {
+            return false;
+        }
+        notifyDamage(DamageNote{file, keptAs});
+        loaded.doc = emptyDocument();
+    }
+    if (!change(loaded.doc)) {
+        return false;
+    }
+    return replaceFile(file, loaded.doc);
+}
+
+}  // namespace
+
+fs::path registryFile(Scope scope) {
+    if (scope == Scope::User) {
+        if (std::string overridden = envOrEmpty("HORALUX_USER_REGISTRY"); !overridden.empty()) {
+            return overridden;
+        }
+        return xdgFolder("XDG_CONFIG_HOME", ".config") / "horalux" / "registry.json";
+    }
+    if (std::string overridden = envOrEmpty("HORALUX_MACHINE_REGISTRY"); !overridden.empty()) {
+        return overridden;
+    }
+    const fs::path systemFile = "/etc/horalux/registry.json";
+    std::error_code ec;
+    if (fs::exists(systemFile, ec) || geteuid() == 0) {
+        return systemFile;
+    }
+    return xdgFolder("XDG_DATA_HOME", ".local/share") / "horalux" / "machine-registry.json";
+}
+
+std::optional<RegValue> readRegistryValue(Scope scope, std::string_view keyPath, std::string_view name) {
+    try {
+        const std::optional<json> doc = documentForReading(scope);
+        if (!doc) {
+            return std::nullopt;
+        }
+        const json* key = findKey(*doc, keyPath);
+        const json* values = key != nullptr && key->contains("values") ? &(*key)["values"] : nullptr;
+        const json* value = values != nullptr ? findFolded(*values, name) : nullptr;
+        return value != nullptr ? decodeValue(*value) : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool writeRegistryValue(Scope scope, std::string_view keyPath, std::string_view name, const RegValue& value) {
+    try {
+        return modifyFile(scope, [&](json& doc) {
+            json& key = createKey(doc, keyPath);
+            json& values = key["values"];
+            if (values.is_null()) {
+                values = json::object();
+            }
+            if (json* existing = findFolded(values, name); existing != nullptr) {
+                *existing = encodeValue(value);
+            } else {
+                values[std::string(name)] = encodeValue(value);
+            }
+            return true;
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+bool registryKeyExists(Scope scope, std::string_view keyPath) {
+    try {
+        const std::optional<json> doc = documentForReading(scope);
+        return doc && findKey(*doc, keyPath) != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+std::vector<std::string> memberNames(Scope scope, std::string_view keyPath, std::string_view member) {
+    std::vector<std::string> names;
+    try {
+        const std::optional<json> doc = documentForReading(scope);
+        const json* key = doc ? findKey(*doc, keyPath) : nullptr;
+        const json* members =
+            key != nullptr && key->contains(member) ? &(*key)[std::string(member)] : nullptr;
+        if (members != nullptr) {
+            for (auto it = members->begin(); it != members->end(); ++it) {
+                names.push_back(it.key());
+            }
+        }
+    } catch (...) {
+        names.clear();
+    }
+    return names;
+}
+}  // namespace
+
+std::vector<std::string> registrySubkeyNames(Scope scope, std::string_view keyPath) {
+    return memberNames(scope, keyPath, "keys");
+}
+
+std::vector<std::string> registryValueNames(Scope scope, std::string_view keyPath) {
+    return memberNames(scope, keyPath, "values");
+}
+
+bool deleteRegistryKey(Scope scope, std::string_view keyPath) {
+    std::vector<std::string> parts = splitKeyPath(keyPath);
+    if (parts.empty()) {
+        return false;  // the scope's root cannot be removed
+    }
+    if (!registryKeyExists(scope, keyPath)) {
+        return true;
+    }
+    const std::string leaf = parts.back();
+    parts.pop_back();
+    std::string parentPath;
+    for (const std::string& part : parts) {
+        parentPath += part + "\\";
+    }
+    try {
+        return modifyFile(scope, [&](json& doc) {
+            const json* constParent = findKey(doc, parentPath);
+            if (constParent == nullptr) {
+                return true;
+            }
+            json& parent = const_cast<json&>(*constParent);
+            if (!parent.contains("keys")) {
+                return true;
+            }
+            json* keys = &parent["keys"];
+            const std::string wanted = fold(leaf);
+            for (auto it = keys->begin(); it != keys->end(); ++it) {
+                if (fold(it.key()) == wanted) {
+                    keys->erase(it);
+                    break;
+                }
+            }
+            return true;
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+DamageObserver setDamageObserver(DamageObserver observer) {
+    std::lock_guard lock(g_observerMutex);
+    std::swap(g_observer, observer);
+    return observer;
+}
+
+std::string registryValueText(const RegValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return *text;
+    }
+    if (const auto* number = std::get_if<std::uint32_t>(&value)) {
+        return std::to_string(*number);
+    }
+    std::string joined;
+    for (const std::string& item : std::get<std::vector<std::string>>(value)) {
+        if (!joined.empty()) {
+            joined += '\n';
+        }
+        joined += item;
+    }
+    return joined;
+}
+
+}  // namespace horalux::registry

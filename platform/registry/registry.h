@@ -1,0 +1,58 @@
+// The settings registry: typed values under case-insensitive key paths, in two scopes (user and machine),
+// each kept in one JSON file that every write replaces whole under a lock.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace horalux::registry {
+
+enum class Scope { User, Machine };
+
+// REG_SZ, REG_DWORD, REG_MULTI_SZ, in that order.
+using RegValue = std::variant<std::string, std::uint32_t, std::vector<std::string>>;
+
+// Where a scope's file lives: HORALUX_USER_REGISTRY / HORALUX_MACHINE_REGISTRY when set, else the XDG
+// locations (machine scope: /etc/horalux/registry.json when it exists or the process runs as root).
+std::filesystem::path registryFile(Scope scope);
+
+// The value, or nothing when the key, the value or the file is missing, the file is damaged, or the
+// stored value has a type this store does not know. Never throws.
+std::optional<RegValue> readRegistryValue(Scope scope, std::string_view keyPath, std::string_view name);
+
+// Creates the key path (with every intermediate key) and stores the value, keeping the spelling of an
+// existing key or value name. False when nothing was stored (file or folder not writable, bad key path).
+// Never throws.
+bool writeRegistryValue(Scope scope, std::string_view keyPath, std::string_view name, const RegValue& value);
+
+// True when the key exists (created by a write, possibly as an intermediate key).
+bool registryKeyExists(Scope scope, std::string_view keyPath);
+
+// Names of the direct subkeys and of the values of a key, as stored; empty when the key is missing.
+std::vector<std::string> registrySubkeyNames(Scope scope, std::string_view keyPath);
+std::vector<std::string> registryValueNames(Scope scope, std::string_view keyPath);
+
+// Removes a key with everything below it (registration removal). True when the key is gone afterwards.
+bool deleteRegistryKey(Scope scope, std::string_view keyPath);
+
+// What the store met on the way: a damaged file read as empty, or a damaged file kept aside under a new
+// name before a write replaced it. Callers that can talk to a person (the CLI) install an observer.
+struct DamageNote {
+    std::filesystem::path file;
+    std::optional<std::filesystem::path> keptAs;  // set once the damaged file was moved aside
+};
+using DamageObserver = std::function<void(const DamageNote&)>;
+
+// Installs the process-wide observer (an empty function removes it); returns the previous one.
+DamageObserver setDamageObserver(DamageObserver observer);
+
+// Registry values shown as text (CLI, diagnostics): REG_MULTI_SZ items joined by line feeds.
+std::string registryValueText(const RegValue& value);
+
+}  // namespace horalux::registry
