@@ -413,6 +413,8 @@ std::vector<std::uint32_t> FolderCache::candidates(const CompiledFilter& filter)
     const std::vector<std::uint32_t>* bestList = nullptr;
     RangeIndex::const_iterator bestFrom{}, bestTo{};
     std::size_t bestSize = m_liveCount + 1;
+    // Bounds on one field intersect: [Start] >= a and [Start] < b is one range of the index.
+    std::map<std::string, std::pair<RangeIndex::const_iterator, RangeIndex::const_iterator>> ranges;
     for (const CompiledFilter* c : conjuncts) {
         if (c->kind != FilterNode::Kind::Compare || c->op == CompareOp::NotEqual) {
             continue;
@@ -443,33 +445,39 @@ std::vector<std::uint32_t> FolderCache::candidates(const CompiledFilter& filter)
         const auto upper = [&](double k) {
             return std::upper_bound(index.begin(), index.end(), std::make_pair(k, UINT32_MAX));
         };
-        RangeIndex::const_iterator from = index.begin(), to = index.end();
+        auto [range, fresh] = ranges.try_emplace(c->field.name, index.begin(), index.end());
+        auto& [from, to] = range->second;
         switch (c->op) {
             case CompareOp::Equal:
-                from = lower(key);
-                to = upper(key);
+                from = std::max(from, lower(key));
+                to = std::min(to, upper(key));
                 break;
             case CompareOp::Less:
-                to = lower(key);
+                to = std::min(to, lower(key));
                 break;
             case CompareOp::LessEqual:
-                to = upper(key);
+                to = std::min(to, upper(key));
                 break;
             case CompareOp::Greater:
-                from = upper(key);
+                from = std::max(from, upper(key));
                 break;
             case CompareOp::GreaterEqual:
-                from = lower(key);
+                from = std::max(from, lower(key));
                 break;
             case CompareOp::NotEqual:
                 break;
         }
-        const auto size = static_cast<std::size_t>(to - from);
+        if (to < from) {
+            to = from;
+        }
+    }
+    for (const auto& [name, range] : ranges) {
+        const auto size = static_cast<std::size_t>(range.second - range.first);
         if (size < bestSize) {
             bestSize = size;
             bestList = nullptr;
-            bestFrom = from;
-            bestTo = to;
+            bestFrom = range.first;
+            bestTo = range.second;
         }
     }
     std::vector<std::uint32_t> result;

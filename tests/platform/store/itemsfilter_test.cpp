@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{R"(([Mileage] = "P1" or [Mileage] = "P2") and [Duration] > 30)", "A"},
         FilterCase{R"([Mileage] = "P1" or [Mileage] = "P2" and [Duration] > 30)", "A"},
         FilterCase{R"([Project] = "" and [Amount] = 0)", "C"},
+        FilterCase{R"([Amount] >= 3 and [Amount] <= "3")", "B"},
+        FilterCase{R"([Amount] > 5 and [Amount] < 1)", ""},
+        FilterCase{R"([Amount] > -5 and [Amount] < 5 and [Duration] > 0)", "B,D's"},
         // A field no item carries compares as empty text.
         FilterCase{R"([Nothing] = "")", "A,B,C,D's"}, FilterCase{R"([Nothing] = "x")", ""}));
 

@@ -1,8 +1,11 @@
 // The namespace of the profile's stores and the application without a display.
 #include "tests/support/storefixture.h"
 
+#include "platform/registry/registry.h"
 #include "platform/store/headlessapplication.h"
 #include "platform/store/profile.h"
+#include "platform/store/registryprofile.h"
+#include "tests/support/registryenvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,40 @@ TEST(HeadlessApplication, OffersTheNamespaceAndWindowsAsPlainObjects) {
     auto inspector = app.openInspector(item);
     EXPECT_EQ(app.Inspectors()->Count(), 1);
     EXPECT_EQ(app.Inspectors()->Item(1)->CurrentItem()->MessageClass(), "IPM.Activity.Time Entry");
+}
+
+}  // namespace
+}  // namespace horalux::store
+
+namespace horalux::store {
+namespace {
+
+TEST(RegistryProfile, AddStoreIsRememberedInTheUserScope) {
+    horalux::testsupport::ScopedRegistry registry;
+    horalux::testing::StoreTempDir dir;
+    createBlankStore(dir / "a.pst");
+    PersonalStore::create(dir / "b.pst", "Second");
+    {
+        StoreNameSpace nameSpace(std::make_shared<RegistryProfileStorage>());
+        EXPECT_EQ(nameSpace.Folders()->Count(), 0);
+        nameSpace.AddStore((dir / "a.pst").string());
+        nameSpace.AddStore((dir / "b.pst").string());
+    }
+    const auto stored = registry::readRegistryValue(registry::Scope::User, kProfileKey, kProfileStoresValue);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(std::get<std::vector<std::string>>(*stored),
+              (std::vector<std::string>{profilePath((dir / "a.pst").string()),
+                                        profilePath((dir / "b.pst").string())}));
+    StoreNameSpace later(std::make_shared<RegistryProfileStorage>());
+    ASSERT_EQ(later.Folders()->Count(), 2);
+    EXPECT_EQ(later.Folders()->Item(2)->Name(), "Second");
+}
+
+TEST(RegistryProfile, AValueOfAnotherTypeIsAnEmptyProfile) {
+    horalux::testsupport::ScopedRegistry registry;
+    registry::writeRegistryValue(registry::Scope::User, kProfileKey, kProfileStoresValue,
+                                 std::string("x.pst"));
+    EXPECT_TRUE(RegistryProfileStorage().load().empty());
 }
 
 }  // namespace
