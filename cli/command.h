@@ -11,12 +11,12 @@ namespace horalux::cli {
 
 // Ends a command: `message` goes to stderr, `exitCode` becomes the process exit code.
 class CommandError : public std::runtime_error {
-public:
+  public:
     CommandError(std::string message, int exitCode = 1)
         : std::runtime_error(std::move(message)), m_exitCode(exitCode) {}
     int exitCode() const { return m_exitCode; }
 
-private:
+  private:
     int m_exitCode;
 };
 

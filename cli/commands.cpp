@@ -3,6 +3,9 @@
 
 namespace horalux::cli {
 
+void registerSettingsCommand(CLI::App& app);
+void registerDurationCommand(CLI::App& app);
+void registerStartTimeCommand(CLI::App& app);
 void registerStoreCommand(CLI::App& app);
 void registerProfileCommand(CLI::App& app);
 void registerAddCommand(CLI::App& app);
@@ -11,10 +14,19 @@ void registerFolderPathCommand(CLI::App& app);
 void registerAmountCommand(CLI::App& app);
 
 void registerAllCommands(CLI::App& app) {
+    // clang-format off
     const RegisterCommand commands[] = {
-        registerStoreCommand, registerProfileCommand,    registerAddCommand,
-        registerListCommand,  registerFolderPathCommand, registerAmountCommand,
+        registerSettingsCommand,
+        registerDurationCommand,
+        registerStartTimeCommand,
+        registerStoreCommand,
+        registerProfileCommand,
+        registerAddCommand,
+        registerListCommand,
+        registerFolderPathCommand,
+        registerAmountCommand,
     };
+    // clang-format on
     for (RegisterCommand add : commands) {
         if (add != nullptr) {
             add(app);

@@ -1,7 +1,8 @@
-// The error a custom form receives as an "automation error" when a public member of the add-in fails.
+// The error a custom form receives from a member of the add-in it called by name ("automation error").
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace horalux::host {
 

@@ -1,14 +1,10 @@
 // horalux add time | expense: entries as the entry forms make them. What is not given takes the user's
 // default setting, and typed durations and start times go through the forms' own services.
+#include "addin/core/durationservices.h"
 #include "addin/core/itemclasses.h"
 #include "addin/settings/settingsstore.h"
 #include "cli/commands/addcommands.h"
 #include "cli/commands/storesession.h"
-
-#if __has_include("addin/core/durationservices.h")
-#include "addin/core/durationservices.h"
-#define HORALUX_HAS_DURATION_SERVICES 1
-#endif
 
 #include <ctime>
 #include <memory>
@@ -112,7 +108,6 @@ void addExpense(const ExpenseOptions& o) {
     item->Save();
 }
 
-#ifdef HORALUX_HAS_DURATION_SERVICES
 // "none" (or nothing) stands for the current time, as on the entry form.
 std::string currentClockTime() {
     const std::time_t now = std::time(nullptr);
@@ -163,14 +158,11 @@ void addTimeCommand(CLI::App& add) {
     command->add_flag("--force", o->force, "Record codes that are not in their lists");
     command->callback([o] { addTime(*o); });
 }
-#endif
 
 }  // namespace
 
 void addEntryCommands(CLI::App& add) {
-#ifdef HORALUX_HAS_DURATION_SERVICES
     addTimeCommand(add);
-#endif
     auto o = std::make_shared<ExpenseOptions>();
     CLI::App* command = add.add_subcommand("expense", "Add an expense with up to ten lines");
     command->add_option("--date", o->date, "The day (YYYY-MM-DD)")->required();

@@ -157,7 +157,9 @@ bool validDocument(const json& doc) {
            doc.contains("root") && validKey(doc["root"], 0);
 }
 
-enum class FileState { Missing, Good, Damaged };
+// Unreadable: the file exists but this process may not read it (another user's or root's file); it reads
+// as empty without being called damaged, and is never written over.
+enum class FileState { Missing, Good, Damaged, Unreadable };
 
 struct LoadedFile {
     FileState state = FileState::Missing;
@@ -169,7 +171,7 @@ LoadedFile loadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::error_code ec;
-        loaded.state = fs::exists(file, ec) ? FileState::Damaged : FileState::Missing;
+        loaded.state = fs::exists(file, ec) ? FileState::Unreadable : FileState::Missing;
         return loaded;
     }
     std::ostringstream text;
@@ -216,6 +218,10 @@ const json* findKey(const json& doc, std::string_view keyPath) {
         }
     }
     return key;
+}
+
+json* findKey(json& doc, std::string_view keyPath) {
+    return const_cast<json*>(findKey(static_cast<const json&>(doc), keyPath));
 }
 
 // The key at the path, created with every missing intermediate key.
@@ -273,7 +279,7 @@ std::optional<json> documentForReading(Scope scope) {
         notifyDamage(DamageNote{file, std::nullopt});
         return std::nullopt;
     }
-    if (loaded.state == FileState::Missing) {
+    if (loaded.state != FileState::Good) {
         return std::nullopt;
     }
     return std::move(loaded.doc);
@@ -403,6 +409,9 @@ bool modifyFile(Scope scope, Change&& change) {
         return false;
     }
     LoadedFile loaded = loadFile(file);
+    if (loaded.state == FileState::Unreadable) {
+        return false;
+    }
     if (loaded.state == FileState::Damaged) {
         std::optional<fs::path> keptAs = keepDamagedFile(file);
         if (!keptAs) {
@@ -525,11 +534,11 @@ bool deleteRegistryKey(Scope scope, std::string_view keyPath) {
     }
     try {
         return modifyFile(scope, [&](json& doc) {
-            const json* constParent = findKey(doc, parentPath);
-            if (constParent == nullptr) {
+            json* parentKey = findKey(doc, parentPath);
+            if (parentKey == nullptr) {
                 return true;
             }
-            json& parent = const_cast<json&>(*constParent);
+            json& parent = *parentKey;
             if (!parent.contains("keys")) {
                 return true;
             }

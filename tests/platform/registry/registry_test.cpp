@@ -221,6 +221,50 @@ TEST(Registry, ReadOnlyMachineFileRefusesWrites) {
         << "user scope unaffected";
 }
 
+// Checks run as a user who may not read the file: a non-root process checks itself; as root, a child
+// process gives up root first.
+template <typename Check>
+void asUserWhoCannotRead(const fs::path& file, Check&& check) {
+    if (::geteuid() != 0) {
+        fs::permissions(file, fs::perms::none);
+        check();
+        return;
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    for (fs::path folder = file.parent_path(); folder != "/" && !folder.empty();
+         folder = folder.parent_path()) {
+        fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(3);
+        }
+        check();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+TEST(Registry, UnreadableFileReadsAsEmptyIsNotCalledDamagedAndIsNotWrittenOver) {
+    ScopedRegistry env;
+    ASSERT_TRUE(writeRegistryValue(Scope::Machine, kKey, "AppPath", std::string("/opt/horalux/")));
+    const std::string before = readFile(env.machineFile());
+    bool reported = false;
+    const DamageObserver previous = setDamageObserver([&reported](const DamageNote&) { reported = true; });
+    asUserWhoCannotRead(env.machineFile(), [&] {
+        EXPECT_FALSE(readRegistryValue(Scope::Machine, kKey, "AppPath"));
+        EXPECT_FALSE(writeRegistryValue(Scope::Machine, kKey, "Language", std::string("en")));
+        EXPECT_FALSE(reported);
+    });
+    setDamageObserver(previous);
+    fs::permissions(env.machineFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readFile(env.machineFile()), before);
+}
+
 TEST(Registry, ReplacingTheFileKeepsItsPermissionsAndLeavesNoTemporaryFiles) {
     ScopedRegistry env;
     ASSERT_TRUE(writeRegistryValue(Scope::User, kKey, "A", std::string("1")));

@@ -1,0 +1,87 @@
+// The add-in class: its public members are what the item forms call, directly or by name through
+// callByName. Member order, names and argument types are fixed, since forms bind to them by name.
+#pragma once
+
+#include "platform/registry/regional.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace horalux::host {
+class MAPIFolder;
+class ScreenService;
+}  // namespace horalux::host
+
+namespace horalux::core {
+
+// What a member called by name takes and returns: Empty, Boolean, Integer (16-bit), Long (32-bit), Double,
+// String, or an Outlook folder (a null pointer is Nothing).
+using Variant = std::variant<std::monostate, bool, std::int16_t, std::int32_t, double, std::string,
+                             std::shared_ptr<host::MAPIFolder>>;
+
+// The services Connect takes from its surroundings; empty ones mean the process-wide defaults.
+struct ConnectServices {
+    std::shared_ptr<const host::ScreenService> screen;     // default: host::screenService()
+    std::function<registry::RegionalSettings()> regional;  // default: registry::currentRegionalSettings
+};
+
+class Connect {
+  public:
+    Connect();
+    explicit Connect(ConnectServices services);
+    ~Connect();
+    Connect(const Connect&) = delete;
+    Connect& operator=(const Connect&) = delete;
+
+    // --- the public interface, in its fixed order ---
+
+    // Rate (property): one text any form may store and read back; empty at connection.
+    std::string Rate() const;
+    void Rate(const std::string& value);
+
+    // The user-scope setting of that name under the product key, or "".
+    std::string GetProperty(const std::string& sName);
+    // Stores the user-scope setting; true whether or not it was stored.
+    bool SetProperty(const std::string& sName, const std::string& sValue);
+    // The primary screen's size in pixels.
+    std::int16_t GetWidth();
+    std::int16_t GetHeight();
+    std::string GetRate();
+    // Stores S as the rate; returns Empty.
+    Variant SetRate(const std::string& S);
+    // The amount of an expense type in force on a date for a project and employee (folder store).
+    double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,
+                     const std::string& ExpenseType, const std::string& Project, const std::string& Employee);
+    std::int32_t intGetDuration(const std::string& strDuration);
+    std::string strGetDuration(const std::string& strDuration);
+    std::string strGetStartTime(const std::string& strStartTime);
+    // The add-in's folder of that folder key, or Nothing (folder store).
+    std::shared_ptr<host::MAPIFolder> OpenHlxFolder_(const std::string& strName);
+    // The path of the folder of that folder key, or "no" (folder store).
+    std::string strOpenHlxFolder_(const std::string& strName);
+
+    // --- late binding ---
+
+    // Calls a public member by name (case-insensitive), with the arguments by reference as a form
+    // passes them; values are converted as late binding converts them ("12" to an Integer, 1.5 to a
+    // String in the user's format). "Rate" with no argument reads the property, with one writes it.
+    // An unknown name, a wrong argument count, an unconvertible argument or a failing member raise
+    // host::AutomationError.
+    Variant callByName(std::string_view member, std::vector<Variant*> args);
+
+    // The member names callByName knows, in interface order.
+    static std::vector<std::string_view> memberNames();
+
+  private:
+    registry::RegionalSettings regional() const;
+
+    ConnectServices m_services;
+    std::string m_rate;
+};
+
+}  // namespace horalux::core

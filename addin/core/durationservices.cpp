@@ -1,0 +1,136 @@
+// Duration and start-time texts: reading the leading number, units, rounding and the words written back.
+#include "addin/core/durationservices.h"
+
+#include "addin/core/numbers.h"
+
+#include <charconv>
+#include <limits>
+
+namespace horalux::core {
+namespace {
+
+bool ignoredBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string numberText(double value, const registry::RegionalSettings& regional) {
+    return registry::formatGeneralNumber(value, regional);
+}
+
+// Minutes written with at least two digits, the sign in front ("05", "-05", "123").
+std::string twoDigits(std::int16_t value) {
+    const int magnitude = value < 0 ? -static_cast<int>(value) : value;
+    std::string digits = std::to_string(magnitude);
+    if (digits.size() < 2) {
+        digits.insert(0, 1, '0');
+    }
+    return value < 0 ? "-" + digits : digits;
+}
+
+// The leading number of a text rounded to 16 bits; 0 outside that range.
+std::int16_t leadingInteger16(std::string_view text) {
+    return toInteger16(leadingNumber(text)).value_or(std::int16_t{0});
+}
+
+}  // namespace
+
+double leadingNumber(std::string_view text) {
+    std::string number;
+    bool sawDigit = false;
+    bool sawPoint = false;
+    bool nonZeroBeforePoint = false;
+    for (const char c : text) {
+        if (ignoredBlank(c)) {
+            continue;
+        }
+        if (number.empty() && (c == '-' || c == '+')) {
+            number += c;
+        } else if (isDigit(c)) {
+            number += c;
+            sawDigit = true;
+            nonZeroBeforePoint = nonZeroBeforePoint || (!sawPoint && c != '0');
+        } else if (c == '.' && !sawPoint) {
+            number += c;
+            sawPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!sawDigit) {
+        return 0.0;
+    }
+    const bool negative = number[0] == '-';
+    const std::size_t start = (number[0] == '-' || number[0] == '+') ? 1 : 0;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data() + start, number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        value = nonZeroBeforePoint ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (error != std::errc{} || end != number.data() + number.size()) {
+        value = 0.0;
+    }
+    return negative ? -value : value;
+}
+
+std::int32_t intGetDuration(std::string_view strDuration) {
+    std::string text(strDuration);
+    for (char& c : text) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    double value = leadingNumber(text);
+    if (text.find('m') != std::string::npos) {
+        // minutes as typed
+    } else if (text.find('h') != std::string::npos) {
+        value *= 60.0;
+    } else if (text.find('d') != std::string::npos) {
+        value *= 1440.0;
+    }
+    return toInteger32(value).value_or(0);
+}
+
+std::string strGetDuration(std::string_view strDuration, const registry::RegionalSettings& regional) {
+    const std::int32_t n = intGetDuration(strDuration);
+    const double minutes = static_cast<double>(n);
+    if (n == 1) {
+        return "1 minute";
+    }
+    if (n < 60) {
+        return numberText(minutes, regional) + " minutes";
+    }
+    if (n == 60) {
+        return "1 hour";
+    }
+    if (n == 1440) {
+        return "1 day";
+    }
+    if (n >= 720 && (n % 144 == 0 || n % 360 == 0)) {
+        return numberText(minutes / 1440.0, regional) + " days";
+    }
+    if (n > 60 && (n % 6 == 0 || n % 15 == 0)) {
+        return numberText(minutes / 60.0, regional) + " hours";
+    }
+    return numberText(minutes, regional) + " minutes";
+}
+
+std::string strGetStartTime(std::string_view strStartTime, const registry::RegionalSettings& regional) {
+    std::int16_t hours = 0;
+    std::int16_t minutes = 0;
+    if (const std::size_t colon = strStartTime.find(':'); colon != std::string_view::npos) {
+        hours = leadingInteger16(strStartTime.substr(0, colon));
+        minutes = leadingInteger16(strStartTime.substr(colon + 1));
+    }
+    if (hours > 24) {
+        hours = 0;
+    }
+    if (minutes > 60) {
+        minutes = 0;
+    }
+    return numberText(hours, regional) + ":" + twoDigits(minutes);
+}
+
+}  // namespace horalux::core
