@@ -40,7 +40,11 @@ double number(host::Item& item, std::string_view name) {
 
 void printItem(std::string_view key, host::Item& item) {
     std::string line;
-    const auto add = [&line](const std::string& field) { line += (line.empty() ? "" : "\t") + field; };
+    bool first = true;
+    const auto add = [&line, &first](const std::string& field) {
+        line += (first ? "" : "\t") + field;
+        first = false;
+    };
     const auto start = item.Start();
     if (key == "TimeEntries") {
         add(start ? isoDate(*start) : "");

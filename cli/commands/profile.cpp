@@ -27,7 +27,8 @@ void registerProfileCommand(CLI::App& app) {
         bool allOpen = true;
         for (const std::string& path : store::RegistryProfileStorage().load()) {
             try {
-                std::cout << path << '\t' << store::PersonalStore::open(path)->displayName() << '\n';
+                const std::string name = store::PersonalStore::open(path)->displayName();
+                std::cout << path << '\t' << name << '\n';
             } catch (const std::exception& e) {
                 std::cout << path << "\t(skipped)\n";
                 std::cerr << "horalux: " << e.what() << '\n';
