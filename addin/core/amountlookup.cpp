@@ -1,5 +1,6 @@
-// GetAmount. The filter texts are sent exactly as the forms have always sent them, arguments inserted
-// unchanged, which is why each piece keeps its blanks.
+// GetAmount. The filter texts are sent exactly as the forms have always sent them, which is why each
+// piece keeps its blanks; only a double quote inside a code is doubled, so that a code can never end
+// its value early and change what the filter asks.
 #include "addin/core/amountlookup.h"
 
 #include "addin/core/folderresolution.h"
@@ -25,6 +26,17 @@ host::PropertyValue fieldValue(host::Item& item, std::string_view name) {
         throw host::AutomationError("the expense type amount has no \"" + std::string(name) + "\" field");
     }
     return property->Value();
+}
+
+std::string inQuotes(std::string_view code) {
+    std::string text;
+    for (const char c : code) {
+        text += c;
+        if (c == '"') {
+            text += '"';
+        }
+    }
+    return text;
 }
 
 Candidate readCandidate(host::Item& item) {
@@ -82,10 +94,9 @@ double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t Ye
     items->Sort("[DateCompleted]", true);
 
     const std::string d = registry::formatShortDate(day, regional);
-    const std::string base =
-        "[Begin] <= \"" + d + "\" and [ExpenseType]=\"" + std::string(ExpenseType) + "\"";
-    const std::string p = " and [Project]=\"" + std::string(Project) + "\" ";
-    const std::string m = " and [Employee]=\"" + std::string(Employee) + "\" ";
+    const std::string base = "[Begin] <= \"" + d + "\" and [ExpenseType]=\"" + inQuotes(ExpenseType) + "\"";
+    const std::string p = " and [Project]=\"" + inQuotes(Project) + "\" ";
+    const std::string m = " and [Employee]=\"" + inQuotes(Employee) + "\" ";
     const std::string p0 = " and [Project]=\"\" ";
     const std::string m0 = " and [Employee]=\"\" ";
 

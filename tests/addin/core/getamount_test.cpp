@@ -170,6 +170,17 @@ TEST(GetAmountFilters, SkipTheCandidatesWhoseArgumentsAreEmpty) {
     EXPECT_TRUE(lookup.log.empty());
 }
 
+TEST(GetAmountFilters, AQuoteInACodeCannotChangeTheFilter) {
+    horalux::testing::HostFixture host;
+    auto data = folderAt(host.addBlankStore("horalux.pst")->rootFolder(), kDataPath);
+    addExpenseAmount(*data, "KM", makeDateTime(2026, 1, 1), 10);
+    addExpenseAmount(*data, "KM", makeDateTime(2026, 1, 1), 20, "P\"1");
+    host.start();
+    EXPECT_EQ(GetAmount(15, 3, 2026, "KM", "P\"1", "", host.regional()), 20);
+    // Written to end the value early and match every project, it matches none and the general amount wins.
+    EXPECT_EQ(GetAmount(15, 3, 2026, "KM", "X\" or [Project]<>\"", "", host.regional()), 10);
+}
+
 TEST(GetAmountRegional, WritesTheDateInTheUsersFormatOutsideUtc) {
     testsupport::ScopedEnv zone("TZ", "Pacific/Auckland");
     tzset();
