@@ -66,6 +66,11 @@ struct Fixture {
             }
             transaction.commit();
         }
+        // The first Find on a folder reads the folder and builds its indexes; that one-off cost is measured
+        // by BM_LoadFolder_*, so the Find figures show the steady state.
+        folder->Items()->Find("[Mileage] = \"M0\"");
+        folder->Items()->Find("[Code] = \"C0\"");
+        folder->Items()->Restrict("[Start] >= \"2020-01-02\"");
         sqlite3_open((dir / "bare.db").c_str(), &bare);
         exec(
             "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
@@ -102,9 +107,13 @@ struct Fixture {
         return s;
     }
 
-    void bareInsert(int from, int to) const {
-        sqlite3_stmt* item = prepare("INSERT INTO items(id, subject, mileage, start) VALUES (?, ?, ?, ?)");
-        sqlite3_stmt* prop = prepare("INSERT INTO props(item, name, value) VALUES (?, ?, ?)");
+    // `bulk`: into tables indexed as the store's own (primary keys only), for the bulk add baseline.
+    void bareInsert(int from, int to, bool bulk = false) const {
+        sqlite3_stmt* item =
+            prepare(bulk ? "INSERT INTO bulk_items(id, subject, mileage, start) VALUES (?, ?, ?, ?)"
+                         : "INSERT INTO items(id, subject, mileage, start) VALUES (?, ?, ?, ?)");
+        sqlite3_stmt* prop = prepare(bulk ? "INSERT INTO bulk_props(item, name, value) VALUES (?, ?, ?)"
+                                          : "INSERT INTO props(item, name, value) VALUES (?, ?, ?)");
         for (int i = from; i < to; ++i) {
             const std::string subject = "Item " + std::to_string(i);
             const std::string mileage = "M" + std::to_string(i);
@@ -226,6 +235,36 @@ void BM_RestrictDateRange_BareSqlite(benchmark::State& state) {
     sqlite3_finalize(s);
 }
 
+// A new session reading the whole folder once (what the first Find of a process pays).
+void BM_LoadFolder_Store(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto session = store::PersonalStore::open(f.dir / "bench.pst");
+        auto items = session->rootFolder()->Folders()->Item("Data")->Items();
+        benchmark::DoNotOptimize(items->Find("[Mileage] = \"M1\""));
+    }
+}
+
+void BM_LoadFolder_BareSqlite(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open((f.dir / "bare.db").c_str(), &db);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT i.id, i.subject, i.mileage, i.start, p.name, p.value FROM items i "
+                           "JOIN props p ON p.item = i.id ORDER BY i.id",
+                           -1, &s, nullptr);
+        std::size_t bytes = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, 1) + sqlite3_column_bytes(s, 4));
+        }
+        benchmark::DoNotOptimize(bytes);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+}
+
 constexpr int kBatch = 20000;
 
 void BM_BulkAdd_Store(benchmark::State& state) {
@@ -248,11 +287,14 @@ void BM_BulkAdd_Store(benchmark::State& state) {
 void BM_BulkAdd_BareSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     f.exec(
-        "CREATE TABLE IF NOT EXISTS bulk(id INTEGER PRIMARY KEY, subject TEXT, mileage TEXT, start INTEGER)");
+        "CREATE TABLE IF NOT EXISTS bulk_items(id INTEGER PRIMARY KEY, subject TEXT, mileage TEXT, start "
+        "INTEGER);"
+        "CREATE TABLE IF NOT EXISTS bulk_props(item INTEGER, name TEXT COLLATE NOCASE, value,"
+        " PRIMARY KEY(item, name)) WITHOUT ROWID;");
     int next = kItems * 10;
     for (auto _ : state) {
         f.exec("BEGIN");
-        f.bareInsert(next, next + kBatch);
+        f.bareInsert(next, next + kBatch, true);
         f.exec("COMMIT");
         next += kBatch;
     }
@@ -265,6 +307,8 @@ BENCHMARK(BM_FindUserField_Store)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindUserField_BareSqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RestrictDateRange_Store)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RestrictDateRange_BareSqlite)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadFolder_Store)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadFolder_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BulkAdd_Store)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BulkAdd_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
