@@ -5,6 +5,7 @@
 #include "addin/host/outlook.h"
 #include "platform/store/blankstore.h"
 #include "platform/store/personalstore.h"
+#include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +18,8 @@
 
 namespace horalux::testing {
 
-class StoreTempDir {
-  public:
-    StoreTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "horalux-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_path = pattern;
-    }
-    ~StoreTempDir() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    StoreTempDir(const StoreTempDir&) = delete;
-    StoreTempDir& operator=(const StoreTempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
-
-  private:
-    std::filesystem::path m_path;
-};
+// A temporary folder removed with everything in it.
+using StoreTempDir = testsupport::TempDir;
 
 // "M/D/YYYY" with an optional " H:MM"; the order of day and month can be swapped for "D.M.YYYY".
 inline std::optional<host::DateTime> parseTestDate(std::string_view text, char separator = '/',
