@@ -1,6 +1,7 @@
 // Window collections of the application without a display.
 #include "platform/store/headlessapplication.h"
 
+#include "addin/host/outlookcommandbarmodel.h"
 #include "platform/store/records.h"
 
 #include <algorithm>
@@ -24,14 +25,6 @@ std::shared_ptr<T> itemAt(const std::vector<std::shared_ptr<T>>& list, std::int3
     }
     return list[static_cast<std::size_t>(index - 1)];
 }
-
-class NoCommandBars : public host::CommandBars {
-  public:
-    std::int32_t Count() const override { return 0; }
-    std::shared_ptr<host::CommandBar> Item(std::int32_t index) const override {
-        throw host::AutomationError("CommandBars: index " + std::to_string(index) + " is outside 1..0");
-    }
-};
 
 class ExplorerList : public host::Explorers {
   public:
@@ -78,7 +71,7 @@ void HeadlessExplorer::setCurrentFolder(std::shared_ptr<host::MAPIFolder> folder
 }
 
 std::shared_ptr<host::CommandBars> HeadlessExplorer::CommandBars() const {
-    return std::make_shared<NoCommandBars>();
+    return m_commandBars;
 }
 
 HeadlessApplication::HeadlessApplication(std::shared_ptr<host::NameSpace> nameSpace, std::string version)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "addin/host/outlook.h"
+#include "addin/host/outlookcommandbarmodel.h"
 
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ class HeadlessExplorer : public host::Explorer {
     std::shared_ptr<host::MAPIFolder> m_folder;
     bool m_unreadable = false;
     host::Event<> m_close;
+    std::shared_ptr<host::CommandBars> m_commandBars = host::makeExplorerCommandBars();
 };
 
 class HeadlessInspector : public host::Inspector {

@@ -79,7 +79,7 @@ TEST(HeadlessApplication, OffersTheNamespaceAndWindowsAsPlainObjects) {
     EXPECT_EQ(app.ActiveExplorer(), first);
     first->setCurrentFolderUnreadable(true);
     EXPECT_THROW(first->CurrentFolder(), host::AutomationError);
-    EXPECT_EQ(app.ActiveExplorer()->CommandBars()->Count(), 0);
+    EXPECT_EQ(app.ActiveExplorer()->CommandBars()->Item(1)->Type(), host::kBarTypeMenuBar);
 
     auto item = store->rootFolder()->Items()->Add("IPM.Activity.Time Entry");
     EXPECT_THROW(item->Display(), host::AutomationError);
