@@ -1,0 +1,47 @@
+// An OOXML package (a zip archive) read whole into memory with limits, edited part by part and written
+// to a temporary file beside the target before it is renamed into place.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace horalux::workbook {
+
+class WorkbookError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PackageLimits {
+    std::uint64_t maxEntries = 10000;
+    std::uint64_t maxPartSize = 256ull << 20;   // uncompressed bytes of one part
+    std::uint64_t maxTotalSize = 512ull << 20;  // uncompressed bytes of all parts
+    std::uint64_t maxRatio = 1000;              // uncompressed / compressed, for parts above 1 MB
+};
+
+class Package {
+  public:
+    // Throws WorkbookError: missing file, not a zip archive, limits exceeded.
+    static Package read(const std::filesystem::path& path, const PackageLimits& limits = {});
+
+    bool has(const std::string& name) const;
+    const std::string& part(const std::string& name) const;  // throws when absent
+    void setPart(const std::string& name, std::string content);
+    void removePart(const std::string& name);
+    std::vector<std::string> names() const;
+
+    // Writes every part (in the original order, new parts last) to `path` through a temporary file.
+    void write(const std::filesystem::path& path) const;
+
+  private:
+    struct Part {
+        std::string name;
+        std::string content;
+    };
+    std::vector<Part> m_parts;
+};
+
+}  // namespace horalux::workbook

@@ -1,0 +1,68 @@
+// The template engine: a workbook package opened from an .xltx/.xlsx file, its first active sheet edited
+// (values, formulas, row and column inserts, sheet name) and written out as a normal .xlsx workbook.
+#pragma once
+
+#include "addin/host/spreadsheet.h"
+#include "platform/workbook/cellref.h"
+#include "platform/workbook/package.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace horalux::workbook {
+
+// A cell as read back: the formula text is without its leading "=".
+struct CellView {
+    enum class Kind { Empty, Number, Text, Boolean, Formula, Error };
+    Kind kind = Kind::Empty;
+    double number = 0.0;
+    std::string text;
+    int style = -1;  // index into the cell formats, -1 when the cell names none
+};
+
+struct NumberFormat {
+    int id = 0;
+    std::string code;  // custom formats only; built-in ones leave it empty
+};
+
+// Every operation throws WorkbookError with a message for the user when it cannot be done; the
+// workbook is left as it was before that operation.
+class Workbook {
+  public:
+    static std::unique_ptr<Workbook> open(const std::filesystem::path& path,
+                                          const PackageLimits& limits = {});
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    std::string sheetName() const;
+    void renameSheet(const std::string& name);
+
+    // The current position of a name that refers to one cell of the edited sheet.
+    CellPos namedCell(std::string_view name) const;
+    // The cell the workbook opened with as active; selecting a name makes that cell active.
+    CellPos activeCell() const;
+    void select(CellPos pos);
+
+    void setValue(CellPos pos, const host::CellValue& value);
+    // A formula as typed, with or without its leading "=". References are bound to the cells they name now.
+    void setFormula(CellPos pos, std::string_view formula);
+    void insertRow(std::uint32_t row);
+    void insertColumn(std::uint32_t col);
+
+    CellView cell(CellPos pos) const;
+    NumberFormat numberFormat(int style) const;
+    bool date1904() const;
+
+    // Writes the .xlsx through a temporary file in the target's folder.
+    void save(const std::filesystem::path& path);
+
+  private:
+    Workbook();
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace horalux::workbook

@@ -1,0 +1,430 @@
+// Writing the edited workbook: the sheet laid out in one pass from its identities, the workbook part, its
+// relationships and content types, and formulas elsewhere that refer to the sheet.
+#include "platform/workbook/workbookimpl.h"
+
+namespace horalux::workbook {
+
+void Workbook::save(const std::filesystem::path& path) {
+    m->rows.finalize();
+    m->cols.finalize();
+    m->writeDrawings();
+    m->writeSheet();
+    m->writeWorkbook();
+    m->rewriteFormulaParts();
+    m->pkg.write(path);
+}
+
+void Workbook::Impl::writeSheet() {
+    const Placement where = placement();
+    for (auto& bound : attrs) {
+        bound.attr.set_value(renderReferences(bound.bound, where).c_str());
+    }
+    for (auto& bound : texts) {
+        bound.node.text().set(renderReferences(bound.bound, where).c_str());
+    }
+    for (auto& bound : indexes) {
+        const auto pos = bound.row ? rows.positionOf(bound.id) : cols.positionOf(bound.id);
+        bound.attr.set_value(static_cast<unsigned long long>(
+            std::min<std::uint64_t>(pos, bound.row ? kMaxRows : kMaxColumns) - (bound.zeroBased ? 1 : 0)));
+    }
+    for (auto& table : tables) {
+        addTableColumns(*table);
+        for (auto& bound : table->attrs) {
+            bound.attr.set_value(renderReferences(bound.bound, where).c_str());
+        }
+        pkg.setPart(table->part, serialize(table->doc));
+    }
+
+    if (colsNode) {
+        while (colsNode.first_child()) {
+            colsNode.remove_child(colsNode.first_child());
+        }
+        std::uint32_t runStart = 0;
+        std::uint32_t runSet = 0;
+        auto flush = [&](std::uint32_t end) {
+            if (runSet != 0) {
+                auto col = colsNode.append_child((prefix + "col").c_str());
+                col.append_attribute("min").set_value(runStart);
+                col.append_attribute("max").set_value(end);
+                for (const auto& [name, value] : colSets.lists[runSet]) {
+                    col.append_attribute(name.c_str()).set_value(value.c_str());
+                }
+            }
+        };
+        for (std::uint32_t pos = 1; pos <= kMaxColumns; ++pos) {
+            const std::uint32_t set = colAttr[cols.idAt(pos)];
+            if (set != runSet) {
+                flush(pos - 1);
+                runStart = pos;
+                runSet = set;
+            }
+        }
+        flush(kMaxColumns);
+        if (!colsNode.first_child()) {
+            colsNode.parent().remove_child(colsNode);
+            colsNode = {};
+        }
+    }
+
+    pugi::xml_attribute dimension;
+    if (dimensionNode) {
+        dimension = dimensionNode.attribute("ref") ? dimensionNode.attribute("ref")
+                                                   : dimensionNode.append_attribute("ref");
+    }
+    std::string head = serialize(sheetDoc);
+    const std::string marker = "<!--" + std::string(kRowsMarker) + "-->";
+    const auto at = head.find(marker);
+    std::string out;
+    // Sized once for the whole body, so the text is never copied while it grows.
+    std::size_t estimate = head.size();
+    rowStore.forEach([&](std::uint32_t, const Row& row) {
+        estimate += 48;
+        for (const auto& cell : row.cells) {
+            estimate += 40 + cell.text.size();
+        }
+    });
+    out.reserve(estimate + estimate / 8);
+    out.append(head, 0, at);
+    const std::size_t dimensionElement = dimension ? out.find("<" + prefix + "dimension") : std::string::npos;
+    const std::size_t dimensionAt =
+        dimensionElement == std::string::npos
+            ? std::string::npos
+            : out.find(std::string(" ref=\"") + dimension.value() + "\"", dimensionElement);
+    const std::string oldDimension = dimension ? dimension.value() : "";
+    appendRows(out, dimension);
+    if (dimensionAt != std::string::npos) {
+        out.replace(dimensionAt, oldDimension.size() + 7, std::string(" ref=\"") + dimension.value() + "\"");
+    }
+    out.append(head, at + marker.size(), std::string::npos);
+    pkg.setPart(sheetPart, std::move(out));
+}
+
+void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension) {
+    std::vector<std::uint32_t> colPos(cols.total() + 1, 0);
+    for (std::uint32_t id = 1; id <= cols.total(); ++id) {
+        colPos[id] =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(cols.positionOf(id), kMaxColumns + 1));
+    }
+    std::vector<std::string> colNames(kMaxColumns + 1);
+    std::vector<std::pair<std::uint64_t, const Row*>> ordered;
+    ordered.reserve(rowStore.size());
+    rowStore.forEach(
+        [&](std::uint32_t id, const Row& row) { ordered.emplace_back(rows.positionOf(id), &row); });
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    const Placement where = placement();
+    const std::string& p = prefix;
+    CellPos first{kMaxRows + 1, kMaxColumns + 1};
+    CellPos last{0, 0};
+    std::vector<std::pair<std::uint32_t, const Cell*>> cells;
+    std::string rowNumber;
+    for (const auto& [pos, row] : ordered) {
+        cells.clear();
+        for (const auto& cell : row->cells) {
+            if (cell.type == CellType::Empty && cell.style < 0) {
+                continue;
+            }
+            if (pos > kMaxRows || colPos[cell.col] > kMaxColumns) {
+                if (cell.type != CellType::Empty) {
+                    throw WorkbookError("a filled cell lies past the end of the sheet");
+                }
+                continue;
+            }
+            cells.emplace_back(colPos[cell.col], &cell);
+        }
+        if (pos > kMaxRows || (cells.empty() && rowSets.lists[row->attrSet].empty())) {
+            continue;
+        }
+        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        rowNumber.clear();
+        appendNumber(rowNumber, pos);
+        out += '<';
+        out += p;
+        out += "row r=\"";
+        out += rowNumber;
+        out += '"';
+        for (const auto& [name, value] : rowSets.lists[row->attrSet]) {
+            out += ' ';
+            out += name;
+            out += "=\"";
+            appendAttribute(out, value);
+            out += '"';
+        }
+        if (cells.empty()) {
+            out += "/>";
+            continue;
+        }
+        out += '>';
+        first.row = std::min<std::uint32_t>(first.row, static_cast<std::uint32_t>(pos));
+        last.row = static_cast<std::uint32_t>(pos);
+        first.col = std::min(first.col, cells.front().first);
+        last.col = std::max(last.col, cells.back().first);
+        for (const auto& [col, cell] : cells) {
+            std::string& name = colNames[col];
+            if (name.empty()) {
+                name = columnName(col);
+            }
+            out += '<';
+            out += p;
+            out += "c r=\"";
+            out += name;
+            out += rowNumber;
+            out += '"';
+            if (cell->style >= 0) {
+                out += " s=\"";
+                appendNumber(out, static_cast<std::uint64_t>(cell->style));
+                out += '"';
+            }
+            auto element = [&](const char* tag, std::string_view body, bool escape) {
+                out += '<';
+                out += p;
+                out += tag;
+                out += '>';
+                if (escape) {
+                    appendEscaped(out, body);
+                } else {
+                    out += body;
+                }
+                out += "</";
+                out += p;
+                out += tag;
+                out += '>';
+            };
+            switch (cell->type) {
+                case CellType::Empty:
+                    out += "/>";
+                    continue;
+                case CellType::Number: {
+                    out += '>';
+                    std::string number;
+                    appendNumber(number, cell->number);
+                    element("v", number, false);
+                    break;
+                }
+                case CellType::SharedString:
+                    out += " t=\"s\">";
+                    element("v", cell->text, true);
+                    break;
+                case CellType::InlineString:
+                    out += " t=\"inlineStr\"><";
+                    out += p;
+                    out += "is><";
+                    out += p;
+                    out += needsSpacePreserve(cell->text) ? "t xml:space=\"preserve\">" : "t>";
+                    appendCellText(out, cell->text);
+                    out += "</";
+                    out += p;
+                    out += "t></";
+                    out += p;
+                    out += "is>";
+                    break;
+                case CellType::InlineRich:
+                    out += " t=\"inlineStr\">";
+                    element("is", cell->text, false);
+                    break;
+                case CellType::Boolean:
+                    out += " t=\"b\">";
+                    element("v", cell->number != 0.0 ? "1" : "0", false);
+                    break;
+                case CellType::Error:
+                    out += " t=\"e\">";
+                    element("v", cell->text, true);
+                    break;
+                case CellType::DateIso:
+                    out += " t=\"d\">";
+                    element("v", cell->text, true);
+                    break;
+                case CellType::Formula:
+                    out += '>';
+                    element("f", renderReferences(cell->text, where), true);
+                    break;
+                case CellType::ArrayFormula: {
+                    const auto split = cell->text.find(kArraySeparator);
+                    out += "><";
+                    out += p;
+                    out += "f t=\"array\" ref=\"";
+                    appendAttribute(out,
+                                    renderReferences(std::string_view(cell->text).substr(0, split), where));
+                    out += "\">";
+                    appendEscaped(out,
+                                  renderReferences(std::string_view(cell->text).substr(split + 1), where));
+                    out += "</";
+                    out += p;
+                    out += "f>";
+                    break;
+                }
+            }
+            out += "</";
+            out += p;
+            out += "c>";
+        }
+        out += "</";
+        out += p;
+        out += "row>";
+    }
+    if (dimension) {
+        if (last.row == 0) {
+            dimension.set_value("A1");
+        } else {
+            Reference ref{
+                first == last ? RefKind::Cell : RefKind::Area, {first.row, first.col}, {last.row, last.col}};
+            dimension.set_value(formatReference(ref).c_str());
+        }
+    }
+}
+
+void Workbook::Impl::writeWorkbook() {
+    const Placement where = placement();
+    sheetEntry.attribute("name").set_value(currentName.c_str());
+    for (auto& name : names) {
+        name.node.text().set(renderReferences(name.bound, where).c_str());
+    }
+    auto root = workbookDoc.document_element();
+    auto calcPr = childNamed(root, "calcPr");
+    if (!calcPr) {
+        // Placed where the schema expects it: after the last of the elements that precede it.
+        static constexpr std::string_view kBefore[] = {
+            "fileVersion", "fileSharing",    "workbookPr",         "workbookProtection", "bookViews",
+            "sheets",      "functionGroups", "externalReferences", "definedNames"};
+        pugi::xml_node after;
+        for (auto child : root.children()) {
+            if (std::find(std::begin(kBefore), std::end(kBefore), localName(child.name())) !=
+                std::end(kBefore)) {
+                after = child;
+            }
+        }
+        const std::string tag = prefixOf(root.name()) + "calcPr";
+        calcPr = after ? root.insert_child_after(tag.c_str(), after) : root.prepend_child(tag.c_str());
+    }
+    (calcPr.attribute("fullCalcOnLoad") ? calcPr.attribute("fullCalcOnLoad")
+                                        : calcPr.append_attribute("fullCalcOnLoad"))
+        .set_value("1");
+    pkg.setPart(workbookPart, serialize(workbookDoc));
+
+    // The calculation chain lists formula cells by address; it is dropped and rebuilt by the reader.
+    auto relationships = childNamed(workbookRels, "Relationships");
+    for (auto rel = relationships.first_child(); rel;) {
+        auto next = rel.next_sibling();
+        if (endsWith(rel.attribute("Type").value(), "/calcChain")) {
+            pkg.removePart(resolveTarget(workbookPart, rel.attribute("Target").value()));
+            relationships.remove_child(rel);
+        }
+        rel = next;
+    }
+    if (relationships) {
+        pkg.setPart(workbookRelsPart, serialize(workbookRels));
+    }
+    auto types = childNamed(contentTypes, "Types");
+    for (auto node = types.first_child(); node;) {
+        auto next = node.next_sibling();
+        const std::string_view contentType = node.attribute("ContentType").value();
+        if (localName(node.name()) == "Override") {
+            if (contentType == kCalcChainType) {
+                types.remove_child(node);
+            } else if (equalsIgnoreCase(node.attribute("PartName").value(), "/" + workbookPart)) {
+                node.attribute("ContentType").set_value(std::string(kSheetMain).c_str());
+            }
+        }
+        node = next;
+    }
+    pkg.setPart("[Content_Types].xml", serialize(contentTypes));
+    if (stylesChanged) {
+        pkg.setPart(stylesPart, serialize(stylesDoc));
+    }
+    // The document properties list sheet names (and names qualified by them) as the office suite shows them.
+    if (currentName != originalName && pkg.has("docProps/app.xml")) {
+        pugi::xml_document app;
+        parsePart(app, pkg.part("docProps/app.xml"), "docProps/app.xml");
+        const std::string quoted = quoteSheetName(originalName) + "!";
+        for (auto found : app.select_nodes("//*[local-name()='TitlesOfParts']//*[local-name()='lpstr']")) {
+            auto text = found.node().text();
+            const std::string value = text.get();
+            if (value == originalName) {
+                text.set(currentName.c_str());
+            } else if (value.rfind(quoted, 0) == 0 || value.rfind(originalName + "!", 0) == 0) {
+                const std::size_t cut = value.rfind(quoted, 0) == 0 ? quoted.size() : originalName.size() + 1;
+                text.set((quoteSheetName(currentName) + "!" + value.substr(cut)).c_str());
+            }
+        }
+        pkg.setPart("docProps/app.xml", serialize(app));
+    }
+}
+
+void Workbook::Impl::rewriteFormulaParts() {
+    const bool moved = rows.total() > kMaxRows || cols.total() > kMaxColumns;
+    if (!moved && currentName == originalName) {
+        return;
+    }
+    for (const auto& part : worksheetParts) {
+        if (part != sheetPart && pkg.has(part)) {
+            rewriteFormulaPart(part, true);
+        }
+    }
+    for (const auto& part : pkg.names()) {
+        if (part.rfind("xl/charts/", 0) == 0 && endsWith(part, ".xml")) {
+            rewriteFormulaPart(part, false);
+        }
+    }
+}
+
+// Formulas elsewhere that refer to the edited sheet follow its inserts and its new name.
+void Workbook::Impl::rewriteFormulaPart(const std::string& part, bool worksheet) {
+    const std::string& text = pkg.part(part);
+    if (!containsIgnoreCase(text, originalName) &&
+        originalName.find_first_of("'&<>\"") == std::string::npos) {
+        return;
+    }
+    pugi::xml_document doc;
+    parsePart(doc, text, part);
+    const Placement where = placement();
+    bool changed = false;
+    struct Master {
+        std::string text;
+        std::uint32_t row;
+        std::uint32_t col;
+    };
+    std::map<std::string, Master> masters;
+    for (auto node : doc.select_nodes("//*[local-name()='f']")) {
+        auto f = node.node();
+        std::string formula = f.text().get();
+        if (worksheet && std::string_view(f.attribute("t").value()) == "shared") {
+            const auto cellPos = parseCell(f.parent().attribute("r").value());
+            if (!cellPos) {
+                continue;
+            }
+            const std::string si = f.attribute("si").value();
+            if (f.attribute("ref")) {
+                masters[si] = {formula, cellPos->row, cellPos->col};
+            } else if (auto it = masters.find(si); it != masters.end()) {
+                formula =
+                    shiftFormula(it->second.text, static_cast<std::int64_t>(cellPos->row) - it->second.row,
+                                 static_cast<std::int64_t>(cellPos->col) - it->second.col);
+            }
+            auto masterIt = masters.find(si);
+            if (masterIt == masters.end() ||
+                !hasBoundReferences(
+                    bindReferences(masterIt->second.text, false, originalName, templateBinding()))) {
+                continue;
+            }
+            f.remove_attribute("t");
+            f.remove_attribute("si");
+            f.remove_attribute("ref");
+        }
+        const std::string bound = bindReferences(formula, false, originalName, templateBinding());
+        if (!hasBoundReferences(bound)) {
+            continue;
+        }
+        changed = true;
+        f.text().set(renderReferences(bound, where).c_str());
+        if (worksheet) {
+            auto cell = f.parent();
+            cell.remove_child(childNamed(cell, "v"));
+            cell.remove_attribute("t");
+        }
+    }
+    if (changed) {
+        pkg.setPart(part, serialize(doc));
+    }
+}
+
+}  // namespace horalux::workbook
