@@ -1,6 +1,6 @@
 // horalux amount --date DATE --type T [--project P] [--employee E]: the expense type amount in force,
 // as the expense form gets it from GetAmount.
-#include "addin/core/amountlookup.h"
+#include "addin/core/connect.h"
 #include "cli/commands/storesession.h"
 
 #include <iostream>
@@ -31,10 +31,12 @@ void registerAmountCommand(CLI::App& app) {
         StoreSession session;
         double amount = 0.0;
         try {
-            amount = core::GetAmount(static_cast<std::int16_t>(static_cast<unsigned>(ymd.day())),
-                                     static_cast<std::int16_t>(static_cast<unsigned>(ymd.month())),
-                                     static_cast<std::int16_t>(static_cast<int>(ymd.year())), q->type,
-                                     q->project, q->employee, session.regional());
+            core::ConnectServices services;
+            services.regional = [&session] { return session.regional(); };
+            amount = core::Connect(services).GetAmount(
+                static_cast<std::int16_t>(static_cast<unsigned>(ymd.day())),
+                static_cast<std::int16_t>(static_cast<unsigned>(ymd.month())),
+                static_cast<std::int16_t>(static_cast<int>(ymd.year())), q->type, q->project, q->employee);
         } catch (const host::AutomationError& e) {
             throw CommandError(std::string("the amount cannot be looked up: ") + e.what());
         }
