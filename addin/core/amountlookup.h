@@ -1,0 +1,28 @@
+// The dated amount of an expense type for a day, a project and an employee, from the expense types data
+// folder: four candidates from the most specific to the most general; the latest "Begin" wins, and on
+// equal dates the more specific one.
+#pragma once
+
+#include "platform/registry/regional.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace horalux::core {
+
+// Month and day outside their ranges carry over. An empty expense type gives 0 without touching the
+// store. Throws host::AutomationError when the folder cannot be resolved, when a found item lacks
+// "Begin" or "Amount", or when an amount lies outside the 16-bit range.
+double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,
+                 std::string_view ExpenseType, std::string_view Project, std::string_view Employee,
+                 const registry::RegionalSettings& regional);
+
+// The same with the user's current regional settings.
+double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,
+                 std::string_view ExpenseType, std::string_view Project, std::string_view Employee);
+
+// A number rounded to the nearest integer, halves to the even neighbour; throws host::AutomationError
+// outside -32768..32767.
+std::int16_t roundToInteger(double value);
+
+}  // namespace horalux::core

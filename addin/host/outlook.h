@@ -1,0 +1,191 @@
+// The object model the add-in drives: application, namespace of stores, folders, items with their built-in
+// fields and typed user fields, filters, explorers and inspectors with their events. Add-in code depends
+// only on these interfaces; the personal folders store and the desktop host implement them.
+// Members that "fail" throw AutomationError. Interfaces only grow at the end of each class.
+#pragma once
+
+#include "addin/host/automation.h"
+#include "addin/host/datetime.h"
+#include "addin/host/event.h"
+#include "addin/host/outlookcommandbars.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace horalux::host {
+
+class Application;
+class NameSpace;
+class Folders;
+class MAPIFolder;
+class Items;
+class Item;
+class UserProperties;
+class UserProperty;
+class Explorer;
+class Explorers;
+class Inspector;
+class Inspectors;
+
+// The kinds of user field an item can carry.
+enum class PropertyType { Text, Number, YesNo, Date };
+
+// The value of a user field; std::monostate stands for a field that holds nothing yet.
+using PropertyValue = std::variant<std::monostate, std::string, double, bool, DateTime>;
+
+// The class every item of the store reports (the entries and the lists are all journal-like items).
+inline constexpr std::int32_t kJournalItemClass = 1;
+
+class UserProperty {
+  public:
+    virtual ~UserProperty() = default;
+    virtual std::string Name() const = 0;
+    virtual PropertyType Type() const = 0;
+    virtual PropertyValue Value() const = 0;
+    // A value of another kind is converted where that is exact (text "12.5" to a number...); otherwise fails.
+    virtual void setValue(const PropertyValue& value) = 0;
+};
+
+class UserProperties {
+  public:
+    virtual ~UserProperties() = default;
+    virtual std::int32_t Count() const = 0;
+    // 1-based; fails outside 1..Count.
+    virtual std::shared_ptr<host::UserProperty> Item(std::int32_t index) const = 0;
+    // The named field (names compare case-insensitively), or none.
+    virtual std::shared_ptr<host::UserProperty> Find(std::string_view name) const = 0;
+    // Adds a field, or returns the existing one of that name when it has the same type; fails otherwise.
+    virtual std::shared_ptr<host::UserProperty> Add(std::string_view name, PropertyType type) = 0;
+    virtual void Remove(std::string_view name) = 0;
+};
+
+class Item {
+  public:
+    virtual ~Item() = default;
+    virtual std::int32_t Class() const = 0;
+    virtual std::string MessageClass() const = 0;
+    virtual void setMessageClass(std::string_view value) = 0;
+    // Date fields hold no date until one is written.
+    virtual std::optional<DateTime> Start() const = 0;
+    virtual void setStart(std::optional<DateTime> value) = 0;
+    // Minutes.
+    virtual std::int32_t Duration() const = 0;
+    virtual void setDuration(std::int32_t minutes) = 0;
+    virtual std::string Subject() const = 0;
+    virtual void setSubject(std::string_view value) = 0;
+    virtual std::string Mileage() const = 0;
+    virtual void setMileage(std::string_view value) = 0;
+    virtual std::string Role() const = 0;
+    virtual void setRole(std::string_view value) = 0;
+    virtual std::optional<DateTime> DateCompleted() const = 0;
+    virtual void setDateCompleted(std::optional<DateTime> value) = 0;
+    virtual std::shared_ptr<host::UserProperties> UserProperties() = 0;
+    // Writes the item (a new item joins its folder). Changes are not visible to others before this.
+    virtual void Save() = 0;
+    virtual void Delete() = 0;
+    // Opens the item in its form, modeless; a host without windows fails.
+    virtual void Display() = 0;
+    virtual bool Saved() const = 0;
+};
+
+class Items {
+  public:
+    virtual ~Items() = default;
+    virtual std::int32_t Count() const = 0;
+    // 1-based, in the order of the last Sort (else the order the items were added); fails outside 1..Count.
+    virtual std::shared_ptr<host::Item> Item(std::int32_t index) const = 0;
+    // A new, unsaved item of the folder with that message class.
+    virtual std::shared_ptr<host::Item> Add(std::string_view messageClass) = 0;
+    // `property` is a bracketed field name such as "[DateCompleted]"; fails for a malformed name.
+    virtual void Sort(std::string_view property, bool descending) = 0;
+    // First match in sort order, or none. A malformed filter fails.
+    virtual std::shared_ptr<host::Item> Find(std::string_view filter) const = 0;
+    // The matching subset, sorted as this collection. A malformed filter fails.
+    virtual std::shared_ptr<host::Items> Restrict(std::string_view filter) const = 0;
+};
+
+class Folders {
+  public:
+    virtual ~Folders() = default;
+    virtual std::int32_t Count() const = 0;
+    // 1-based; fails outside 1..Count.
+    virtual std::shared_ptr<host::MAPIFolder> Item(std::int32_t index) const = 0;
+    // By name, compared case-insensitively; fails if there is no such folder.
+    virtual std::shared_ptr<host::MAPIFolder> Item(std::string_view name) const = 0;
+    // Creates a subfolder; fails if one of that name exists (not available for the stores' root folders).
+    virtual std::shared_ptr<host::MAPIFolder> Add(std::string_view name) = 0;
+};
+
+class MAPIFolder {
+  public:
+    virtual ~MAPIFolder() = default;
+    virtual std::shared_ptr<host::Folders> Folders() const = 0;
+    virtual std::shared_ptr<host::Items> Items() const = 0;
+    virtual std::string Name() const = 0;
+    virtual std::string WebViewURL() const = 0;
+    virtual void setWebViewURL(std::string_view url) = 0;
+    virtual bool WebViewOn() const = 0;
+    virtual void setWebViewOn(bool on) = 0;
+    // Two folder objects are the same folder when this is equal (the host's entry identifier).
+    virtual std::string EntryID() const = 0;
+};
+
+class NameSpace {
+  public:
+    virtual ~NameSpace() = default;
+    // The root folders of the open stores, in the profile's order.
+    virtual std::shared_ptr<host::Folders> Folders() const = 0;
+    // Opens a personal folders file and adds it to the profile.
+    virtual void AddStore(std::string_view path) = 0;
+};
+
+class Explorer {
+  public:
+    virtual ~Explorer() = default;
+    // None when the window shows no folder, or when it cannot be read.
+    virtual std::shared_ptr<host::MAPIFolder> CurrentFolder() const = 0;
+    virtual void setCurrentFolder(std::shared_ptr<host::MAPIFolder> folder) = 0;
+    virtual std::shared_ptr<host::CommandBars> CommandBars() const = 0;
+    virtual Event<>& Close() = 0;
+};
+
+class Explorers {
+  public:
+    virtual ~Explorers() = default;
+    virtual std::int32_t Count() const = 0;
+    virtual std::shared_ptr<host::Explorer> Item(std::int32_t index) const = 0;
+    virtual Event<std::shared_ptr<host::Explorer>>& NewExplorer() = 0;
+};
+
+class Inspector {
+  public:
+    virtual ~Inspector() = default;
+    virtual std::shared_ptr<host::Item> CurrentItem() const = 0;
+    virtual Event<>& Close() = 0;
+};
+
+class Inspectors {
+  public:
+    virtual ~Inspectors() = default;
+    virtual std::int32_t Count() const = 0;
+    virtual std::shared_ptr<host::Inspector> Item(std::int32_t index) const = 0;
+    virtual Event<std::shared_ptr<host::Inspector>>& NewInspector() = 0;
+};
+
+class Application {
+  public:
+    virtual ~Application() = default;
+    // The front explorer window, or none.
+    virtual std::shared_ptr<host::Explorer> ActiveExplorer() const = 0;
+    // Only "MAPI" names a namespace; any other type fails.
+    virtual std::shared_ptr<host::NameSpace> GetNamespace(std::string_view type) const = 0;
+    virtual std::shared_ptr<host::Explorers> Explorers() const = 0;
+    virtual std::shared_ptr<host::Inspectors> Inspectors() const = 0;
+    virtual std::string Version() const = 0;
+};
+
+}  // namespace horalux::host

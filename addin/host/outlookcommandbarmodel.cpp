@@ -1,0 +1,173 @@
+// The in-memory command bars. Controls know their parent collection so that Delete can remove them.
+#include "addin/host/outlookcommandbarmodel.h"
+
+#include <algorithm>
+
+namespace horalux::host {
+namespace {
+
+class ModelControls;
+
+class ModelControl : public CommandBarControl, public std::enable_shared_from_this<ModelControl> {
+  public:
+    ModelControl(std::int32_t type, std::int32_t id, std::string parameter, bool temporary,
+                 std::weak_ptr<ModelControls> parent);
+
+    std::int32_t Type() const override { return m_type; }
+    std::int32_t Id() const override { return m_id; }
+    std::string Caption() const override { return m_caption; }
+    void setCaption(std::string_view value) override { m_caption = value; }
+    std::string Tag() const override { return m_tag; }
+    void setTag(std::string_view value) override { m_tag = value; }
+    std::string TooltipText() const override { return m_tooltip; }
+    void setTooltipText(std::string_view value) override { m_tooltip = value; }
+    bool BeginGroup() const override { return m_beginGroup; }
+    void setBeginGroup(bool value) override { m_beginGroup = value; }
+    std::string OnAction() const override { return m_onAction; }
+    void setOnAction(std::string_view value) override { m_onAction = value; }
+    std::string Parameter() const override { return m_parameter; }
+    void Delete() override;
+    std::shared_ptr<CommandBarControls> Controls() const override;
+    std::int32_t Style() const override {
+        requireButton("Style");
+        return m_style;
+    }
+    void setStyle(std::int32_t value) override {
+        requireButton("Style");
+        m_style = value;
+    }
+    std::int32_t FaceId() const override {
+        requireButton("FaceId");
+        return m_faceId;
+    }
+    void setFaceId(std::int32_t value) override {
+        requireButton("FaceId");
+        m_faceId = value;
+    }
+    Event<std::shared_ptr<CommandBarControl>, bool&>& Click() override {
+        requireButton("Click");
+        return m_click;
+    }
+
+    bool temporary() const { return m_temporary; }
+
+  private:
+    void requireButton(const char* member) const {
+        if (m_type != kControlButton) {
+            throw AutomationError(std::string(member) + " is a member of buttons only");
+        }
+    }
+
+    std::int32_t m_type;
+    std::int32_t m_id;
+    std::string m_parameter;
+    bool m_temporary;
+    std::weak_ptr<ModelControls> m_parent;
+    std::shared_ptr<ModelControls> m_children;
+    std::string m_caption, m_tag, m_tooltip, m_onAction;
+    bool m_beginGroup = false;
+    std::int32_t m_style = 0;
+    std::int32_t m_faceId = 0;
+    Event<std::shared_ptr<CommandBarControl>, bool&> m_click;
+};
+
+class ModelControls : public CommandBarControls, public std::enable_shared_from_this<ModelControls> {
+  public:
+    std::int32_t Count() const override { return static_cast<std::int32_t>(m_controls.size()); }
+    std::shared_ptr<CommandBarControl> Item(std::int32_t index) const override {
+        if (index < 1 || index > Count()) {
+            throw AutomationError("Controls: index " + std::to_string(index) + " is outside 1.." +
+                                  std::to_string(Count()));
+        }
+        return m_controls[static_cast<std::size_t>(index - 1)];
+    }
+    std::shared_ptr<CommandBarControl> Add(std::int32_t type, std::int32_t id, std::string_view parameter,
+                                           std::optional<std::int32_t> before, bool temporary) override {
+        if (type != kControlButton && type != kControlPopup) {
+            throw AutomationError("Controls.Add: type " + std::to_string(type) +
+                                  " is not a button or a popup");
+        }
+        if (before && (*before < 1 || *before > Count() + 1)) {
+            throw AutomationError("Controls.Add: position " + std::to_string(*before) + " is outside 1.." +
+                                  std::to_string(Count() + 1));
+        }
+        auto control =
+            std::make_shared<ModelControl>(type, id, std::string(parameter), temporary, weak_from_this());
+        const auto at = before ? m_controls.begin() + (*before - 1) : m_controls.end();
+        m_controls.insert(at, control);
+        return control;
+    }
+
+    void remove(const ModelControl* control) {
+        std::erase_if(m_controls, [control](const auto& c) { return c.get() == control; });
+    }
+
+  private:
+    std::vector<std::shared_ptr<ModelControl>> m_controls;
+};
+
+ModelControl::ModelControl(std::int32_t type, std::int32_t id, std::string parameter, bool temporary,
+                           std::weak_ptr<ModelControls> parent)
+    : m_type(type),
+      m_id(id),
+      m_parameter(std::move(parameter)),
+      m_temporary(temporary),
+      m_parent(std::move(parent)),
+      m_children(type == kControlPopup ? std::make_shared<ModelControls>() : nullptr) {}
+
+void ModelControl::Delete() {
+    if (const auto parent = m_parent.lock()) {
+        parent->remove(this);
+    }
+}
+
+std::shared_ptr<CommandBarControls> ModelControl::Controls() const {
+    if (!m_children) {
+        throw AutomationError("Controls is a member of popups only");
+    }
+    return m_children;
+}
+
+class ModelBar : public CommandBar {
+  public:
+    explicit ModelBar(std::int32_t type) : m_type(type), m_controls(std::make_shared<ModelControls>()) {}
+    std::int32_t Type() const override { return m_type; }
+    std::shared_ptr<CommandBarControls> Controls() const override { return m_controls; }
+
+  private:
+    std::int32_t m_type;
+    std::shared_ptr<ModelControls> m_controls;
+};
+
+class ModelBars : public CommandBars {
+  public:
+    explicit ModelBars(std::vector<std::shared_ptr<CommandBar>> bars) : m_bars(std::move(bars)) {}
+    std::int32_t Count() const override { return static_cast<std::int32_t>(m_bars.size()); }
+    std::shared_ptr<CommandBar> Item(std::int32_t index) const override {
+        if (index < 1 || index > Count()) {
+            throw AutomationError("CommandBars: index " + std::to_string(index) + " is outside 1.." +
+                                  std::to_string(Count()));
+        }
+        return m_bars[static_cast<std::size_t>(index - 1)];
+    }
+
+  private:
+    std::vector<std::shared_ptr<CommandBar>> m_bars;
+};
+
+}  // namespace
+
+std::shared_ptr<CommandBars> makeExplorerCommandBars() {
+    auto menuBar = std::make_shared<ModelBar>(kBarTypeMenuBar);
+    for (const StandardMenu& menu : kStandardMenus) {
+        menuBar->Controls()->Add(kControlPopup, menu.id, "", std::nullopt, false)->setCaption(menu.caption);
+    }
+    return std::make_shared<ModelBars>(std::vector<std::shared_ptr<CommandBar>>{menuBar});
+}
+
+bool isTemporary(const CommandBarControl& control) {
+    const auto* model = dynamic_cast<const ModelControl*>(&control);
+    return model != nullptr && model->temporary();
+}
+
+}  // namespace horalux::host

@@ -1,0 +1,146 @@
+// horalux list FOLDERKEY [--from DATE --to DATE]: the items of a folder, one per line, tab-separated.
+// Entries by start, dated amounts by "Begin", reference lists by code, as the forms' lists show them.
+#include "addin/core/folderresolution.h"
+#include "addin/core/itemclasses.h"
+#include "cli/commands/storesession.h"
+
+#include <iostream>
+#include <memory>
+
+namespace horalux::cli {
+namespace {
+
+std::string text(host::Item& item, std::string_view name) {
+    const auto property = item.UserProperties()->Find(name);
+    if (!property) {
+        return "";
+    }
+    const auto value = property->Value();
+    if (const auto* s = std::get_if<std::string>(&value)) {
+        return *s;
+    }
+    if (const auto* n = std::get_if<double>(&value)) {
+        return plainNumber(*n);
+    }
+    if (const auto* b = std::get_if<bool>(&value)) {
+        return *b ? "1" : "0";
+    }
+    if (const auto* d = std::get_if<host::DateTime>(&value)) {
+        return isoDate(*d);
+    }
+    return "";
+}
+
+double number(host::Item& item, std::string_view name) {
+    const auto property = item.UserProperties()->Find(name);
+    const auto value = property ? property->Value() : host::PropertyValue{};
+    const auto* n = std::get_if<double>(&value);
+    return n != nullptr ? *n : 0.0;
+}
+
+void printItem(std::string_view key, host::Item& item) {
+    std::string line;
+    bool first = true;
+    const auto add = [&line, &first](const std::string& field) {
+        line += (first ? "" : "\t") + field;
+        first = false;
+    };
+    const auto start = item.Start();
+    if (key == "TimeEntries") {
+        add(start ? isoDate(*start) : "");
+        add(start ? clockTime(*start) : "");
+        add(std::to_string(item.Duration()));
+        for (const char* field : {"Project", "Activity", "Employee", "Billable", "Purpose"}) {
+            add(text(item, field));
+        }
+    } else if (key == "Expenses") {
+        add(start ? isoDate(*start) : "");
+        add(text(item, "Project"));
+        add(text(item, "Employee"));
+        for (int n = 0; n < core::kExpenseLines; ++n) {
+            const std::string digit = std::to_string(n);
+            if (number(item, "Amount" + digit) > 0 || number(item, "Count" + digit) > 0) {
+                add(text(item, "ExpenseType" + digit) + ":" + plainNumber(number(item, "Amount" + digit)) +
+                    ":" + plainNumber(number(item, "Count" + digit)) + ":" + text(item, "Billable" + digit) +
+                    ":" + text(item, "BillPurpose" + digit));
+            }
+        }
+    } else if (key == "RatesData" || key == "ExpenseTypesData") {
+        const bool rate = key == "RatesData";
+        add(text(item, "Begin"));
+        add(text(item, rate ? "Rate" : "ExpenseType"));
+        add(text(item, rate ? "Activity" : "Project"));
+        add(text(item, "Employee"));
+        add(text(item, "Amount"));
+    } else {
+        add(item.Mileage());
+        add(item.Subject());
+        if (key != "Rates") {
+            add(item.Role());
+        }
+        if (key == "Projects") {
+            add(text(item, "Rate"));
+        }
+    }
+    std::cout << line << '\n';
+}
+
+struct ListOptions {
+    std::string key;
+    std::string from;
+    std::string to;
+};
+
+void list(const ListOptions& o) {
+    if (!core::folderKeyInfo(o.key)) {
+        throw CommandError("\"" + o.key +
+                               "\" is not a folder key (TimeEntries, Expenses, Activities, Employees, "
+                               "ExpenseTypes, ExpenseTypesData, Projects, Rates, RatesData)",
+                           2);
+    }
+    const bool entries = o.key == "TimeEntries" || o.key == "Expenses";
+    const bool dated = o.key == "RatesData" || o.key == "ExpenseTypesData";
+    const bool period = !o.from.empty() || !o.to.empty();
+    if (period && !entries && !dated) {
+        throw CommandError("--from and --to apply to entries and dated amounts only", 2);
+    }
+    std::optional<host::DateTime> from, to;
+    if (!o.from.empty()) {
+        from = parseCliDate(o.from, "--from");
+    }
+    if (!o.to.empty()) {
+        to = parseCliDate(o.to, "--to") + std::chrono::days{1};
+    }
+    StoreSession session;
+    std::shared_ptr<host::Items> items = session.folder(o.key)->Items();
+    const std::string field = entries ? "[Start]" : "[Begin]";
+    items->Sort(entries ? "[Start]" : (dated ? "[Begin]" : "[Mileage]"), false);
+    std::string filter;
+    if (from) {
+        filter = field + " >= " + filterValue(registry::formatShortDate(*from, session.regional()));
+    }
+    if (to) {
+        filter += (filter.empty() ? "" : " and ") + field + " < " +
+                  filterValue(registry::formatShortDate(*to, session.regional()));
+    }
+    if (!filter.empty()) {
+        items = items->Restrict(filter);
+    }
+    for (std::int32_t i = 1; i <= items->Count(); ++i) {
+        printItem(o.key, *items->Item(i));
+    }
+}
+
+}  // namespace
+
+void registerListCommand(CLI::App& app) {
+    auto o = std::make_shared<ListOptions>();
+    CLI::App* command =
+        app.add_subcommand("list", "Print the items of a folder key, one per line, tab-separated");
+    command->add_option("FOLDERKEY", o->key, "TimeEntries, Expenses, Projects, RatesData, ...")->required();
+    command->add_option("--from", o->from, "First day (YYYY-MM-DD) of entries or amounts");
+    command->add_option("--to", o->to, "Last day (YYYY-MM-DD) of entries or amounts");
+    command->callback([o] { list(*o); });
+}
+
+}  // namespace horalux::cli

@@ -1,0 +1,157 @@
+// The store commands' shared session and the parsing of command line values.
+#include "cli/commands/storesession.h"
+
+#include "addin/core/folderresolution.h"
+#include "addin/core/hostapplication.h"
+#include "platform/store/registryprofile.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+namespace horalux::cli {
+
+StoreSession::StoreSession() : m_regional(registry::currentRegionalSettings()) {
+    store::StoreOptions options;
+    options.parseDate = [regional = m_regional](std::string_view text) {
+        return registry::parseShortDate(text, regional);
+    };
+    options.decimalSeparator = m_regional.decimalSeparator;
+    m_nameSpace =
+        std::make_shared<store::StoreNameSpace>(std::make_shared<store::RegistryProfileStorage>(), options);
+    for (const auto& skipped : m_nameSpace->skipped()) {
+        std::cerr << "horalux: skipped a store of the profile: " << skipped.reason << '\n';
+    }
+    if (m_nameSpace->stores().empty()) {
+        throw CommandError(m_nameSpace->skipped().empty()
+                               ? "the profile lists no store; add one with: horalux profile add FILE"
+                               : "none of the profile's stores can be opened");
+    }
+    m_app = std::make_shared<store::HeadlessApplication>(m_nameSpace);
+    core::setHostApplication(m_app);
+}
+
+StoreSession::~StoreSession() {
+    core::setHostApplication(nullptr);
+}
+
+std::shared_ptr<host::MAPIFolder> StoreSession::folder(std::string_view key) const {
+    const std::string path = core::GetFolderPath(key);
+    std::shared_ptr<host::MAPIFolder> found;
+    try {
+        found = core::GetFolder(key);
+    } catch (const host::AutomationError&) {
+    }
+    if (!found) {
+        throw CommandError("cannot find the folder of " + std::string(key) + " (" + path +
+                           ") in the profile's stores");
+    }
+    return found;
+}
+
+void StoreSession::checkReference(std::string_view key, std::string_view what, std::string_view code,
+                                  bool force) const {
+    if (code.empty() || force) {
+        return;
+    }
+    if (!folder(key)->Items()->Find("[Mileage] = " + filterValue(code))) {
+        throw CommandError(std::string(what) + " \"" + std::string(code) + "\" is not in the list of " +
+                           std::string(key) + " (add it first, or use --force to record it anyway)");
+    }
+}
+
+std::string filterValue(std::string_view value) {
+    std::string result = "\"";
+    for (const char c : value) {
+        result += c;
+        if (c == '"') {
+            result += '"';
+        }
+    }
+    return result + "\"";
+}
+
+host::DateTime parseCliDate(std::string_view text, std::string_view what) {
+    int year = 0, month = 0, day = 0;
+    const bool shape = text.size() == 10 && text[4] == '-' && text[7] == '-';
+    const auto number = [&](std::size_t from, std::size_t length, int& out) {
+        const auto [end, error] = std::from_chars(text.data() + from, text.data() + from + length, out);
+        return error == std::errc{} && end == text.data() + from + length;
+    };
+    if (!shape || !number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) ||
+        !std::chrono::year_month_day{std::chrono::year{year},
+                                     std::chrono::month{static_cast<unsigned>(month)},
+                                     std::chrono::day{static_cast<unsigned>(day)}}
+             .ok()) {
+        throw CommandError(
+            std::string(what) + ": \"" + std::string(text) + "\" is not a date of the form YYYY-MM-DD", 2);
+    }
+    return host::makeDateTime(year, month, day);
+}
+
+int parseCliTime(std::string_view text, std::string_view what) {
+    const auto colon = text.find(':');
+    int hour = -1, minute = -1;
+    const bool ok = colon != std::string_view::npos && colon >= 1 && colon <= 2 && text.size() == colon + 3 &&
+                    std::from_chars(text.data(), text.data() + colon, hour).ptr == text.data() + colon &&
+                    std::from_chars(text.data() + colon + 1, text.data() + text.size(), minute).ptr ==
+                        text.data() + text.size() &&
+                    hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
+    if (!ok) {
+        throw CommandError(
+            std::string(what) + ": \"" + std::string(text) + "\" is not a time of the form H:MM", 2);
+    }
+    return hour * 60 + minute;
+}
+
+double parseCliNumber(std::string_view text, std::string_view what) {
+    std::string normal(text);
+    const auto comma = normal.find(',');
+    if (comma != std::string::npos && normal.find('.') == std::string::npos) {
+        normal[comma] = '.';
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (normal.empty() || error != std::errc{} || end != normal.data() + normal.size()) {
+        throw CommandError(std::string(what) + ": \"" + std::string(text) + "\" is not a number", 2);
+    }
+    return value;
+}
+
+bool parseCliYesNo(std::string_view text, std::string_view what) {
+    static const std::pair<const char*, bool> words[] = {{"billable", true}, {"yes", true}, {"1", true},
+                                                         {"true", true},     {"", false},   {"-", false},
+                                                         {"no", false},      {"0", false},  {"false", false}};
+    for (const auto& [word, value] : words) {
+        if (text == word) {
+            return value;
+        }
+    }
+    throw CommandError(std::string(what) + ": \"" + std::string(text) + "\" is not billable, yes, no, 1 or 0",
+                       2);
+}
+
+std::string isoDate(host::DateTime t) {
+    const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(t)};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    return text;
+}
+
+std::string clockTime(host::DateTime t) {
+    const auto minutes =
+        std::chrono::duration_cast<std::chrono::minutes>(t - std::chrono::floor<std::chrono::days>(t));
+    char text[8];
+    std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(minutes.count() / 60),
+                  static_cast<int>(minutes.count() % 60));
+    return text;
+}
+
+std::string plainNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+}  // namespace horalux::cli

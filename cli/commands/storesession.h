@@ -1,0 +1,53 @@
+// What the store commands share: the profile's stores opened as a headless host application (the
+// process-wide one, as the add-in expects), folder lookup by key, reference checks, and the command
+// line's fixed forms of dates (YYYY-MM-DD), times (H:MM) and numbers ("." or ",").
+#pragma once
+
+#include "addin/host/outlook.h"
+#include "cli/command.h"
+#include "platform/registry/regional.h"
+#include "platform/store/headlessapplication.h"
+#include "platform/store/profile.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace horalux::cli {
+
+class StoreSession {
+  public:
+    // Opens the profile; skipped stores are reported on stderr. Fails when no store could be opened.
+    StoreSession();
+    ~StoreSession();
+
+    const registry::RegionalSettings& regional() const { return m_regional; }
+    store::StoreNameSpace& nameSpace() { return *m_nameSpace; }
+
+    // The folder of a folder key; fails with a message naming the key and its path.
+    std::shared_ptr<host::MAPIFolder> folder(std::string_view key) const;
+
+    // Refuses (CommandError) a non-empty code that is not in the reference list of `key`, unless forced.
+    void checkReference(std::string_view key, std::string_view what, std::string_view code, bool force) const;
+
+  private:
+    registry::RegionalSettings m_regional;
+    std::shared_ptr<store::StoreNameSpace> m_nameSpace;
+    std::shared_ptr<store::HeadlessApplication> m_app;
+};
+
+// A filter value between double quotes, with quotes in it doubled.
+std::string filterValue(std::string_view value);
+
+host::DateTime parseCliDate(std::string_view text, std::string_view what);
+// Minutes since midnight of "H:MM".
+int parseCliTime(std::string_view text, std::string_view what);
+double parseCliNumber(std::string_view text, std::string_view what);
+bool parseCliYesNo(std::string_view text, std::string_view what);
+
+std::string isoDate(host::DateTime t);
+std::string clockTime(host::DateTime t);
+std::string plainNumber(double value);
+
+}  // namespace horalux::cli

@@ -1,0 +1,95 @@
+// The items of one folder held in memory, with lazily built per-field indexes, and the evaluation of
+// filters and sort orders over them. A text equality is a hash lookup and a date or number range a
+// binary search, so Find and Restrict cost what they match, not what the folder holds.
+#pragma once
+
+#include "platform/store/filter.h"
+#include "platform/store/records.h"
+#include "platform/store/storeoptions.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace horalux::store::detail {
+
+enum class Builtin { None, Start, Duration, Subject, Mileage, Role, DateCompleted, MessageClass };
+
+struct FieldRef {
+    Builtin builtin = Builtin::None;
+    std::string name;  // user field name, folded
+    host::PropertyType type = host::PropertyType::Text;
+};
+
+// A field's value made comparable: text folded, yes/no as 0/1 in `number`, dates as seconds.
+struct Scalar {
+    std::string text;
+    double number = 0.0;
+    std::optional<std::int64_t> date;
+};
+
+struct SortSpec {
+    FieldRef field;
+    bool descending = false;
+};
+
+struct CompiledFilter;
+
+class FolderCache {
+  public:
+    explicit FolderCache(std::int64_t folderId) : m_folderId(folderId) {}
+
+    std::int64_t folderId() const { return m_folderId; }
+    std::uint64_t version() const { return m_version; }
+    const std::vector<ItemRecord>& records() const { return m_records; }
+    std::size_t liveCount() const { return m_liveCount; }
+
+    // Loading and the store's own writes.
+    void append(ItemRecord record);
+    void upsert(const ItemRecord& record);
+    void remove(std::int64_t id);
+
+    // A built-in field by its name, else a user field typed by the first item that carries it
+    // (text when no item does). Throws FilterError for an empty name.
+    FieldRef resolveField(std::string_view name) const;
+    Scalar value(const ItemRecord& record, const FieldRef& field) const;
+
+    // Record positions (indexes into records()) of the live items matching `filter`, in position order.
+    // With `within`, only those positions are considered.
+    std::vector<std::uint32_t> match(const FilterNode& filter, const StoreOptions& options,
+                                     const std::vector<std::uint32_t>* within) const;
+    // The first match in the given order (position order without a sort).
+    std::optional<std::uint32_t> findFirst(const FilterNode& filter, const StoreOptions& options,
+                                           const std::vector<std::uint32_t>* within,
+                                           const std::optional<SortSpec>& sort) const;
+    // Positions sorted by the field (stable: equal keys keep position order); all live items without
+    // `within`.
+    std::vector<std::uint32_t> order(const std::vector<std::uint32_t>* within,
+                                     const std::optional<SortSpec>& sort) const;
+
+  private:
+    using HashIndex = std::unordered_map<std::string, std::vector<std::uint32_t>>;
+    using RangeIndex = std::vector<std::pair<double, std::uint32_t>>;
+
+    void changed();
+    std::vector<std::uint32_t> candidates(const CompiledFilter& filter) const;
+    const HashIndex& hashIndex(const FieldRef& field) const;
+    const RangeIndex& rangeIndex(const FieldRef& field) const;
+    CompiledFilter compile(const FilterNode& node, const StoreOptions& options) const;
+
+    std::int64_t m_folderId;
+    std::vector<ItemRecord> m_records;
+    std::unordered_map<std::int64_t, std::uint32_t> m_positions;
+    std::map<std::string, host::PropertyType> m_fieldTypes;
+    std::size_t m_liveCount = 0;
+    std::uint64_t m_version = 0;
+    mutable std::map<std::string, HashIndex> m_hashIndexes;
+    mutable std::map<std::string, RangeIndex> m_rangeIndexes;
+};
+
+}  // namespace horalux::store::detail

@@ -1,0 +1,129 @@
+// Window collections of the application without a display.
+#include "platform/store/headlessapplication.h"
+
+#include "addin/host/outlookcommandbarmodel.h"
+#include "platform/store/records.h"
+
+#include <algorithm>
+
+namespace horalux::store {
+
+struct HeadlessApplication::Windows {
+    std::vector<std::shared_ptr<HeadlessExplorer>> explorers;
+    std::vector<std::shared_ptr<HeadlessInspector>> inspectors;
+    host::Event<std::shared_ptr<host::Explorer>> newExplorer;
+    host::Event<std::shared_ptr<host::Inspector>> newInspector;
+};
+
+namespace {
+
+template <typename T>
+std::shared_ptr<T> itemAt(const std::vector<std::shared_ptr<T>>& list, std::int32_t index, const char* what) {
+    if (index < 1 || static_cast<std::size_t>(index) > list.size()) {
+        throw host::AutomationError(std::string(what) + ": index " + std::to_string(index) +
+                                    " is outside 1.." + std::to_string(list.size()));
+    }
+    return list[static_cast<std::size_t>(index - 1)];
+}
+
+class ExplorerList : public host::Explorers {
+  public:
+    explicit ExplorerList(std::shared_ptr<HeadlessApplication::Windows> windows)
+        : m_windows(std::move(windows)) {}
+    std::int32_t Count() const override { return static_cast<std::int32_t>(m_windows->explorers.size()); }
+    std::shared_ptr<host::Explorer> Item(std::int32_t index) const override {
+        return itemAt(m_windows->explorers, index, "Explorers");
+    }
+    host::Event<std::shared_ptr<host::Explorer>>& NewExplorer() override { return m_windows->newExplorer; }
+
+  private:
+    std::shared_ptr<HeadlessApplication::Windows> m_windows;
+};
+
+class InspectorList : public host::Inspectors {
+  public:
+    explicit InspectorList(std::shared_ptr<HeadlessApplication::Windows> windows)
+        : m_windows(std::move(windows)) {}
+    std::int32_t Count() const override { return static_cast<std::int32_t>(m_windows->inspectors.size()); }
+    std::shared_ptr<host::Inspector> Item(std::int32_t index) const override {
+        return itemAt(m_windows->inspectors, index, "Inspectors");
+    }
+    host::Event<std::shared_ptr<host::Inspector>>& NewInspector() override { return m_windows->newInspector; }
+
+  private:
+    std::shared_ptr<HeadlessApplication::Windows> m_windows;
+};
+
+}  // namespace
+
+std::shared_ptr<host::MAPIFolder> HeadlessExplorer::CurrentFolder() const {
+    if (m_unreadable) {
+        throw host::AutomationError("the explorer's current folder cannot be read");
+    }
+    return m_folder;
+}
+
+void HeadlessExplorer::setCurrentFolder(std::shared_ptr<host::MAPIFolder> folder) {
+    if (!folder) {
+        throw host::AutomationError("an explorer needs a folder to show");
+    }
+    m_folder = std::move(folder);
+}
+
+std::shared_ptr<host::CommandBars> HeadlessExplorer::CommandBars() const {
+    return m_commandBars;
+}
+
+HeadlessApplication::HeadlessApplication(std::shared_ptr<host::NameSpace> nameSpace, std::string version)
+    : m_nameSpace(std::move(nameSpace)),
+      m_version(std::move(version)),
+      m_windows(std::make_shared<Windows>()) {}
+
+HeadlessApplication::~HeadlessApplication() = default;
+
+std::shared_ptr<host::Explorer> HeadlessApplication::ActiveExplorer() const {
+    return m_windows->explorers.empty() ? nullptr : m_windows->explorers.back();
+}
+
+std::shared_ptr<host::NameSpace> HeadlessApplication::GetNamespace(std::string_view type) const {
+    if (!detail::sameName(type, "MAPI") || !m_nameSpace) {
+        throw host::AutomationError("no namespace of type \"" + std::string(type) + "\"");
+    }
+    return m_nameSpace;
+}
+
+std::shared_ptr<host::Explorers> HeadlessApplication::Explorers() const {
+    return std::make_shared<ExplorerList>(m_windows);
+}
+
+std::shared_ptr<host::Inspectors> HeadlessApplication::Inspectors() const {
+    return std::make_shared<InspectorList>(m_windows);
+}
+
+std::shared_ptr<HeadlessExplorer> HeadlessApplication::openExplorer(
+    std::shared_ptr<host::MAPIFolder> folder) {
+    auto explorer = std::make_shared<HeadlessExplorer>();
+    explorer->m_folder = std::move(folder);
+    m_windows->explorers.push_back(explorer);
+    m_windows->newExplorer.fire(explorer);
+    return explorer;
+}
+
+std::shared_ptr<HeadlessInspector> HeadlessApplication::openInspector(std::shared_ptr<host::Item> item) {
+    auto inspector = std::make_shared<HeadlessInspector>(std::move(item));
+    m_windows->inspectors.push_back(inspector);
+    m_windows->newInspector.fire(inspector);
+    return inspector;
+}
+
+void HeadlessApplication::closeExplorer(const std::shared_ptr<HeadlessExplorer>& explorer) {
+    explorer->Close().fire();
+    std::erase(m_windows->explorers, explorer);
+}
+
+void HeadlessApplication::closeInspector(const std::shared_ptr<HeadlessInspector>& inspector) {
+    inspector->Close().fire();
+    std::erase(m_windows->inspectors, inspector);
+}
+
+}  // namespace horalux::store

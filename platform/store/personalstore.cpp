@@ -1,0 +1,55 @@
+// Entry points of a personal folders file.
+#include "platform/store/personalstore.h"
+
+#include "platform/store/storecore.h"
+#include "platform/store/storeobjects.h"
+
+namespace horalux::store {
+
+StoreTransaction::StoreTransaction(std::shared_ptr<detail::StoreCore> core) : m_core(std::move(core)) {
+    m_core->begin();
+}
+
+StoreTransaction::StoreTransaction(StoreTransaction&& other) noexcept : m_core(std::move(other.m_core)) {}
+
+StoreTransaction::~StoreTransaction() {
+    if (m_core) {
+        m_core->rollback();
+    }
+}
+
+void StoreTransaction::commit() {
+    if (m_core) {
+        m_core->commit();
+        m_core.reset();
+    }
+}
+
+PersonalStore::PersonalStore(std::shared_ptr<detail::StoreCore> core) : m_core(std::move(core)) {}
+
+std::shared_ptr<PersonalStore> PersonalStore::create(const std::filesystem::path& path,
+                                                     std::string_view rootName, StoreOptions options) {
+    return std::make_shared<PersonalStore>(detail::StoreCore::create(path, rootName, std::move(options)));
+}
+
+std::shared_ptr<PersonalStore> PersonalStore::open(const std::filesystem::path& path, StoreOptions options) {
+    return std::make_shared<PersonalStore>(detail::StoreCore::open(path, std::move(options)));
+}
+
+const std::filesystem::path& PersonalStore::path() const {
+    return m_core->path();
+}
+
+std::string PersonalStore::displayName() const {
+    return m_core->folder(m_core->rootFolderId()).name;
+}
+
+std::shared_ptr<host::MAPIFolder> PersonalStore::rootFolder() const {
+    return detail::makeFolder(m_core, m_core->rootFolderId());
+}
+
+StoreTransaction PersonalStore::transaction() {
+    return StoreTransaction(m_core);
+}
+
+}  // namespace horalux::store

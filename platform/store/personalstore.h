@@ -1,0 +1,56 @@
+// A personal folders file: create one (never over an existing file), open one (never creating it), reach
+// its root folder through the object model, and group writes into one transaction.
+#pragma once
+
+#include "addin/host/outlook.h"
+#include "platform/store/storeerror.h"
+#include "platform/store/storeoptions.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace horalux::store {
+
+namespace detail {
+class StoreCore;
+}
+
+// Writes made while it is active are kept only if commit() is called; otherwise they are all undone.
+// Transactions nest. Concurrent writers from other processes wait for it to end.
+class StoreTransaction {
+  public:
+    explicit StoreTransaction(std::shared_ptr<detail::StoreCore> core);
+    ~StoreTransaction();
+    StoreTransaction(StoreTransaction&& other) noexcept;
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(StoreTransaction&&) = delete;
+    void commit();
+
+  private:
+    std::shared_ptr<detail::StoreCore> m_core;
+};
+
+class PersonalStore {
+  public:
+    // Fails with StoreError if the file exists or cannot be written.
+    static std::shared_ptr<PersonalStore> create(const std::filesystem::path& path, std::string_view rootName,
+                                                 StoreOptions options = {});
+    // Fails with StoreError naming the file if it is missing or is not a personal folders file.
+    static std::shared_ptr<PersonalStore> open(const std::filesystem::path& path, StoreOptions options = {});
+
+    const std::filesystem::path& path() const;
+    // The root folder's name, which is how the store shows in the namespace.
+    std::string displayName() const;
+    std::shared_ptr<host::MAPIFolder> rootFolder() const;
+    StoreTransaction transaction();
+
+    explicit PersonalStore(std::shared_ptr<detail::StoreCore> core);
+
+  private:
+    std::shared_ptr<detail::StoreCore> m_core;
+};
+
+}  // namespace horalux::store

@@ -1,0 +1,72 @@
+// Opening the profile's stores and the namespace's collection of their root folders.
+#include "platform/store/profile.h"
+
+#include "platform/store/records.h"
+
+#include <algorithm>
+
+namespace horalux::store {
+namespace {
+
+class RootFolders : public host::Folders {
+  public:
+    explicit RootFolders(std::vector<std::shared_ptr<PersonalStore>> stores) : m_stores(std::move(stores)) {}
+
+    std::int32_t Count() const override { return static_cast<std::int32_t>(m_stores.size()); }
+    std::shared_ptr<host::MAPIFolder> Item(std::int32_t index) const override {
+        if (index < 1 || static_cast<std::size_t>(index) > m_stores.size()) {
+            throw host::AutomationError("Folders: index " + std::to_string(index) + " is outside 1.." +
+                                        std::to_string(m_stores.size()));
+        }
+        return m_stores[static_cast<std::size_t>(index - 1)]->rootFolder();
+    }
+    std::shared_ptr<host::MAPIFolder> Item(std::string_view name) const override {
+        for (const auto& store : m_stores) {
+            if (detail::sameName(store->displayName(), name)) {
+                return store->rootFolder();
+            }
+        }
+        throw host::AutomationError("no open store named \"" + std::string(name) + "\"");
+    }
+    std::shared_ptr<host::MAPIFolder> Add(std::string_view) override {
+        throw host::AutomationError("a store is added to the profile with AddStore");
+    }
+
+  private:
+    std::vector<std::shared_ptr<PersonalStore>> m_stores;
+};
+
+}  // namespace
+
+std::string profilePath(std::string_view path) {
+    return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
+}
+
+StoreNameSpace::StoreNameSpace(std::shared_ptr<ProfileStorage> storage, StoreOptions options)
+    : m_storage(std::move(storage)), m_options(std::move(options)) {
+    for (const std::string& path : m_storage->load()) {
+        try {
+            m_stores.push_back(PersonalStore::open(path, m_options));
+        } catch (const std::exception& e) {
+            m_skipped.push_back({path, e.what()});
+        }
+    }
+}
+
+std::shared_ptr<host::Folders> StoreNameSpace::Folders() const {
+    return std::make_shared<RootFolders>(m_stores);
+}
+
+void StoreNameSpace::AddStore(std::string_view path) {
+    const std::string normal = profilePath(path);
+    auto paths = m_storage->load();
+    if (std::find(paths.begin(), paths.end(), normal) != paths.end()) {
+        return;
+    }
+    auto store = PersonalStore::open(normal, m_options);
+    paths.push_back(normal);
+    m_storage->save(paths);
+    m_stores.push_back(std::move(store));
+}
+
+}  // namespace horalux::store

@@ -1,0 +1,59 @@
+// The namespace "MAPI": the profile's ordered list of store files, opened in that order. A listed file
+// that is missing or is not a store is skipped and reported, and stays listed: it is never recreated.
+#pragma once
+
+#include "addin/host/outlook.h"
+#include "platform/store/personalstore.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace horalux::store {
+
+// Where the list of store files is kept between sessions.
+class ProfileStorage {
+  public:
+    virtual ~ProfileStorage() = default;
+    virtual std::vector<std::string> load() = 0;
+    virtual void save(const std::vector<std::string>& paths) = 0;
+};
+
+class MemoryProfileStorage : public ProfileStorage {
+  public:
+    explicit MemoryProfileStorage(std::vector<std::string> paths = {}) : m_paths(std::move(paths)) {}
+    std::vector<std::string> load() override { return m_paths; }
+    void save(const std::vector<std::string>& paths) override { m_paths = paths; }
+
+  private:
+    std::vector<std::string> m_paths;
+};
+
+struct SkippedStore {
+    std::string path;
+    std::string reason;
+};
+
+class StoreNameSpace : public host::NameSpace {
+  public:
+    StoreNameSpace(std::shared_ptr<ProfileStorage> storage, StoreOptions options = {});
+
+    std::shared_ptr<host::Folders> Folders() const override;
+    // Opens the file (it must be a store; a missing file fails and nothing is created) and appends it to
+    // the profile. A file already in the profile is not added twice.
+    void AddStore(std::string_view path) override;
+
+    const std::vector<std::shared_ptr<PersonalStore>>& stores() const { return m_stores; }
+    const std::vector<SkippedStore>& skipped() const { return m_skipped; }
+
+  private:
+    std::shared_ptr<ProfileStorage> m_storage;
+    StoreOptions m_options;
+    std::vector<std::shared_ptr<PersonalStore>> m_stores;
+    std::vector<SkippedStore> m_skipped;
+};
+
+// The form in which the profile lists a file: absolute and normalised.
+std::string profilePath(std::string_view path);
+
+}  // namespace horalux::store

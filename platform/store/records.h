@@ -1,0 +1,63 @@
+// Plain copies of what the store keeps for a folder and an item; the backend reads and writes these,
+// and the object model classes work on them in memory until Save.
+#pragma once
+
+#include "addin/host/outlook.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace horalux::store::detail {
+
+struct PropertyRecord {
+    std::string name;
+    host::PropertyType type = host::PropertyType::Text;
+    host::PropertyValue value;
+};
+
+struct ItemRecord {
+    std::int64_t id = 0;  // 0 until the item is first saved
+    std::string messageClass;
+    std::optional<std::int64_t> start;  // local seconds since 1970-01-01
+    std::int32_t duration = 0;
+    std::string subject;
+    std::string mileage;
+    std::string role;
+    std::optional<std::int64_t> dateCompleted;
+    std::vector<PropertyRecord> properties;
+    bool deleted = false;
+
+    const PropertyRecord* findProperty(std::string_view name) const;
+    PropertyRecord* findProperty(std::string_view name);
+};
+
+struct FolderRecord {
+    std::int64_t id = 0;
+    std::optional<std::int64_t> parent;
+    std::string name;
+    std::string webViewUrl;
+    bool webViewOn = false;
+};
+
+// Folder and user field names compare case-insensitively (ASCII letters).
+bool sameName(std::string_view a, std::string_view b);
+std::string foldCase(std::string_view text);
+
+inline std::optional<std::int64_t> toSeconds(std::optional<host::DateTime> t) {
+    if (!t) {
+        return std::nullopt;
+    }
+    return t->time_since_epoch().count();
+}
+
+inline std::optional<host::DateTime> fromSeconds(std::optional<std::int64_t> s) {
+    if (!s) {
+        return std::nullopt;
+    }
+    return host::DateTime{std::chrono::seconds{*s}};
+}
+
+}  // namespace horalux::store::detail

@@ -1,0 +1,519 @@
+// SQLite side of a personal folders file. WAL lets the desktop and the command line read while the other
+// writes; the busy timeout makes a writer wait for the other's transaction instead of failing at once.
+#include "platform/store/storecore.h"
+
+#include "platform/store/storeerror.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <random>
+
+namespace horalux::store::detail {
+namespace {
+
+constexpr const char* kFormat = "horalux-personal-folders";
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 10000;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE folders(
+    id INTEGER PRIMARY KEY,
+    parent INTEGER REFERENCES folders(id) ON DELETE CASCADE,
+    name TEXT NOT NULL,
+    position INTEGER NOT NULL,
+    web_view_url TEXT NOT NULL DEFAULT '',
+    web_view_on INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX folders_parent ON folders(parent, position);
+CREATE TABLE items(
+    id INTEGER PRIMARY KEY,
+    folder INTEGER NOT NULL REFERENCES folders(id) ON DELETE CASCADE,
+    message_class TEXT NOT NULL DEFAULT '',
+    start INTEGER,
+    duration INTEGER NOT NULL DEFAULT 0,
+    subject TEXT NOT NULL DEFAULT '',
+    mileage TEXT NOT NULL DEFAULT '',
+    role TEXT NOT NULL DEFAULT '',
+    date_completed INTEGER,
+    created INTEGER NOT NULL,
+    modified INTEGER NOT NULL);
+CREATE INDEX items_folder ON items(folder, id);
+CREATE TABLE properties(
+    item INTEGER NOT NULL REFERENCES items(id) ON DELETE CASCADE,
+    name TEXT NOT NULL COLLATE NOCASE,
+    type INTEGER NOT NULL,
+    value,
+    PRIMARY KEY(item, name)) WITHOUT ROWID;
+)sql";
+
+// Resets a cached statement when the caller is done with it.
+class Use {
+  public:
+    explicit Use(sqlite3_stmt* statement) : m_statement(statement) {}
+    ~Use() {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    sqlite3_stmt* operator*() const { return m_statement; }
+
+  private:
+    sqlite3_stmt* m_statement;
+};
+
+void bindText(sqlite3_stmt* s, int i, std::string_view text) {
+    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void bindOptional(sqlite3_stmt* s, int i, std::optional<std::int64_t> value) {
+    if (value) {
+        sqlite3_bind_int64(s, i, *value);
+    } else {
+        sqlite3_bind_null(s, i);
+    }
+}
+
+std::string columnText(sqlite3_stmt* s, int i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
+                           : std::string();
+}
+
+std::optional<std::int64_t> columnOptional(sqlite3_stmt* s, int i) {
+    if (sqlite3_column_type(s, i) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    return sqlite3_column_int64(s, i);
+}
+
+std::int64_t nowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void bindPropertyValue(sqlite3_stmt* s, int i, const host::PropertyValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        bindText(s, i, *text);
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        sqlite3_bind_double(s, i, *number);
+    } else if (const auto* yes = std::get_if<bool>(&value)) {
+        sqlite3_bind_int(s, i, *yes ? 1 : 0);
+    } else if (const auto* date = std::get_if<host::DateTime>(&value)) {
+        sqlite3_bind_int64(s, i, date->time_since_epoch().count());
+    } else {
+        sqlite3_bind_null(s, i);
+    }
+}
+
+host::PropertyValue columnPropertyValue(sqlite3_stmt* s, int i, host::PropertyType type) {
+    if (sqlite3_column_type(s, i) == SQLITE_NULL) {
+        return std::monostate{};
+    }
+    switch (type) {
+        case host::PropertyType::Text:
+            return columnText(s, i);
+        case host::PropertyType::Number:
+            return sqlite3_column_double(s, i);
+        case host::PropertyType::YesNo:
+            return sqlite3_column_int(s, i) != 0;
+        case host::PropertyType::Date:
+            return host::DateTime{std::chrono::seconds{sqlite3_column_int64(s, i)}};
+    }
+    return std::monostate{};
+}
+
+}  // namespace
+
+StoreCore::StoreCore(std::filesystem::path path, StoreOptions options)
+    : m_path(std::move(path)), m_options(std::move(options)) {}
+
+StoreCore::~StoreCore() {
+    for (auto& [sql, statement] : m_statements) {
+        sqlite3_finalize(statement);
+    }
+    if (m_depth > 0) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(m_db);
+}
+
+void StoreCore::fail(const std::string& what) const {
+    const char* detail = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
+    throw StoreError(m_path.string() + ": " + what + " (" + detail + ")");
+}
+
+void StoreCore::exec(const char* sql) {
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail("cannot update the store");
+    }
+}
+
+sqlite3_stmt* StoreCore::statement(const char* sql) {
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end()) {
+        return found->second;
+    }
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &prepared, nullptr) != SQLITE_OK) {
+        fail("cannot read the store");
+    }
+    m_statements.emplace(sql, prepared);
+    return prepared;
+}
+
+void StoreCore::openFile(bool create) {
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        fail("cannot open the personal folders file");
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
+}
+
+std::shared_ptr<StoreCore> StoreCore::create(const std::filesystem::path& path, std::string_view rootName,
+                                             StoreOptions options) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        throw StoreError(path.string() + ": a file of that name already exists");
+    }
+    if (rootName.empty()) {
+        throw StoreError(path.string() + ": a store needs a root folder name");
+    }
+    std::shared_ptr<StoreCore> core(new StoreCore(path, std::move(options)));
+    core->openFile(true);
+    core->exec("PRAGMA journal_mode=WAL");
+    core->exec("PRAGMA synchronous=NORMAL");
+    core->exec("PRAGMA foreign_keys=ON");
+    std::random_device random;
+    char id[17];
+    std::snprintf(id, sizeof id, "%08x%08x", random(), random());
+    core->m_storeId = id;
+    core->begin();
+    try {
+        core->exec(kSchema);
+        {
+            Use s(core->statement("INSERT INTO meta(key, value) VALUES (?, ?)"));
+            const std::pair<const char*, std::string> rows[] = {
+                {"format", kFormat}, {"schema_version", std::to_string(kSchemaVersion)}, {"store_id", id}};
+            for (const auto& [key, value] : rows) {
+                bindText(*s, 1, key);
+                bindText(*s, 2, value);
+                if (sqlite3_step(*s) != SQLITE_DONE) {
+                    core->fail("cannot create the store");
+                }
+                sqlite3_reset(*s);
+            }
+        }
+        {
+            Use s(core->statement("INSERT INTO folders(parent, name, position) VALUES (NULL, ?, 1)"));
+            bindText(*s, 1, rootName);
+            if (sqlite3_step(*s) != SQLITE_DONE) {
+                core->fail("cannot create the store");
+            }
+        }
+        core->commit();
+    } catch (...) {
+        core.reset();
+        std::filesystem::remove(path, error);
+        std::filesystem::remove(path.string() + "-wal", error);
+        std::filesystem::remove(path.string() + "-shm", error);
+        throw;
+    }
+    return core;
+}
+
+std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, StoreOptions options) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw StoreError(path.string() + ": no such personal folders file");
+    }
+    std::shared_ptr<StoreCore> core(new StoreCore(path, std::move(options)));
+    core->openFile(false);
+    // Read the marker before anything writes to the file, so a foreign file is left exactly as it was.
+    sqlite3_stmt* probe = nullptr;
+    std::string format;
+    std::string storeId;
+    if (sqlite3_prepare_v2(core->m_db, "SELECT key, value FROM meta WHERE key IN ('format', 'store_id')", -1,
+                           &probe, nullptr) == SQLITE_OK) {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(probe)) == SQLITE_ROW) {
+            (columnText(probe, 0) == "format" ? format : storeId) = columnText(probe, 1);
+        }
+        if (rc != SQLITE_DONE) {
+            format.clear();
+        }
+    }
+    sqlite3_finalize(probe);
+    if (format != kFormat) {
+        throw StoreError(path.string() + ": not a Horalux personal folders file");
+    }
+    core->m_storeId = storeId;
+    core->exec("PRAGMA journal_mode=WAL");
+    core->exec("PRAGMA synchronous=NORMAL");
+    core->exec("PRAGMA foreign_keys=ON");
+    return core;
+}
+
+void StoreCore::begin() {
+    if (m_depth == 0) {
+        exec("BEGIN IMMEDIATE");
+    } else {
+        exec(("SAVEPOINT level" + std::to_string(m_depth)).c_str());
+    }
+    ++m_depth;
+}
+
+void StoreCore::commit() {
+    if (m_depth == 0) {
+        return;
+    }
+    if (m_depth == 1) {
+        exec("COMMIT");
+    } else {
+        exec(("RELEASE level" + std::to_string(m_depth - 1)).c_str());
+    }
+    --m_depth;
+}
+
+void StoreCore::rollback() {
+    if (m_depth == 0) {
+        return;
+    }
+    --m_depth;
+    if (m_depth == 0) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const std::string level = "level" + std::to_string(m_depth);
+        sqlite3_exec(m_db, ("ROLLBACK TO " + level + "; RELEASE " + level).c_str(), nullptr, nullptr,
+                     nullptr);
+    }
+    // Caches took the rolled-back writes in place; read them again.
+    m_caches.clear();
+}
+
+std::int64_t StoreCore::rootFolderId() {
+    Use s(statement("SELECT id FROM folders WHERE parent IS NULL ORDER BY id LIMIT 1"));
+    if (sqlite3_step(*s) != SQLITE_ROW) {
+        fail("the store has no root folder");
+    }
+    return sqlite3_column_int64(*s, 0);
+}
+
+FolderRecord StoreCore::folder(std::int64_t id) {
+    Use s(statement("SELECT id, parent, name, web_view_url, web_view_on FROM folders WHERE id = ?"));
+    sqlite3_bind_int64(*s, 1, id);
+    if (sqlite3_step(*s) != SQLITE_ROW) {
+        throw StoreError(m_path.string() + ": the folder no longer exists");
+    }
+    return {sqlite3_column_int64(*s, 0), columnOptional(*s, 1), columnText(*s, 2), columnText(*s, 3),
+            sqlite3_column_int(*s, 4) != 0};
+}
+
+std::vector<FolderRecord> StoreCore::subfolders(std::int64_t parent) {
+    Use s(
+        statement("SELECT id, parent, name, web_view_url, web_view_on FROM folders WHERE parent = ? ORDER BY "
+                  "position, id"));
+    sqlite3_bind_int64(*s, 1, parent);
+    std::vector<FolderRecord> result;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+        result.push_back({sqlite3_column_int64(*s, 0), columnOptional(*s, 1), columnText(*s, 2),
+                          columnText(*s, 3), sqlite3_column_int(*s, 4) != 0});
+    }
+    if (rc != SQLITE_DONE) {
+        fail("cannot read the folders");
+    }
+    return result;
+}
+
+std::int64_t StoreCore::addFolder(std::int64_t parent, std::string_view name) {
+    if (name.empty() || name.find('\\') != std::string_view::npos) {
+        throw StoreError(m_path.string() + ": a folder name must be non-empty and cannot contain \"\\\"");
+    }
+    begin();
+    try {
+        for (const auto& existing : subfolders(parent)) {
+            if (sameName(existing.name, name)) {
+                throw StoreError(m_path.string() + ": a folder named \"" + std::string(name) +
+                                 "\" already exists");
+            }
+        }
+        Use s(statement(
+            "INSERT INTO folders(parent, name, position) "
+            "VALUES (?1, ?2, (SELECT COALESCE(MAX(position), 0) + 1 FROM folders WHERE parent = ?1))"));
+        sqlite3_bind_int64(*s, 1, parent);
+        bindText(*s, 2, name);
+        if (sqlite3_step(*s) != SQLITE_DONE) {
+            fail("cannot add the folder");
+        }
+        const std::int64_t id = sqlite3_last_insert_rowid(m_db);
+        commit();
+        return id;
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void StoreCore::setWebView(std::int64_t id, std::string_view url, bool on) {
+    Use s(statement("UPDATE folders SET web_view_url = ?, web_view_on = ? WHERE id = ?"));
+    bindText(*s, 1, url);
+    sqlite3_bind_int(*s, 2, on ? 1 : 0);
+    sqlite3_bind_int64(*s, 3, id);
+    if (sqlite3_step(*s) != SQLITE_DONE) {
+        fail("cannot change the folder");
+    }
+}
+
+void StoreCore::checkExternalChanges() {
+    Use s(statement("PRAGMA data_version"));
+    if (sqlite3_step(*s) != SQLITE_ROW) {
+        fail("cannot read the store");
+    }
+    const std::int64_t version = sqlite3_column_int64(*s, 0);
+    if (version != m_dataVersion) {
+        m_caches.clear();
+        m_dataVersion = version;
+    }
+}
+
+void StoreCore::loadFolder(FolderCache& cache) {
+    Use items(
+        statement("SELECT id, message_class, start, duration, subject, mileage, role, date_completed "
+                  "FROM items WHERE folder = ? ORDER BY id"));
+    Use properties(
+        statement("SELECT p.item, p.name, p.type, p.value FROM properties p "
+                  "JOIN items i ON i.id = p.item WHERE i.folder = ? ORDER BY p.item"));
+    sqlite3_bind_int64(*items, 1, cache.folderId());
+    sqlite3_bind_int64(*properties, 1, cache.folderId());
+    int propertyRc = sqlite3_step(*properties);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(*items)) == SQLITE_ROW) {
+        ItemRecord record;
+        record.id = sqlite3_column_int64(*items, 0);
+        record.messageClass = columnText(*items, 1);
+        record.start = columnOptional(*items, 2);
+        record.duration = sqlite3_column_int(*items, 3);
+        record.subject = columnText(*items, 4);
+        record.mileage = columnText(*items, 5);
+        record.role = columnText(*items, 6);
+        record.dateCompleted = columnOptional(*items, 7);
+        while (propertyRc == SQLITE_ROW && sqlite3_column_int64(*properties, 0) <= record.id) {
+            if (sqlite3_column_int64(*properties, 0) == record.id) {
+                const auto type = static_cast<host::PropertyType>(sqlite3_column_int(*properties, 2));
+                record.properties.push_back(
+                    {columnText(*properties, 1), type, columnPropertyValue(*properties, 3, type)});
+            }
+            propertyRc = sqlite3_step(*properties);
+        }
+        cache.append(std::move(record));
+    }
+    if (rc != SQLITE_DONE || (propertyRc != SQLITE_ROW && propertyRc != SQLITE_DONE)) {
+        fail("cannot read the items");
+    }
+}
+
+std::shared_ptr<FolderCache> StoreCore::folderCache(std::int64_t folderId) {
+    if (m_depth == 0) {
+        checkExternalChanges();
+    }
+    auto& cache = m_caches[folderId];
+    if (!cache) {
+        auto fresh = std::make_shared<FolderCache>(folderId);
+        loadFolder(*fresh);
+        cache = std::move(fresh);
+    }
+    return cache;
+}
+
+void StoreCore::saveItem(std::int64_t folderId, ItemRecord& record) {
+    const std::int64_t now = nowSeconds();
+    const bool isNew = record.id == 0;
+    begin();
+    try {
+        if (isNew) {
+            Use s(
+                statement("INSERT INTO items(folder, message_class, start, duration, subject, mileage, role, "
+                          "date_completed, created, modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            sqlite3_bind_int64(*s, 1, folderId);
+            bindText(*s, 2, record.messageClass);
+            bindOptional(*s, 3, record.start);
+            sqlite3_bind_int(*s, 4, record.duration);
+            bindText(*s, 5, record.subject);
+            bindText(*s, 6, record.mileage);
+            bindText(*s, 7, record.role);
+            bindOptional(*s, 8, record.dateCompleted);
+            sqlite3_bind_int64(*s, 9, now);
+            sqlite3_bind_int64(*s, 10, now);
+            if (sqlite3_step(*s) != SQLITE_DONE) {
+                fail("cannot save the item");
+            }
+            record.id = sqlite3_last_insert_rowid(m_db);
+        } else {
+            Use s(statement(
+                "UPDATE items SET message_class = ?, start = ?, duration = ?, subject = ?, mileage = ?, "
+                "role = ?, date_completed = ?, modified = ? WHERE id = ? AND folder = ?"));
+            bindText(*s, 1, record.messageClass);
+            bindOptional(*s, 2, record.start);
+            sqlite3_bind_int(*s, 3, record.duration);
+            bindText(*s, 4, record.subject);
+            bindText(*s, 5, record.mileage);
+            bindText(*s, 6, record.role);
+            bindOptional(*s, 7, record.dateCompleted);
+            sqlite3_bind_int64(*s, 8, now);
+            sqlite3_bind_int64(*s, 9, record.id);
+            sqlite3_bind_int64(*s, 10, folderId);
+            if (sqlite3_step(*s) != SQLITE_DONE) {
+                fail("cannot save the item");
+            }
+            if (sqlite3_changes(m_db) == 0) {
+                throw StoreError(m_path.string() + ": the item no longer exists");
+            }
+            Use d(statement("DELETE FROM properties WHERE item = ?"));
+            sqlite3_bind_int64(*d, 1, record.id);
+            if (sqlite3_step(*d) != SQLITE_DONE) {
+                fail("cannot save the item");
+            }
+        }
+        Use p(statement("INSERT INTO properties(item, name, type, value) VALUES (?, ?, ?, ?)"));
+        for (const auto& property : record.properties) {
+            sqlite3_bind_int64(*p, 1, record.id);
+            bindText(*p, 2, property.name);
+            sqlite3_bind_int(*p, 3, static_cast<int>(property.type));
+            bindPropertyValue(*p, 4, property.value);
+            if (sqlite3_step(*p) != SQLITE_DONE) {
+                fail("cannot save the item's fields");
+            }
+            sqlite3_reset(*p);
+        }
+        commit();
+    } catch (...) {
+        if (isNew) {
+            record.id = 0;
+        }
+        rollback();
+        throw;
+    }
+    const auto cache = m_caches.find(folderId);
+    if (cache != m_caches.end()) {
+        cache->second->upsert(record);
+    }
+}
+
+void StoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {
+    Use s(statement("DELETE FROM items WHERE id = ? AND folder = ?"));
+    sqlite3_bind_int64(*s, 1, id);
+    sqlite3_bind_int64(*s, 2, folderId);
+    if (sqlite3_step(*s) != SQLITE_DONE) {
+        fail("cannot delete the item");
+    }
+    const auto cache = m_caches.find(folderId);
+    if (cache != m_caches.end()) {
+        cache->second->remove(id);
+    }
+}
+
+}  // namespace horalux::store::detail

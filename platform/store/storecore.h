@@ -1,0 +1,74 @@
+// The SQLite backend of one personal folders file: schema, folders, item reads and writes, nested
+// transactions, and the per-folder caches that are dropped when another process changes the file.
+// Only this file and storecore.cpp know about SQLite.
+#pragma once
+
+#include "platform/store/folderquery.h"
+#include "platform/store/records.h"
+#include "platform/store/storeoptions.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace horalux::store::detail {
+
+class StoreCore : public std::enable_shared_from_this<StoreCore> {
+  public:
+    // Fails (StoreError) if the file exists, or cannot be created.
+    static std::shared_ptr<StoreCore> create(const std::filesystem::path& path, std::string_view rootName,
+                                             StoreOptions options);
+    // Fails (StoreError) if the file is missing or is not a personal folders store; never creates.
+    static std::shared_ptr<StoreCore> open(const std::filesystem::path& path, StoreOptions options);
+    ~StoreCore();
+    StoreCore(const StoreCore&) = delete;
+    StoreCore& operator=(const StoreCore&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    const StoreOptions& options() const { return m_options; }
+    const std::string& storeId() const { return m_storeId; }
+
+    std::int64_t rootFolderId();
+    FolderRecord folder(std::int64_t id);
+    std::vector<FolderRecord> subfolders(std::int64_t parent);
+    std::int64_t addFolder(std::int64_t parent, std::string_view name);
+    void setWebView(std::int64_t id, std::string_view url, bool on);
+
+    // The folder's items as they stand now; reloaded when another process has changed the file.
+    std::shared_ptr<FolderCache> folderCache(std::int64_t folderId);
+    // Writes the record (assigning its id when new) and updates a loaded cache of the folder.
+    void saveItem(std::int64_t folderId, ItemRecord& record);
+    void deleteItem(std::int64_t folderId, std::int64_t id);
+
+    // Nested transactions: the outermost takes the write lock (BEGIN IMMEDIATE), inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+  private:
+    StoreCore(std::filesystem::path path, StoreOptions options);
+    void openFile(bool create);
+    void exec(const char* sql);
+    sqlite3_stmt* statement(const char* sql);
+    [[noreturn]] void fail(const std::string& what) const;
+    void checkExternalChanges();
+    void loadFolder(FolderCache& cache);
+
+    std::filesystem::path m_path;
+    StoreOptions m_options;
+    sqlite3* m_db = nullptr;
+    std::string m_storeId;
+    std::unordered_map<const char*, sqlite3_stmt*> m_statements;
+    std::map<std::int64_t, std::shared_ptr<FolderCache>> m_caches;
+    std::int64_t m_dataVersion = -1;
+    int m_depth = 0;
+};
+
+}  // namespace horalux::store::detail

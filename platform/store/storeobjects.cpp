@@ -1,0 +1,347 @@
+// Object model classes over the store backend. An item keeps its own copy of its record, so edits stay
+// private until Save, as the host's items do; collections read the folder's cache at each call.
+#include "platform/store/storeobjects.h"
+
+#include "platform/store/storeerror.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace horalux::store::detail {
+namespace {
+
+using host::AutomationError;
+using host::PropertyType;
+using host::PropertyValue;
+
+struct ItemState {
+    ItemRecord record;
+    bool saved = false;
+    bool deleted = false;
+};
+
+void checkIndex(std::int32_t index, std::size_t count, const char* what) {
+    if (index < 1 || static_cast<std::size_t>(index) > count) {
+        throw AutomationError(std::string(what) + ": index " + std::to_string(index) + " is outside 1.." +
+                              std::to_string(count));
+    }
+}
+
+PropertyValue convertForStore(const PropertyValue& value, PropertyType type, std::string_view name) {
+    if (std::holds_alternative<std::monostate>(value)) {
+        return value;
+    }
+    const auto mismatch = [&]() {
+        return AutomationError("type mismatch: the value does not fit the user field \"" + std::string(name) +
+                               "\"");
+    };
+    switch (type) {
+        case PropertyType::Text:
+            if (std::holds_alternative<std::string>(value)) {
+                return value;
+            }
+            if (const auto* number = std::get_if<double>(&value)) {
+                char buffer[32];
+                std::snprintf(buffer, sizeof buffer, "%.15g", *number);
+                return std::string(buffer);
+            }
+            throw mismatch();
+        case PropertyType::Number:
+            if (std::holds_alternative<double>(value)) {
+                return value;
+            }
+            if (const auto* text = std::get_if<std::string>(&value)) {
+                double number = 0.0;
+                const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), number);
+                if (!text->empty() && error == std::errc{} && end == text->data() + text->size()) {
+                    return number;
+                }
+            }
+            throw mismatch();
+        case PropertyType::YesNo:
+            if (std::holds_alternative<bool>(value)) {
+                return value;
+            }
+            if (const auto* number = std::get_if<double>(&value)) {
+                return *number != 0.0;
+            }
+            throw mismatch();
+        case PropertyType::Date:
+            if (std::holds_alternative<host::DateTime>(value)) {
+                return value;
+            }
+            throw mismatch();
+    }
+    throw mismatch();
+}
+
+class StoreUserProperty : public host::UserProperty {
+  public:
+    StoreUserProperty(std::shared_ptr<ItemState> state, std::string name)
+        : m_state(std::move(state)), m_name(std::move(name)) {}
+
+    std::string Name() const override { return record().name; }
+    PropertyType Type() const override { return record().type; }
+    PropertyValue Value() const override { return record().value; }
+    void setValue(const PropertyValue& value) override {
+        PropertyRecord& r = record();
+        r.value = convertForStore(value, r.type, r.name);
+    }
+
+  private:
+    PropertyRecord& record() const {
+        PropertyRecord* found = m_state->record.findProperty(m_name);
+        if (found == nullptr) {
+            throw AutomationError("the user field \"" + m_name + "\" was removed");
+        }
+        return *found;
+    }
+
+    std::shared_ptr<ItemState> m_state;
+    std::string m_name;
+};
+
+class StoreUserProperties : public host::UserProperties {
+  public:
+    explicit StoreUserProperties(std::shared_ptr<ItemState> state) : m_state(std::move(state)) {}
+
+    std::int32_t Count() const override {
+        return static_cast<std::int32_t>(m_state->record.properties.size());
+    }
+    std::shared_ptr<host::UserProperty> Item(std::int32_t index) const override {
+        checkIndex(index, m_state->record.properties.size(), "UserProperties");
+        return std::make_shared<StoreUserProperty>(
+            m_state, m_state->record.properties[static_cast<std::size_t>(index - 1)].name);
+    }
+    std::shared_ptr<host::UserProperty> Find(std::string_view name) const override {
+        const PropertyRecord* found = m_state->record.findProperty(name);
+        return found != nullptr ? std::make_shared<StoreUserProperty>(m_state, found->name) : nullptr;
+    }
+    std::shared_ptr<host::UserProperty> Add(std::string_view name, PropertyType type) override {
+        if (name.empty()) {
+            throw AutomationError("a user field needs a name");
+        }
+        if (const PropertyRecord* found = m_state->record.findProperty(name)) {
+            if (found->type != type) {
+                throw AutomationError("the user field \"" + found->name + "\" exists with another type");
+            }
+            return std::make_shared<StoreUserProperty>(m_state, found->name);
+        }
+        m_state->record.properties.push_back({std::string(name), type, std::monostate{}});
+        return std::make_shared<StoreUserProperty>(m_state, std::string(name));
+    }
+    void Remove(std::string_view name) override {
+        auto& properties = m_state->record.properties;
+        std::erase_if(properties, [&](const PropertyRecord& p) { return sameName(p.name, name); });
+    }
+
+  private:
+    std::shared_ptr<ItemState> m_state;
+};
+
+class StoreItem : public host::Item, public std::enable_shared_from_this<StoreItem> {
+  public:
+    StoreItem(std::shared_ptr<StoreCore> core, std::int64_t folderId, std::shared_ptr<ItemState> state)
+        : m_core(std::move(core)), m_folderId(folderId), m_state(std::move(state)) {}
+
+    std::int32_t Class() const override { return host::kJournalItemClass; }
+    std::string MessageClass() const override { return r().messageClass; }
+    void setMessageClass(std::string_view value) override { w().messageClass = value; }
+    std::optional<host::DateTime> Start() const override { return fromSeconds(r().start); }
+    void setStart(std::optional<host::DateTime> value) override { w().start = toSeconds(value); }
+    std::int32_t Duration() const override { return r().duration; }
+    void setDuration(std::int32_t minutes) override { w().duration = minutes; }
+    std::string Subject() const override { return r().subject; }
+    void setSubject(std::string_view value) override { w().subject = value; }
+    std::string Mileage() const override { return r().mileage; }
+    void setMileage(std::string_view value) override { w().mileage = value; }
+    std::string Role() const override { return r().role; }
+    void setRole(std::string_view value) override { w().role = value; }
+    std::optional<host::DateTime> DateCompleted() const override { return fromSeconds(r().dateCompleted); }
+    void setDateCompleted(std::optional<host::DateTime> value) override {
+        w().dateCompleted = toSeconds(value);
+    }
+    std::shared_ptr<host::UserProperties> UserProperties() override {
+        return std::make_shared<StoreUserProperties>(m_state);
+    }
+    void Save() override {
+        if (m_state->deleted) {
+            throw AutomationError("the item was deleted");
+        }
+        m_core->saveItem(m_folderId, m_state->record);
+        m_state->saved = true;
+    }
+    void Delete() override {
+        if (m_state->record.id != 0 && !m_state->deleted) {
+            m_core->deleteItem(m_folderId, m_state->record.id);
+        }
+        m_state->deleted = true;
+    }
+    void Display() override {
+        if (!m_core->options().displayItem) {
+            throw AutomationError("there is no window to display the item in");
+        }
+        m_core->options().displayItem(shared_from_this());
+    }
+    bool Saved() const override { return m_state->saved; }
+
+  private:
+    const ItemRecord& r() const { return m_state->record; }
+    ItemRecord& w() {
+        m_state->saved = false;
+        return m_state->record;
+    }
+
+    std::shared_ptr<StoreCore> m_core;
+    std::int64_t m_folderId;
+    std::shared_ptr<ItemState> m_state;
+};
+
+std::shared_ptr<host::Item> makeItem(const std::shared_ptr<StoreCore>& core, std::int64_t folderId,
+                                     const ItemRecord& record) {
+    auto state = std::make_shared<ItemState>();
+    state->record = record;
+    state->saved = true;
+    return std::make_shared<StoreItem>(core, folderId, std::move(state));
+}
+
+class StoreItems : public host::Items {
+  public:
+    StoreItems(std::shared_ptr<StoreCore> core, std::int64_t folderId)
+        : m_core(std::move(core)), m_folderId(folderId) {}
+    StoreItems(std::shared_ptr<StoreCore> core, std::int64_t folderId, std::shared_ptr<FolderCache> fixed,
+               std::vector<std::uint32_t> subset, std::optional<std::string> sortName, bool descending)
+        : m_core(std::move(core)),
+          m_folderId(folderId),
+          m_fixed(std::move(fixed)),
+          m_subset(std::move(subset)),
+          m_sortName(std::move(sortName)),
+          m_descending(descending) {}
+
+    std::int32_t Count() const override {
+        if (!m_subset) {
+            return static_cast<std::int32_t>(cache()->liveCount());
+        }
+        return static_cast<std::int32_t>(ordered().size());
+    }
+    std::shared_ptr<host::Item> Item(std::int32_t index) const override {
+        const auto& positions = ordered();
+        checkIndex(index, positions.size(), "Items");
+        return makeItem(m_core, m_folderId,
+                        m_orderCache->records()[positions[static_cast<std::size_t>(index - 1)]]);
+    }
+    std::shared_ptr<host::Item> Add(std::string_view messageClass) override {
+        auto state = std::make_shared<ItemState>();
+        state->record.messageClass = messageClass;
+        return std::make_shared<StoreItem>(m_core, m_folderId, std::move(state));
+    }
+    void Sort(std::string_view property, bool descending) override {
+        m_sortName = parseSortProperty(property);
+        m_descending = descending;
+        m_orderCache.reset();
+    }
+    std::shared_ptr<host::Item> Find(std::string_view filter) const override {
+        const auto parsed = parseFilter(filter);
+        const auto current = cache();
+        const auto found = current->findFirst(*parsed, m_core->options(), m_subset ? &*m_subset : nullptr,
+                                              sortSpec(*current));
+        return found ? makeItem(m_core, m_folderId, current->records()[*found]) : nullptr;
+    }
+    std::shared_ptr<host::Items> Restrict(std::string_view filter) const override {
+        const auto parsed = parseFilter(filter);
+        const auto current = cache();
+        auto matches = current->match(*parsed, m_core->options(), m_subset ? &*m_subset : nullptr);
+        return std::make_shared<StoreItems>(m_core, m_folderId, current, std::move(matches), m_sortName,
+                                            m_descending);
+    }
+
+  private:
+    std::shared_ptr<FolderCache> cache() const {
+        return m_subset ? m_fixed : m_core->folderCache(m_folderId);
+    }
+
+    std::optional<SortSpec> sortSpec(const FolderCache& current) const {
+        if (!m_sortName) {
+            return std::nullopt;
+        }
+        return SortSpec{current.resolveField(*m_sortName), m_descending};
+    }
+
+    const std::vector<std::uint32_t>& ordered() const {
+        const auto current = cache();
+        if (current != m_orderCache || current->version() != m_orderVersion) {
+            m_order = current->order(m_subset ? &*m_subset : nullptr, sortSpec(*current));
+            m_orderCache = current;
+            m_orderVersion = current->version();
+        }
+        return m_order;
+    }
+
+    std::shared_ptr<StoreCore> m_core;
+    std::int64_t m_folderId;
+    std::shared_ptr<FolderCache> m_fixed;
+    std::optional<std::vector<std::uint32_t>> m_subset;
+    std::optional<std::string> m_sortName;
+    bool m_descending = false;
+    mutable std::shared_ptr<FolderCache> m_orderCache;
+    mutable std::uint64_t m_orderVersion = 0;
+    mutable std::vector<std::uint32_t> m_order;
+};
+
+class StoreFolders : public host::Folders {
+  public:
+    StoreFolders(std::shared_ptr<StoreCore> core, std::int64_t parent)
+        : m_core(std::move(core)), m_parent(parent) {}
+
+    std::int32_t Count() const override {
+        return static_cast<std::int32_t>(m_core->subfolders(m_parent).size());
+    }
+    std::shared_ptr<host::MAPIFolder> Item(std::int32_t index) const override {
+        const auto folders = m_core->subfolders(m_parent);
+        checkIndex(index, folders.size(), "Folders");
+        return makeFolder(m_core, folders[static_cast<std::size_t>(index - 1)].id);
+    }
+    std::shared_ptr<host::MAPIFolder> Item(std::string_view name) const override {
+        for (const auto& folder : m_core->subfolders(m_parent)) {
+            if (sameName(folder.name, name)) {
+                return makeFolder(m_core, folder.id);
+            }
+        }
+        throw AutomationError("no folder named \"" + std::string(name) + "\"");
+    }
+    std::shared_ptr<host::MAPIFolder> Add(std::string_view name) override {
+        return makeFolder(m_core, m_core->addFolder(m_parent, name));
+    }
+
+  private:
+    std::shared_ptr<StoreCore> m_core;
+    std::int64_t m_parent;
+};
+
+class StoreFolder : public host::MAPIFolder {
+  public:
+    StoreFolder(std::shared_ptr<StoreCore> core, std::int64_t id) : m_core(std::move(core)), m_id(id) {}
+
+    std::shared_ptr<host::Folders> Folders() const override {
+        return std::make_shared<StoreFolders>(m_core, m_id);
+    }
+    std::shared_ptr<host::Items> Items() const override { return std::make_shared<StoreItems>(m_core, m_id); }
+    std::string Name() const override { return m_core->folder(m_id).name; }
+    std::string WebViewURL() const override { return m_core->folder(m_id).webViewUrl; }
+    void setWebViewURL(std::string_view url) override { m_core->setWebView(m_id, url, WebViewOn()); }
+    bool WebViewOn() const override { return m_core->folder(m_id).webViewOn; }
+    void setWebViewOn(bool on) override { m_core->setWebView(m_id, WebViewURL(), on); }
+    std::string EntryID() const override { return m_core->storeId() + ":" + std::to_string(m_id); }
+
+  private:
+    std::shared_ptr<StoreCore> m_core;
+    std::int64_t m_id;
+};
+
+}  // namespace
+
+std::shared_ptr<host::MAPIFolder> makeFolder(std::shared_ptr<StoreCore> core, std::int64_t id) {
+    return std::make_shared<StoreFolder>(std::move(core), id);
+}
+
+}  // namespace horalux::store::detail

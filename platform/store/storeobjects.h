@@ -1,0 +1,16 @@
+// The object model classes of the personal folders store: folders, their items and the items' user
+// fields, working on a StoreCore. Items are edited in memory and written by Save.
+#pragma once
+
+#include "addin/host/outlook.h"
+#include "platform/store/storecore.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace horalux::store::detail {
+
+std::shared_ptr<host::MAPIFolder> makeFolder(std::shared_ptr<StoreCore> core, std::int64_t id);
+
+}  // namespace horalux::store::detail

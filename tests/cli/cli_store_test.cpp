@@ -1,0 +1,190 @@
+// The store commands as scripts see them: a blank store in the profile, reference items, dated amounts,
+// entries with the user's defaults, listing, amounts, refused codes and files, and concurrent writers.
+#include "addin/settings/settingsstore.h"
+#include "tests/support/process.h"
+#include "tests/support/registryenvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace horalux::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ProcessResult;
+
+const std::string kBinary = std::string(HORALUX_BINARY_DIR) + "/cli/horalux";
+
+ProcessResult horalux(std::vector<std::string> args) {
+    args.insert(args.begin(), kBinary);
+    return testsupport::runProcess(args);
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class CliStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_env.setRegional({".", "M/d/yyyy", "h:mm:ss tt"});
+        ok({"store", "create", store()});
+        ok({"profile", "add", store()});
+    }
+
+    std::string store() const { return (m_env.dir() / "horalux.pst").string(); }
+
+    ProcessResult ok(const std::vector<std::string>& args) {
+        const ProcessResult r = horalux(args);
+        EXPECT_EQ(r.exitCode, 0) << args.at(0) << " " << args.at(1) << ": " << r.err;
+        return r;
+    }
+
+    // Runs a command that must fail with `code`, naming `part` in its message, and leave `key` as it was.
+    void refused(const std::vector<std::string>& args, int code, const std::string& part,
+                 const std::string& key) {
+        const std::string before = horalux({"list", key}).out;
+        const ProcessResult r = horalux(args);
+        EXPECT_EQ(r.exitCode, code) << args.at(1) << ": " << r.err;
+        EXPECT_TRUE(contains(r.err, part)) << r.err;
+        EXPECT_EQ(horalux({"list", key}).out, before) << args.at(1) << " left something behind";
+    }
+
+    testsupport::ScopedRegistry m_env;
+};
+
+TEST_F(CliStore, ReferenceListsRefuseUnknownAndDuplicateCodes) {
+    ok({"add", "rate", "R1", "Standard"});
+    ok({"add", "project", "P1", "Project One", "--rate", "R1"});
+    refused({"add", "project", "P2", "Two", "--rate", "R9"}, 1, "\"R9\" is not in the list of Rates",
+            "Projects");
+    ok({"add", "project", "P2", "Two", "--rate", "R9", "--force"});
+    refused({"add", "project", "p1", "Again"}, 1, "already in the list", "Projects");
+    ok({"add", "activity", "A1", "Design", "--inactive"});
+    ok({"add", "employee", "E1", "Eve"});
+    ok({"add", "expense-type", "KM", "Kilometres"});
+    ok({"add", "rate", "R2"});
+    EXPECT_EQ(ok({"list", "Projects"}).out, "P1\tProject One\tActive\tR1\nP2\tTwo\tActive\tR9\n");
+    EXPECT_EQ(ok({"list", "Activities"}).out, "A1\tDesign\tInactive\n");
+    EXPECT_EQ(ok({"list", "Rates"}).out, "R1\tStandard\nR2\tR2\n");
+    EXPECT_EQ(ok({"list", "ExpenseTypes"}).out, "KM\tKilometres\tActive\n");
+    refused({"list", "projects"}, 2, "not a folder key", "Projects");
+}
+
+TEST_F(CliStore, TimeEntriesTakeTheUsersDefaultsThroughTheFormServices) {
+    ok({"add", "project", "P1", "One"});
+    ok({"add", "activity", "A1", "Design"});
+    ok({"add", "employee", "E1", "Eve"});
+    ok({"settings", "set", "Default_Project", "P1"});
+    ok({"settings", "set", "Default_Duration", "1,5h"});
+    ok({"settings", "set", "Default_StartTime", "09:30"});
+    ok({"add", "time", "--date", "2026-03-02", "--activity", "A1", "--employee", "E1", "--billable",
+        "--purpose", "Draft"});
+    ok({"add", "time", "--date", "2026-03-01", "--start", "9:5", "--duration", "45", "--employee", "E1"});
+    refused({"add", "time", "--date", "2026-03-03", "--project", "NOPE"}, 1, "\"NOPE\" is not in the list",
+            "TimeEntries");
+    refused({"add", "time", "--date", "2026-02-30"}, 2, "YYYY-MM-DD", "TimeEntries");
+    EXPECT_EQ(ok({"list", "TimeEntries"}).out,
+              "2026-03-01\t9:05\t45\tP1\t\tE1\t0\t\n"
+              "2026-03-02\t9:30\t90\tP1\tA1\tE1\t1\tDraft\n");
+    EXPECT_EQ(ok({"list", "TimeEntries", "--from", "2026-03-02", "--to", "2026-03-02"}).out,
+              "2026-03-02\t9:30\t90\tP1\tA1\tE1\t1\tDraft\n");
+    EXPECT_EQ(ok({"list", "TimeEntries", "--to", "2026-03-01"}).out, "2026-03-01\t9:05\t45\tP1\t\tE1\t0\t\n");
+}
+
+TEST_F(CliStore, ExpensesKeepTheirLinesAndRefuseBadOnes) {
+    ok({"add", "expense-type", "KM", "Kilometres"});
+    ok({"add", "expense-type", "HOTEL", "Hotel"});
+    ok({"add", "expense", "--date", "2026-03-02", "--line", "KM:12,5:2:billable:to the client: twice",
+        "--line", "HOTEL:80"});
+    EXPECT_EQ(ok({"list", "Expenses"}).out,
+              "2026-03-02\t\t\tKM:12.5:2:1:to the client: twice\tHOTEL:80:1:0:\n");
+    std::vector<std::string> eleven = {"add", "expense", "--date", "2026-03-02"};
+    for (int i = 0; i < 11; ++i) {
+        eleven.insert(eleven.end(), {"--line", "KM:1"});
+    }
+    refused(eleven, 2, "one to ten", "Expenses");
+    refused({"add", "expense", "--date", "2026-03-02", "--line", "KM:1", "--line", "TAXI:2"}, 1, "\"TAXI\"",
+            "Expenses");
+    refused({"add", "expense", "--date", "2026-03-02", "--line", "KM:x"}, 2, "not a number", "Expenses");
+    refused({"add", "expense", "--date", "2026-03-02", "--line", "KM:1:1:maybe"}, 2, "billable", "Expenses");
+}
+
+TEST_F(CliStore, AmountIsTheLatestAndMostSpecificInForce) {
+    ok({"add", "expense-type", "KM", "Kilometres"});
+    ok({"add", "project", "P1", "One"});
+    ok({"add", "expense-amount", "--type", "KM", "--begin", "2026-03-01", "--amount", "30"});
+    ok({"add", "expense-amount", "--type", "KM", "--begin", "2026-01-01", "--amount", "40", "--project",
+        "P1"});
+    refused({"add", "expense-amount", "--type", "XX", "--begin", "2026-01-01", "--amount", "1"}, 1, "\"XX\"",
+            "ExpenseTypesData");
+    EXPECT_EQ(ok({"list", "ExpenseTypesData"}).out, "2026-01-01\tKM\tP1\t\t40\n2026-03-01\tKM\t\t\t30\n");
+    EXPECT_EQ(ok({"amount", "--date", "2026-03-15", "--type", "KM", "--project", "P1"}).out, "30\n");
+    EXPECT_EQ(ok({"amount", "--date", "2026-02-15", "--type", "KM", "--project", "P1"}).out, "40\n");
+    EXPECT_EQ(ok({"amount", "--date", "2025-12-31", "--type", "KM"}).out, "0\n");
+    // The same lookups with a day-first date format and a decimal comma.
+    m_env.setRegional({",", "dd.MM.yyyy", "HH:mm:ss"});
+    EXPECT_EQ(ok({"amount", "--date", "2026-03-15", "--type", "KM", "--project", "P1"}).out, "30\n");
+    EXPECT_EQ(ok({"amount", "--date", "2026-02-15", "--type", "KM", "--project", "P1"}).out, "40\n");
+    ok({"add", "rate", "R1"});
+    ok({"add", "rate-amount", "--rate", "R1", "--begin", "2026-01-01", "--amount", "95,5"});
+    EXPECT_EQ(ok({"list", "RatesData"}).out, "2026-01-01\tR1\t\t\t95.5\n");
+}
+
+TEST_F(CliStore, FolderPathFollowsTheSettings) {
+    EXPECT_EQ(ok({"folder-path", "Projects"}).out, "\\Horalux\\1. Time Entries\\Projects\n");
+    EXPECT_EQ(ok({"folder-path", "projects"}).out, "no\n");
+    ok({"settings", "set", "Path_Projects", "\\Horalux\\2. Expenses"});
+    EXPECT_EQ(ok({"folder-path", "Projects"}).out, "\\Horalux\\2. Expenses\n");
+    ok({"add", "project", "P1", "One"});
+    EXPECT_EQ(ok({"list", "Expenses"}).out, "\t\t\n") << "the project went into the folder the setting names";
+}
+
+TEST_F(CliStore, AMissingStoreIsReportedAndNeverRecreated) {
+    ok({"add", "project", "P1", "One"});
+    const fs::path extra = m_env.dir() / "second.pst";
+    ok({"store", "create", extra.string()});
+    ok({"profile", "add", extra.string()});
+    fs::remove(store());
+    const ProcessResult list = horalux({"profile", "list"});
+    EXPECT_EQ(list.exitCode, 3);
+    EXPECT_EQ(list.out, fs::path(store()).lexically_normal().string() + "\t(skipped)\n" +
+                            extra.lexically_normal().string() + "\tHoralux\n");
+    EXPECT_TRUE(contains(list.err, store())) << list.err;
+    const ProcessResult r = horalux({"list", "Projects"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "") << "the second store's empty list";
+    EXPECT_TRUE(contains(r.err, store())) << r.err;
+    EXPECT_FALSE(fs::exists(store()));
+}
+
+TEST_F(CliStore, FilesThatAreNotStoresAreRefusedByName) {
+    const fs::path notes = m_env.dir().writeFile("notes.pst", "plain text");
+    ProcessResult r = horalux({"profile", "add", notes.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(contains(r.err, notes.string())) << r.err;
+    r = horalux({"store", "create", notes.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(testsupport::readFile(notes), "plain text");
+    EXPECT_EQ(ok({"profile", "list"}).out, fs::path(store()).lexically_normal().string() + "\tHoralux\n");
+}
+
+TEST_F(CliStore, ConcurrentWritersLoseNothing) {
+    std::vector<std::unique_ptr<testsupport::Process>> running;
+    for (int i = 0; i < 6; ++i) {
+        running.push_back(std::make_unique<testsupport::Process>(
+            std::vector<std::string>{kBinary, "add", "employee", "E" + std::to_string(i), "Employee"}));
+    }
+    for (auto& process : running) {
+        const ProcessResult r = process->finish();
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+    EXPECT_EQ(ok({"list", "Employees"}).out,
+              "E0\tEmployee\tActive\nE1\tEmployee\tActive\nE2\tEmployee\tActive\n"
+              "E3\tEmployee\tActive\nE4\tEmployee\tActive\nE5\tEmployee\tActive\n");
+}
+
+}  // namespace
+}  // namespace horalux::cli

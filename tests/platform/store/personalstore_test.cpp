@@ -1,0 +1,237 @@
+// Store files: creation, refusal of foreign and missing files, the blank store's folders, item and
+// user field round trips, transactions, and two sessions on one file.
+#include "tests/support/storefixture.h"
+
+#include "platform/store/blankstore.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace horalux::store {
+namespace {
+
+using horalux::testing::folderAt;
+using horalux::testing::setDate;
+using horalux::testing::setNumber;
+using horalux::testing::setText;
+using horalux::testing::setYesNo;
+using host::makeDateTime;
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+TEST(PersonalStore, RefusesFilesThatAreNotStoresAndNamesThem) {
+    horalux::testing::StoreTempDir dir;
+    const auto text = dir / "notes.pst";
+    std::ofstream(text) << "these are not personal folders\n";
+    const auto empty = dir / "empty.pst";
+    std::ofstream{empty};
+    const auto missing = dir / "missing.pst";
+    for (const auto& path : {text, empty, missing}) {
+        try {
+            PersonalStore::open(path);
+            FAIL() << "opened " << path;
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(readAll(text), "these are not personal folders\n");
+    EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(PersonalStore, NeverCreatesOverAnExistingFile) {
+    horalux::testing::StoreTempDir dir;
+    const auto path = dir / "keep.pst";
+    std::ofstream(path) << "precious";
+    EXPECT_THROW(PersonalStore::create(path, "Horalux"), StoreError);
+    EXPECT_THROW(createBlankStore(path), StoreError);
+    EXPECT_EQ(readAll(path), "precious");
+    auto first = createBlankStore(dir / "blank.pst");
+    EXPECT_THROW(createBlankStore(dir / "blank.pst"), StoreError);
+}
+
+TEST(BlankStore, HoldsEveryDefaultFolderAndNoItems) {
+    horalux::testing::StoreTempDir dir;
+    createBlankStore(dir / "blank.pst");
+    auto store = PersonalStore::open(dir / "blank.pst");
+    EXPECT_EQ(store->displayName(), "Horalux");
+    auto root = store->rootFolder();
+    EXPECT_EQ(root->Folders()->Count(), 2);
+    EXPECT_EQ(root->Folders()->Item(1)->Name(), "1. Time Entries");
+    EXPECT_EQ(root->Folders()->Item(2)->Name(), "2. Expenses");
+    EXPECT_EQ(folderAt(root, "1. Time Entries")->Folders()->Count(), 7);
+    for (const auto path : kBlankStoreFolders) {
+        auto folder = folderAt(root, path);
+        EXPECT_EQ(folder->Items()->Count(), 0) << path;
+        EXPECT_EQ(folder->Name(), std::string(path.substr(path.rfind('\\') + 1))) << path;
+    }
+}
+
+TEST(Folders, MatchNamesCaseInsensitivelyAndFailWhenAbsent) {
+    horalux::testing::StoreTempDir dir;
+    auto root = createBlankStore(dir / "blank.pst")->rootFolder();
+    auto entries = root->Folders()->Item("1. TIME entries");
+    EXPECT_EQ(entries->Name(), "1. Time Entries");
+    EXPECT_EQ(entries->EntryID(), root->Folders()->Item(1)->EntryID());
+    EXPECT_NE(entries->EntryID(), root->Folders()->Item(2)->EntryID());
+    EXPECT_THROW(root->Folders()->Item("3. Nothing"), host::AutomationError);
+    EXPECT_THROW(root->Folders()->Item(""), host::AutomationError);
+    EXPECT_THROW(root->Folders()->Item(0), host::AutomationError);
+    EXPECT_THROW(root->Folders()->Item(3), host::AutomationError);
+    EXPECT_THROW(root->Folders()->Add("2. EXPENSES"), host::AutomationError);
+    EXPECT_THROW(root->Folders()->Add("a\\b"), host::AutomationError);
+}
+
+TEST(Folders, KeepTheirHomePage) {
+    horalux::testing::StoreTempDir dir;
+    createBlankStore(dir / "blank.pst")->rootFolder()->setWebViewURL("/opt/horalux/horalux.html");
+    auto root = PersonalStore::open(dir / "blank.pst")->rootFolder();
+    EXPECT_EQ(root->WebViewURL(), "/opt/horalux/horalux.html");
+    EXPECT_FALSE(root->WebViewOn());
+    root->setWebViewOn(true);
+    EXPECT_TRUE(PersonalStore::open(dir / "blank.pst")->rootFolder()->WebViewOn());
+}
+
+TEST(Items, RoundTripBuiltInAndUserFieldsThroughTheFile) {
+    horalux::testing::StoreTempDir dir;
+    {
+        auto store = createBlankStore(dir / "s.pst");
+        auto item = folderAt(store->rootFolder(), "1. Time Entries")->Items()->Add("IPM.Activity.Time Entry");
+        EXPECT_FALSE(item->Saved());
+        item->setStart(makeDateTime(2026, 2, 28, 23, 59, 30));
+        item->setDuration(90);
+        item->setSubject("Work");
+        item->setMileage("M1");
+        item->setRole("Active");
+        item->setDateCompleted(makeDateTime(2026, 3, 1));
+        setText(*item, "Project", "P1");
+        setNumber(*item, "Amount", -12.25);
+        setYesNo(*item, "Billable", true);
+        setDate(*item, "Begin", makeDateTime(1899, 12, 30));
+        item->Save();
+        EXPECT_TRUE(item->Saved());
+    }
+    auto items = folderAt(PersonalStore::open(dir / "s.pst")->rootFolder(), "1. Time Entries")->Items();
+    ASSERT_EQ(items->Count(), 1);
+    auto item = items->Item(1);
+    EXPECT_EQ(item->MessageClass(), "IPM.Activity.Time Entry");
+    EXPECT_EQ(item->Class(), host::kJournalItemClass);
+    EXPECT_EQ(item->Start(), makeDateTime(2026, 2, 28, 23, 59, 30));
+    EXPECT_EQ(item->Duration(), 90);
+    EXPECT_EQ(item->Subject(), "Work");
+    EXPECT_EQ(item->Mileage(), "M1");
+    EXPECT_EQ(item->Role(), "Active");
+    EXPECT_EQ(item->DateCompleted(), makeDateTime(2026, 3, 1));
+    auto properties = item->UserProperties();
+    EXPECT_EQ(properties->Count(), 4);
+    EXPECT_EQ(std::get<std::string>(properties->Find("project")->Value()), "P1");
+    EXPECT_EQ(std::get<double>(properties->Find("Amount")->Value()), -12.25);
+    EXPECT_EQ(std::get<bool>(properties->Find("Billable")->Value()), true);
+    EXPECT_EQ(std::get<host::DateTime>(properties->Find("Begin")->Value()), makeDateTime(1899, 12, 30));
+    EXPECT_EQ(properties->Find("Begin")->Type(), host::PropertyType::Date);
+    EXPECT_EQ(properties->Find("Purpose"), nullptr);
+    EXPECT_THROW(items->Item(2), host::AutomationError);
+    EXPECT_THROW(items->Item(0), host::AutomationError);
+}
+
+TEST(Items, UserFieldTypesAreKept) {
+    horalux::testing::StoreTempDir dir;
+    auto item = PersonalStore::create(dir / "s.pst", "R")->rootFolder()->Items()->Add("IPM.Activity");
+    auto properties = item->UserProperties();
+    auto amount = properties->Add("Amount", host::PropertyType::Number);
+    EXPECT_EQ(properties->Add("AMOUNT", host::PropertyType::Number)->Name(), "Amount");
+    EXPECT_THROW(properties->Add("amount", host::PropertyType::Text), host::AutomationError);
+    amount->setValue(std::string("12.5"));
+    EXPECT_EQ(std::get<double>(amount->Value()), 12.5);
+    EXPECT_THROW(amount->setValue(std::string("twelve")), host::AutomationError);
+    EXPECT_THROW(amount->setValue(makeDateTime(2026, 1, 1)), host::AutomationError);
+    auto begin = properties->Add("Begin", host::PropertyType::Date);
+    EXPECT_THROW(begin->setValue(std::string("1/1/2026")), host::AutomationError);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(begin->Value()));
+    properties->Remove("begin");
+    EXPECT_EQ(properties->Count(), 1);
+}
+
+TEST(Items, EditsStayPrivateUntilSaveAndDeleteRemoves) {
+    horalux::testing::StoreTempDir dir;
+    auto folder = PersonalStore::create(dir / "s.pst", "R")->rootFolder();
+    auto a = horalux::testing::addReference(*folder, "A1", "Alpha");
+    horalux::testing::addReference(*folder, "B1", "Beta");
+    auto items = folder->Items();
+    auto copy = items->Find(R"([Mileage] = "A1")");
+    copy->setSubject("Changed");
+    EXPECT_EQ(items->Find(R"([Subject] = "Changed")"), nullptr);
+    copy->Save();
+    EXPECT_EQ(items->Find(R"([Subject] = "Changed")")->Mileage(), "A1");
+    EXPECT_EQ(items->Find(R"([Subject] = "Alpha")"), nullptr);
+    EXPECT_EQ(items->Count(), 2);
+    items->Find(R"([Mileage] = "B1")")->Delete();
+    EXPECT_EQ(items->Count(), 1);
+    EXPECT_EQ(items->Find(R"([Mileage] = "B1")"), nullptr);
+    EXPECT_EQ(PersonalStore::open(dir / "s.pst")->rootFolder()->Items()->Count(), 1);
+}
+
+TEST(Transactions, UncommittedWritesLeaveNothing) {
+    horalux::testing::StoreTempDir dir;
+    auto store = PersonalStore::create(dir / "s.pst", "R");
+    auto folder = store->rootFolder();
+    auto items = folder->Items();
+    horalux::testing::addReference(*folder, "KEEP", "kept");
+    {
+        auto transaction = store->transaction();
+        horalux::testing::addReference(*folder, "X1", "one");
+        {
+            auto inner = store->transaction();
+            horalux::testing::addReference(*folder, "X2", "two");
+            inner.commit();
+        }
+        EXPECT_EQ(items->Count(), 3);
+    }
+    EXPECT_EQ(items->Count(), 1);
+    EXPECT_EQ(items->Find(R"([Mileage] = "X2")"), nullptr);
+    {
+        auto transaction = store->transaction();
+        horalux::testing::addReference(*folder, "Y1", "kept too");
+        {
+            auto inner = store->transaction();
+            horalux::testing::addReference(*folder, "Y2", "dropped");
+        }
+        transaction.commit();
+    }
+    auto reopened = PersonalStore::open(dir / "s.pst")->rootFolder()->Items();
+    EXPECT_EQ(reopened->Count(), 2);
+    EXPECT_NE(reopened->Find(R"([Mileage] = "Y1")"), nullptr);
+    EXPECT_EQ(reopened->Find(R"([Mileage] = "Y2")"), nullptr);
+}
+
+TEST(Concurrency, ASecondSessionSeesCommittedWritesOnly) {
+    horalux::testing::StoreTempDir dir;
+    auto desktop = createBlankStore(dir / "s.pst");
+    auto cli = PersonalStore::open(dir / "s.pst");
+    auto desktopProjects = folderAt(desktop->rootFolder(), "1. Time Entries\\Projects");
+    auto cliItems = folderAt(cli->rootFolder(), "1. Time Entries\\Projects")->Items();
+    EXPECT_EQ(cliItems->Count(), 0);
+    horalux::testing::addReference(*desktopProjects, "P1", "One");
+    EXPECT_EQ(cliItems->Find(R"([Mileage] = "P1")")->Subject(), "One");
+    {
+        auto transaction = desktop->transaction();
+        horalux::testing::addReference(*desktopProjects, "P2", "Two");
+        EXPECT_EQ(cliItems->Find(R"([Mileage] = "P2")"), nullptr);
+        transaction.commit();
+    }
+    EXPECT_EQ(cliItems->Count(), 2);
+    // And the other way round, into a folder the first session has already read.
+    EXPECT_EQ(desktopProjects->Items()->Count(), 2);
+    horalux::testing::addReference(*folderAt(cli->rootFolder(), "1. Time Entries\\Projects"), "P3", "Three");
+    EXPECT_EQ(desktopProjects->Items()->Find(R"([Mileage] = "P3")")->Subject(), "Three");
+}
+
+}  // namespace
+}  // namespace horalux::store

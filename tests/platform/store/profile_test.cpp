@@ -1,0 +1,126 @@
+// The namespace of the profile's stores and the application without a display.
+#include "tests/support/storefixture.h"
+
+#include "platform/registry/registry.h"
+#include "platform/store/headlessapplication.h"
+#include "platform/store/profile.h"
+#include "platform/store/registryprofile.h"
+#include "tests/support/registryenvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace horalux::store {
+namespace {
+
+TEST(Profile, OpensStoresInOrderAndSkipsMissingOrForeignFilesWithoutRecreatingThem) {
+    horalux::testing::StoreTempDir dir;
+    PersonalStore::create(dir / "first.pst", "Archive");
+    createBlankStore(dir / "second.pst");
+    std::ofstream(dir / "foreign.pst") << "x";
+    const std::vector<std::string> listed = {
+        profilePath((dir / "first.pst").string()), profilePath((dir / "gone.pst").string()),
+        profilePath((dir / "foreign.pst").string()), profilePath((dir / "second.pst").string())};
+    auto storage = std::make_shared<MemoryProfileStorage>(listed);
+    StoreNameSpace nameSpace(storage);
+    auto folders = nameSpace.Folders();
+    ASSERT_EQ(folders->Count(), 2);
+    EXPECT_EQ(folders->Item(1)->Name(), "Archive");
+    EXPECT_EQ(folders->Item(2)->Name(), "Horalux");
+    EXPECT_EQ(folders->Item("horalux")->Folders()->Count(), 2);
+    EXPECT_THROW(folders->Item("Personal Folders"), host::AutomationError);
+    ASSERT_EQ(nameSpace.skipped().size(), 2u);
+    EXPECT_EQ(nameSpace.skipped()[0].path, listed[1]);
+    EXPECT_EQ(nameSpace.skipped()[1].path, listed[2]);
+    EXPECT_NE(nameSpace.skipped()[1].reason.find("foreign.pst"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone.pst"));
+    EXPECT_EQ(storage->load(), listed);
+}
+
+TEST(Profile, AddStoreAppendsOnceAndRefusesWhatIsNotAStore) {
+    horalux::testing::StoreTempDir dir;
+    createBlankStore(dir / "blank.pst");
+    auto storage = std::make_shared<MemoryProfileStorage>();
+    StoreNameSpace nameSpace(storage);
+    EXPECT_THROW(nameSpace.AddStore((dir / "missing.pst").string()), StoreError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.pst"));
+    EXPECT_TRUE(storage->load().empty());
+    nameSpace.AddStore((dir / "blank.pst").string());
+    nameSpace.AddStore((dir / "." / "blank.pst").string());
+    EXPECT_EQ(storage->load(), std::vector<std::string>{profilePath((dir / "blank.pst").string())});
+    EXPECT_EQ(nameSpace.Folders()->Count(), 1);
+    EXPECT_EQ(StoreNameSpace(storage).Folders()->Item(1)->Name(), "Horalux");
+}
+
+TEST(HeadlessApplication, OffersTheNamespaceAndWindowsAsPlainObjects) {
+    horalux::testing::StoreTempDir dir;
+    auto store = createBlankStore(dir / "blank.pst");
+    auto nameSpace = std::make_shared<StoreNameSpace>(std::make_shared<MemoryProfileStorage>());
+    nameSpace->AddStore((dir / "blank.pst").string());
+    HeadlessApplication app(nameSpace);
+    EXPECT_EQ(app.GetNamespace("MAPI"), nameSpace);
+    EXPECT_THROW(app.GetNamespace("LDAP"), host::AutomationError);
+    EXPECT_EQ(app.ActiveExplorer(), nullptr);
+    EXPECT_EQ(app.Explorers()->Count(), 0);
+
+    std::vector<std::string> seen;
+    auto explorers = app.Explorers();
+    explorers->NewExplorer().connect(
+        [&](std::shared_ptr<host::Explorer> e) { seen.push_back(e->CurrentFolder()->Name()); });
+    auto first = app.openExplorer(store->rootFolder());
+    auto second = app.openExplorer(store->rootFolder()->Folders()->Item(2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Horalux", "2. Expenses"}));
+    EXPECT_EQ(app.ActiveExplorer(), second);
+    int closed = 0;
+    second->Close().connect([&] { ++closed; });
+    app.closeExplorer(second);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(app.ActiveExplorer(), first);
+    first->setCurrentFolderUnreadable(true);
+    EXPECT_THROW(first->CurrentFolder(), host::AutomationError);
+    EXPECT_EQ(app.ActiveExplorer()->CommandBars()->Item(1)->Type(), host::kBarTypeMenuBar);
+
+    auto item = store->rootFolder()->Items()->Add("IPM.Activity.Time Entry");
+    EXPECT_THROW(item->Display(), host::AutomationError);
+    auto inspector = app.openInspector(item);
+    EXPECT_EQ(app.Inspectors()->Count(), 1);
+    EXPECT_EQ(app.Inspectors()->Item(1)->CurrentItem()->MessageClass(), "IPM.Activity.Time Entry");
+}
+
+}  // namespace
+}  // namespace horalux::store
+
+namespace horalux::store {
+namespace {
+
+TEST(RegistryProfile, AddStoreIsRememberedInTheUserScope) {
+    horalux::testsupport::ScopedRegistry registry;
+    horalux::testing::StoreTempDir dir;
+    createBlankStore(dir / "a.pst");
+    PersonalStore::create(dir / "b.pst", "Second");
+    {
+        StoreNameSpace nameSpace(std::make_shared<RegistryProfileStorage>());
+        EXPECT_EQ(nameSpace.Folders()->Count(), 0);
+        nameSpace.AddStore((dir / "a.pst").string());
+        nameSpace.AddStore((dir / "b.pst").string());
+    }
+    const auto stored = registry::readRegistryValue(registry::Scope::User, kProfileKey, kProfileStoresValue);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(std::get<std::vector<std::string>>(*stored),
+              (std::vector<std::string>{profilePath((dir / "a.pst").string()),
+                                        profilePath((dir / "b.pst").string())}));
+    StoreNameSpace later(std::make_shared<RegistryProfileStorage>());
+    ASSERT_EQ(later.Folders()->Count(), 2);
+    EXPECT_EQ(later.Folders()->Item(2)->Name(), "Second");
+}
+
+TEST(RegistryProfile, AValueOfAnotherTypeIsAnEmptyProfile) {
+    horalux::testsupport::ScopedRegistry registry;
+    registry::writeRegistryValue(registry::Scope::User, kProfileKey, kProfileStoresValue,
+                                 std::string("x.pst"));
+    EXPECT_TRUE(RegistryProfileStorage().load().empty());
+}
+
+}  // namespace
+}  // namespace horalux::store
