@@ -45,7 +45,9 @@ std::string quoted(const std::string& value) {
     return result + "\"";
 }
 
-host::DateTime dateOnly(host::DateTime value) { return std::chrono::floor<std::chrono::days>(value); }
+host::DateTime dateOnly(host::DateTime value) {
+    return std::chrono::floor<std::chrono::days>(value);
+}
 
 }  // namespace
 
@@ -195,8 +197,8 @@ std::shared_ptr<host::Items> ReferenceLookups::sortedRates() {
     return m_rates;
 }
 
-double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rateCode, const std::string& activity,
-                                    const std::string& employee) {
+double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rateCode,
+                                    const std::string& activity, const std::string& employee) {
     if (rateCode.empty()) {
         return 0.0;
     }
@@ -215,7 +217,8 @@ double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rate
         base + m + " and [Activity]=\"\" ",
         base + " and [Activity]=\"\" " + " and [Employee]=\"\" ",
     };
-    const bool wanted[4] = {!activity.empty() && !employee.empty(), !activity.empty(), !employee.empty(), true};
+    const bool wanted[4] = {!activity.empty() && !employee.empty(), !activity.empty(), !employee.empty(),
+                            true};
     std::array<RateCandidate, 4> candidates{};
     for (std::size_t i = 0; i < 4; ++i) {
         if (!wanted[i] || !rates) {
@@ -241,7 +244,7 @@ double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rate
 namespace {
 
 class Extraction {
-public:
+  public:
     Extraction(const ExtractionContext& context, host::Connection& db, ExtractionSummary& summary)
         : m_context(context), m_writer(db), m_lookups(context), m_summary(summary) {}
 
@@ -260,10 +263,11 @@ public:
             return;
         }
         const host::DateTime afterEnd = end + std::chrono::days{1};
-        const std::string filter = "([Start] < \"" + registry::formatShortDate(afterEnd, m_context.regional) +
-                                   "\") and ([Start] > \"" +
-                                   registry::formatShortDate(begin - std::chrono::days{1}, m_context.regional) +
-                                   "\")" + BuildSelectableFilter(selectedField, selectedText);
+        const std::string filter =
+            "([Start] < \"" + registry::formatShortDate(afterEnd, m_context.regional) +
+            "\") and ([Start] > \"" +
+            registry::formatShortDate(begin - std::chrono::days{1}, m_context.regional) + "\")" +
+            BuildSelectableFilter(selectedField, selectedText);
         try {
             items = items->Restrict(filter);
         } catch (const std::exception&) {
@@ -298,7 +302,7 @@ public:
         }
     }
 
-private:
+  private:
     ReferenceField reference(std::string_view folderKey, const std::string& code) {
         ReferenceField field;
         field.code = code;
@@ -370,8 +374,9 @@ private:
 
 }  // namespace
 
-ExtractionSummary ExtractItems(host::DateTime dateBegin, host::DateTime dateEnd, int estimate, int selectedField,
-                               std::string_view selectedText, const ExtractionContext& context) {
+ExtractionSummary ExtractItems(host::DateTime dateBegin, host::DateTime dateEnd, int estimate,
+                               int selectedField, std::string_view selectedText,
+                               const ExtractionContext& context) {
     ExtractionSummary summary;
     try {
         host::Connection db = host::Connection::open(tempDatabasePath(context.appPath));

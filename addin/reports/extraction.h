@@ -29,19 +29,20 @@ struct ExtractionContext {
 struct ExtractionSummary {
     long timeEntryRows = 0;
     long expenseLineRows = 0;
-    long rowsLost = 0;       // rows the engine rejected
+    long rowsLost = 0;         // rows the engine rejected
     long itemsUnreadable = 0;  // items that could not be read at all
     bool tableOpened = false;
 };
 
 // Empties the working table and refills it in one transaction; never throws.
-ExtractionSummary ExtractItems(host::DateTime dateBegin, host::DateTime dateEnd, int estimate, int selectedField,
-                               std::string_view selectedText, const ExtractionContext& context);
+ExtractionSummary ExtractItems(host::DateTime dateBegin, host::DateTime dateEnd, int estimate,
+                               int selectedField, std::string_view selectedText,
+                               const ExtractionContext& context);
 
 // The lookups, with their folders resolved once and their answers kept for one extraction: the
 // reference folders, the projects' rate codes and the rate items do not change while a report runs.
 class ReferenceLookups {
-public:
+  public:
     explicit ReferenceLookups(const ExtractionContext& context);
 
     struct Reference {
@@ -54,7 +55,7 @@ public:
     double LookupRate(host::DateTime date, const std::string& rateCode, const std::string& activity,
                       const std::string& employee);
 
-private:
+  private:
     std::shared_ptr<host::Items> folderItems(std::string_view folderKey);
     std::shared_ptr<host::Items> sortedRates();
 

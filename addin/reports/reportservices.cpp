@@ -15,7 +15,9 @@ ReportServices productReportServices(const ReportRunOptions& options) {
     services.spreadsheet = [options] {
         return std::make_unique<workbook::WorkbookApp>(options.outputFile, options.openWithDesktop);
     };
-    services.machineSetting = [](std::string_view name) { return settings::ReadSetting(Scope::Machine, name); };
+    services.machineSetting = [](std::string_view name) {
+        return settings::ReadSetting(Scope::Machine, name);
+    };
     services.userSetting = [](std::string_view name) { return settings::ReadSetting(Scope::User, name); };
     services.prepare = [](host::SpreadsheetApp& app, const ReportRequest& request) {
         WorkbookHeading heading;
@@ -46,7 +48,8 @@ ReportServices productReportServices(const ReportRunOptions& options) {
     return services;
 }
 
-ReportOutcome runReportDefinition(int typeReport, const ReportRequest& request, const ReportServices& services) {
+ReportOutcome runReportDefinition(int typeReport, const ReportRequest& request,
+                                  const ReportServices& services) {
     return typeReport == 0 ? MakePlainReport(request, services) : MakeCrossReport(request, services);
 }
 

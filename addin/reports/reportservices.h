@@ -27,6 +27,7 @@ struct ReportRunOptions {
 ReportServices productReportServices(const ReportRunOptions& options);
 
 // Runs the plain or the cross generator as the report's TypeReport says.
-ReportOutcome runReportDefinition(int typeReport, const ReportRequest& request, const ReportServices& services);
+ReportOutcome runReportDefinition(int typeReport, const ReportRequest& request,
+                                  const ReportServices& services);
 
 }  // namespace horalux::reports

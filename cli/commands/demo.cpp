@@ -42,7 +42,9 @@ void makeDemoStore(const std::filesystem::path& file) {
     }
     const registry::RegionalSettings regional = registry::currentRegionalSettings();
     store::StoreOptions options;
-    options.parseDate = [regional](std::string_view text) { return registry::parseShortDate(text, regional); };
+    options.parseDate = [regional](std::string_view text) {
+        return registry::parseShortDate(text, regional);
+    };
     options.decimalSeparator = regional.decimalSeparator;
     store::createBlankStore(file, options);
     auto storage = std::make_shared<store::RegistryProfileStorage>();
@@ -60,13 +62,15 @@ reports::ReportDefinition reportNamed(const std::string& appPath, int typeReport
             return *report;
         }
     }
-    throw CommandError("the demo installation has no " + std::string(typeReport == 0 ? "plain" : "cross") + " report");
+    throw CommandError("the demo installation has no " + std::string(typeReport == 0 ? "plain" : "cross") +
+                       " report");
 }
 
 }  // namespace
 
 void registerDemoCommand(CLI::App& app) {
-    auto* command = app.add_subcommand("demo", "Make a demo installation with data and run two reports of the last full month");
+    auto* command = app.add_subcommand(
+        "demo", "Make a demo installation with data and run two reports of the last full month");
     auto folder = std::make_shared<std::string>("demo");
     command->add_option("dir", *folder, "Folder for everything the demo makes (default: ./demo)");
     command->callback([folder] {
@@ -86,8 +90,8 @@ void registerDemoCommand(CLI::App& app) {
         std::cout << fmt::format(
             "demo store {}: {} projects, {} activities, {} employees, {} rates, {} expense type amounts, "
             "{} time entries, {} expenses\n",
-            (root / "horalux.pst").string(), counts.projects, counts.activities, counts.employees, counts.rateItems,
-            counts.expenseTypeAmounts, counts.timeEntries, counts.expenses);
+            (root / "horalux.pst").string(), counts.projects, counts.activities, counts.employees,
+            counts.rateItems, counts.expenseTypeAmounts, counts.timeEntries, counts.expenses);
 
         const std::string appPath = requireAppPath();
         const auto [begin, end] = reports::lastFullMonthPeriod(today);

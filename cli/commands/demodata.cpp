@@ -24,29 +24,50 @@ struct Named {
     const char* name;
 };
 
-constexpr std::array<Named, 12> kEmployees{{{"E01", "Anna Berger"},  {"E02", "Ben Okafor"},   {"E03", "Carla Reyes"},
-                                            {"E04", "David Lindqvist"}, {"E05", "Elif Demir"}, {"E06", "Felix Wagner"},
-                                            {"E07", "Grace Chen"},   {"E08", "Hugo Moreau"},  {"E09", "Ines Costa"},
-                                            {"E10", "Jonas Weber"},  {"E11", "Kira Novak"},   {"E12", "Liam O'Brien"}}};
-constexpr std::array<Named, 8> kActivities{{{"DEV", "Development"}, {"DES", "Design"}, {"MTG", "Meetings"},
-                                            {"SUP", "Support"}, {"DOC", "Documentation"}, {"TST", "Testing"},
-                                            {"PM", "Project management"}, {"TRV", "Travel time"}}};
-constexpr std::array<Named, 6> kExpenseTypes{{{"TRAVEL", "Train and air fares"}, {"HOTEL", "Hotel nights"},
-                                              {"MEAL", "Meals"}, {"KM", "Car kilometres"},
-                                              {"TAXI", "Taxi rides"}, {"MAT", "Materials"}}};
-constexpr std::array<const char*, 10> kClients{"Alder & Co", "Birchwood Bank", "Cobalt Logistics", "Dune Media",
-                                               "Elm Street Clinic", "Fjord Energy", "Granite Insurance",
-                                               "Harbor Foods", "Iris Publishing", "Juniper Schools"};
-constexpr std::array<const char*, 6> kProjectKinds{"Website relaunch", "Mobile app", "Data migration",
+constexpr std::array<Named, 12> kEmployees{{{"E01", "Anna Berger"},
+                                            {"E02", "Ben Okafor"},
+                                            {"E03", "Carla Reyes"},
+                                            {"E04", "David Lindqvist"},
+                                            {"E05", "Elif Demir"},
+                                            {"E06", "Felix Wagner"},
+                                            {"E07", "Grace Chen"},
+                                            {"E08", "Hugo Moreau"},
+                                            {"E09", "Ines Costa"},
+                                            {"E10", "Jonas Weber"},
+                                            {"E11", "Kira Novak"},
+                                            {"E12", "Liam O'Brien"}}};
+constexpr std::array<Named, 8> kActivities{{{"DEV", "Development"},
+                                            {"DES", "Design"},
+                                            {"MTG", "Meetings"},
+                                            {"SUP", "Support"},
+                                            {"DOC", "Documentation"},
+                                            {"TST", "Testing"},
+                                            {"PM", "Project management"},
+                                            {"TRV", "Travel time"}}};
+constexpr std::array<Named, 6> kExpenseTypes{{{"TRAVEL", "Train and air fares"},
+                                              {"HOTEL", "Hotel nights"},
+                                              {"MEAL", "Meals"},
+                                              {"KM", "Car kilometres"},
+                                              {"TAXI", "Taxi rides"},
+                                              {"MAT", "Materials"}}};
+constexpr std::array<const char*, 10> kClients{
+    "Alder & Co",   "Birchwood Bank",    "Cobalt Logistics", "Dune Media",      "Elm Street Clinic",
+    "Fjord Energy", "Granite Insurance", "Harbor Foods",     "Iris Publishing", "Juniper Schools"};
+constexpr std::array<const char*, 6> kProjectKinds{"Website relaunch", "Mobile app",      "Data migration",
                                                    "Support contract", "Security review", "Intranet"};
-constexpr std::array<const char*, 8> kPurposes{"Sprint work on open tickets", "Workshop with the client team",
-                                               "Review of the \"phase 2\" specification", "Bug fixing",
-                                               "Weekly status meeting", "Prototype of the new layout",
-                                               "Deployment and smoke tests", "Client's change requests"};
+constexpr std::array<const char*, 8> kPurposes{"Sprint work on open tickets",
+                                               "Workshop with the client team",
+                                               "Review of the \"phase 2\" specification",
+                                               "Bug fixing",
+                                               "Weekly status meeting",
+                                               "Prototype of the new layout",
+                                               "Deployment and smoke tests",
+                                               "Client's change requests"};
 
 class DemoWriter {
-public:
-    std::shared_ptr<host::Item> add(std::string_view key, std::string_view messageClass, const Properties& properties) {
+  public:
+    std::shared_ptr<host::Item> add(std::string_view key, std::string_view messageClass,
+                                    const Properties& properties) {
         auto folder = core::GetFolder(key);
         if (!folder) {
             throw CommandError("the demo store has no folder for " + std::string(key));
@@ -71,7 +92,8 @@ public:
         item->Save();
     }
 
-    void dated(std::string_view key, std::string_view messageClass, host::DateTime begin, const Properties& fields) {
+    void dated(std::string_view key, std::string_view messageClass, host::DateTime begin,
+               const Properties& fields) {
         Properties all = fields;
         all.emplace_back("Begin", begin);
         auto item = add(key, messageClass, all);
@@ -108,9 +130,11 @@ DemoCounts fillDemoStore(host::DateTime today) {
     std::vector<std::string> projects;
     for (std::size_t i = 0; i < 30; ++i) {
         const std::string code = "P" + std::to_string(101 + i);
-        const std::string name = std::string(kProjectKinds[i % kProjectKinds.size()]) + " - " + kClients[i % kClients.size()];
+        const std::string name =
+            std::string(kProjectKinds[i % kProjectKinds.size()]) + " - " + kClients[i % kClients.size()];
         const char* rate = i % 7 == 6 ? "INT" : i % 3 == 0 ? "PREM" : "STD";
-        writer.reference("Projects", core::kProjectClass, code, name, i % 11 != 10, {{"Rate", std::string(rate)}});
+        writer.reference("Projects", core::kProjectClass, code, name, i % 11 != 10,
+                         {{"Rate", std::string(rate)}});
         projects.push_back(code);
         ++counts.projects;
     }
@@ -119,6 +143,7 @@ DemoCounts fillDemoStore(host::DateTime today) {
     }
 
     // Hourly rates, with a rise from the middle month on, a cheaper rate for meetings and a senior rate.
+    // Of the rates in force the latest beginning wins, so the special rates begin with the rise.
     const host::DateTime longAgo = host::makeDateTime(2000, 1, 1);
     const struct {
         const char* rate;
@@ -127,24 +152,31 @@ DemoCounts fillDemoStore(host::DateTime today) {
         const char* activity;
         const char* employee;
     } rates[] = {
-        {"STD", longAgo, 85, "", ""},       {"STD", middleMonth, 90, "", ""},     {"STD", longAgo, 70, "MTG", ""},
-        {"PREM", longAgo, 120, "", ""},     {"PREM", middleMonth, 125, "", ""},   {"PREM", longAgo, 140, "", "E01"},
-        {"PREM", longAgo, 150, "DEV", "E01"}, {"INT", longAgo, 0, "", ""},
+        {"STD", longAgo, 85, "", ""},          {"STD", middleMonth, 90, "", ""},
+        {"STD", longAgo, 70, "MTG", ""},       {"STD", middleMonth, 75, "MTG", ""},
+        {"PREM", longAgo, 120, "", ""},        {"PREM", middleMonth, 125, "", ""},
+        {"PREM", middleMonth, 140, "", "E01"}, {"PREM", middleMonth, 150, "DEV", "E01"},
+        {"INT", longAgo, 0, "", ""},
     };
     for (const auto& r : rates) {
         writer.dated("RatesData", core::kRatesDataClass, r.begin,
-                     {{"Rate", std::string(r.rate)}, {"Amount", r.amount}, {"Activity", std::string(r.activity)},
+                     {{"Rate", std::string(r.rate)},
+                      {"Amount", r.amount},
+                      {"Activity", std::string(r.activity)},
                       {"Employee", std::string(r.employee)}});
         ++counts.rateItems;
     }
     // Amounts per unit of the expense types, a hotel price change in the middle month.
     std::map<std::string, std::vector<std::pair<host::DateTime, double>>> unitAmounts = {
-        {"TRAVEL", {{longAgo, 80}}}, {"HOTEL", {{longAgo, 110}, {middleMonth, 125}}}, {"MEAL", {{longAgo, 25}}},
-        {"KM", {{longAgo, 1}}},      {"TAXI", {{longAgo, 30}}},                        {"MAT", {{longAgo, 40}}}};
+        {"TRAVEL", {{longAgo, 80}}}, {"HOTEL", {{longAgo, 110}, {middleMonth, 125}}},
+        {"MEAL", {{longAgo, 25}}},   {"KM", {{longAgo, 1}}},
+        {"TAXI", {{longAgo, 30}}},   {"MAT", {{longAgo, 40}}}};
     for (const auto& [type, amounts] : unitAmounts) {
         for (const auto& [begin, amount] : amounts) {
             writer.dated("ExpenseTypesData", core::kExpenseTypesDataClass, begin,
-                         {{"ExpenseType", type}, {"Amount", amount}, {"Project", std::string()},
+                         {{"ExpenseType", type},
+                          {"Amount", amount},
+                          {"Project", std::string()},
                           {"Employee", std::string()}});
             ++counts.expenseTypeAmounts;
         }
@@ -171,13 +203,12 @@ DemoCounts fillDemoStore(host::DateTime today) {
             const std::size_t entries = 2 + pick(2);
             for (std::size_t n = 0; n < entries; ++n) {
                 const int minutes = 30 * static_cast<int>(2 + pick(7));
-                auto item = writer.add(
-                    "TimeEntries", core::kTimeEntryClass,
-                    {{"Project", projects[(e * 3 + pick(5)) % projects.size()]},
-                     {"Activity", std::string(kActivities[pick(kActivities.size())].code)},
-                     {"Employee", std::string(kEmployees[e].code)},
-                     {"Billable", pick(5) != 0},
-                     {"Purpose", std::string(kPurposes[pick(kPurposes.size())])}});
+                auto item = writer.add("TimeEntries", core::kTimeEntryClass,
+                                       {{"Project", projects[(e * 3 + pick(5)) % projects.size()]},
+                                        {"Activity", std::string(kActivities[pick(kActivities.size())].code)},
+                                        {"Employee", std::string(kEmployees[e].code)},
+                                        {"Billable", pick(5) != 0},
+                                        {"Purpose", std::string(kPurposes[pick(kPurposes.size())])}});
                 item->setStart(day + std::chrono::hours{hour});
                 item->setDuration(minutes);
                 item->Save();
@@ -193,7 +224,8 @@ DemoCounts fillDemoStore(host::DateTime today) {
             const std::size_t lines = 1 + pick(3);
             for (std::size_t n = 0; n < lines; ++n) {
                 const std::string type = kExpenseTypes[pick(kExpenseTypes.size())].code;
-                const double count = type == "KM" ? 20.0 + static_cast<double>(pick(180)) : 1.0 + static_cast<double>(pick(2));
+                const double count =
+                    type == "KM" ? 20.0 + static_cast<double>(pick(180)) : 1.0 + static_cast<double>(pick(2));
                 const std::string digit = std::to_string(n);
                 properties.emplace_back("ExpenseType" + digit, type);
                 properties.emplace_back("Count" + digit, count);

@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <strings.h>
+#include <iostream>
 
 namespace horalux::cli {
 
@@ -31,7 +31,8 @@ reports::ReportDefinition findReport(const std::string& appPath, const ReportArg
         if (auto report = reports::readReportAt(appPath, args.position)) {
             return *report;
         }
-        throw CommandError(fmt::format("there is no report at position {} (see `horalux reports`)", args.position));
+        throw CommandError(
+            fmt::format("there is no report at position {} (see `horalux reports`)", args.position));
     }
     reports::ReportList list;
     list.FillReportList(appPath);
@@ -59,15 +60,18 @@ host::DateTime dateArgument(const std::string& text, const char* option, host::D
 }  // namespace
 
 void registerReportCommand(CLI::App& app) {
-    auto* command = app.add_subcommand("report", "Run a stored report into an .xlsx workbook and print its path");
+    auto* command =
+        app.add_subcommand("report", "Run a stored report into an .xlsx workbook and print its path");
     auto args = std::make_shared<ReportArguments>();
     auto* name = command->add_option("name", args->name, "Report name, as `horalux reports` lists it");
     auto* position = command->add_option("--position", args->position, "Report list position (from 0)");
     name->excludes(position);
-    command->add_option("--from", args->from, "First day of the period, YYYY-MM-DD (default: this month's first)");
+    command->add_option("--from", args->from,
+                        "First day of the period, YYYY-MM-DD (default: this month's first)");
     command->add_option("--to", args->to, "Last day of the period, YYYY-MM-DD (default: this month's last)");
     command->add_option("--select", args->select, "Narrowing: \"All\", a code, or \"CODE (Name)\"");
-    command->add_option("-o,--output", args->output, "Workbook file to write (default: from name and period)");
+    command->add_option("-o,--output", args->output,
+                        "Workbook file to write (default: from name and period)");
     command->callback([args] {
         if (args->name.empty() && args->position < 0) {
             throw CommandError("name a report or give --position (see `horalux reports`)", 2);

@@ -37,15 +37,16 @@ std::string narrowingText(const ReportRun& run, StoreSession& session) {
     const char* folderKey = narrowingFolder(run.report.selectedField);
     if (folderKey == nullptr) {
         if (!run.select.empty() && run.select != "All") {
-            throw CommandError(fmt::format("the report \"{}\" offers no narrowing; leave out --select", run.report.name), 2);
+            throw CommandError(
+                fmt::format("the report \"{}\" offers no narrowing; leave out --select", run.report.name), 2);
         }
         return {};
     }
     if (run.select.empty() || run.select == "All") {
         return "All";
     }
-    const std::string code = run.select.find(" (") == std::string::npos ? run.select
-                                                                         : run.select.substr(0, run.select.find(" ("));
+    const std::string code =
+        run.select.find(" (") == std::string::npos ? run.select : run.select.substr(0, run.select.find(" ("));
     const auto item = session.folder(folderKey)->Items()->Find("[Mileage] = " + filterValue(code));
     if (!item) {
         throw CommandError(fmt::format("--select {}: there is no such code in {}", run.select, folderKey), 2);
@@ -57,8 +58,8 @@ std::string narrowingText(const ReportRun& run, StoreSession& session) {
 
 std::string runReportForUser(const ReportRun& run) {
     if (run.end < run.begin) {
-        throw CommandError(fmt::format("the period ends ({}) before it begins ({})", reports::formatIsoDate(run.end),
-                                       reports::formatIsoDate(run.begin)),
+        throw CommandError(fmt::format("the period ends ({}) before it begins ({})",
+                                       reports::formatIsoDate(run.end), reports::formatIsoDate(run.begin)),
                            2);
     }
     StoreSession session;
@@ -71,8 +72,9 @@ std::string runReportForUser(const ReportRun& run) {
 
     reports::ReportRunOptions options;
     options.outputFile = std::filesystem::absolute(
-        run.output.empty() ? std::filesystem::path(reports::reportFileName(run.report.name, run.begin, run.end))
-                           : std::filesystem::path(run.output));
+        run.output.empty()
+            ? std::filesystem::path(reports::reportFileName(run.report.name, run.begin, run.end))
+            : std::filesystem::path(run.output));
     options.getFolder = [](std::string_view key) { return core::GetFolder(key); };
     const bool terminal = isatty(STDERR_FILENO) != 0;
     bool progressShown = false;
@@ -96,7 +98,8 @@ std::string runReportForUser(const ReportRun& run) {
                   << " items could not be copied into the working table\n";
     }
     if (!outcome.finished) {
-        std::string message = fmt::format("the report \"{}\" could not be made: {}", run.report.name, outcome.error);
+        std::string message =
+            fmt::format("the report \"{}\" could not be made: {}", run.report.name, outcome.error);
         if (!outcome.writtenFile.empty()) {
             message += fmt::format(" (what was written is in {})", outcome.writtenFile);
         }
@@ -109,8 +112,8 @@ host::DateTime localNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return host::makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                              local.tm_sec);
+    return host::makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                              local.tm_min, local.tm_sec);
 }
 
 }  // namespace horalux::cli

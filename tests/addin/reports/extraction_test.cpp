@@ -20,11 +20,48 @@ namespace {
 using host::PropertyType;
 using host::PropertyValue;
 
+// A folder whose Restrict fails, as with a filter the store cannot read: extraction then walks every item.
+class UnrestrictableItems : public host::Items {
+  public:
+    explicit UnrestrictableItems(std::shared_ptr<host::Items> inner) : m_inner(std::move(inner)) {}
+    std::int32_t Count() const override { return m_inner->Count(); }
+    std::shared_ptr<host::Item> Item(std::int32_t index) const override { return m_inner->Item(index); }
+    std::shared_ptr<host::Item> Add(std::string_view messageClass) override {
+        return m_inner->Add(messageClass);
+    }
+    void Sort(std::string_view property, bool descending) override { m_inner->Sort(property, descending); }
+    std::shared_ptr<host::Item> Find(std::string_view filter) const override { return m_inner->Find(filter); }
+    std::shared_ptr<host::Items> Restrict(std::string_view) const override {
+        throw host::AutomationError("the filter cannot be read");
+    }
+
+  private:
+    std::shared_ptr<host::Items> m_inner;
+};
+
+class UnrestrictableFolder : public host::MAPIFolder {
+  public:
+    explicit UnrestrictableFolder(std::shared_ptr<host::MAPIFolder> inner) : m_inner(std::move(inner)) {}
+    std::shared_ptr<host::Folders> Folders() const override { return m_inner->Folders(); }
+    std::shared_ptr<host::Items> Items() const override {
+        return std::make_shared<UnrestrictableItems>(m_inner->Items());
+    }
+    std::string Name() const override { return m_inner->Name(); }
+    std::string WebViewURL() const override { return m_inner->WebViewURL(); }
+    void setWebViewURL(std::string_view url) override { m_inner->setWebViewURL(url); }
+    bool WebViewOn() const override { return m_inner->WebViewOn(); }
+    void setWebViewOn(bool on) override { m_inner->setWebViewOn(on); }
+    std::string EntryID() const override { return m_inner->EntryID(); }
+
+  private:
+    std::shared_ptr<host::MAPIFolder> m_inner;
+};
+
 // A row of the working table as text, column by column in table order ("null" for an unset column).
 using TableRow = std::map<std::string, std::string>;
 
 class ExtractionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_regional = registry::RegionalSettings{".", "M/d/yyyy", "h:mm:ss tt"};
         openStore(m_regional);
@@ -34,7 +71,9 @@ protected:
     void openStore(const registry::RegionalSettings& regional) {
         core::setHostApplication(nullptr);
         store::StoreOptions options;
-        options.parseDate = [regional](std::string_view text) { return registry::parseShortDate(text, regional); };
+        options.parseDate = [regional](std::string_view text) {
+            return registry::parseShortDate(text, regional);
+        };
         options.decimalSeparator = regional.decimalSeparator;
         const auto path = fixture.folder() / "horalux.pst";
         if (!std::filesystem::exists(path)) {
@@ -50,17 +89,18 @@ protected:
                                     const std::map<std::string, PropertyValue>& properties) {
         auto item = core::GetFolder(key)->Items()->Add(messageClass);
         for (const auto& [name, value] : properties) {
-            const PropertyType type = std::holds_alternative<double>(value)    ? PropertyType::Number
-                                      : std::holds_alternative<bool>(value)    ? PropertyType::YesNo
+            const PropertyType type = std::holds_alternative<double>(value)           ? PropertyType::Number
+                                      : std::holds_alternative<bool>(value)           ? PropertyType::YesNo
                                       : std::holds_alternative<host::DateTime>(value) ? PropertyType::Date
-                                                                                       : PropertyType::Text;
+                                                                                      : PropertyType::Text;
             item->UserProperties()->Add(name, type)->setValue(value);
         }
         return item;
     }
 
     void reference(std::string_view key, std::string_view messageClass, const std::string& code,
-                   const std::string& name, bool active, const std::map<std::string, PropertyValue>& extra = {}) {
+                   const std::string& name, bool active,
+                   const std::map<std::string, PropertyValue>& extra = {}) {
         auto item = add(key, messageClass, extra);
         item->setMileage(code);
         item->setSubject(name);
@@ -71,13 +111,17 @@ protected:
     void rate(const std::string& code, host::DateTime begin, double amount, const std::string& activity = "",
               const std::string& employee = "") {
         auto item = add("RatesData", core::kRatesDataClass,
-                        {{"Rate", code}, {"Begin", begin}, {"Amount", amount}, {"Activity", activity},
+                        {{"Rate", code},
+                         {"Begin", begin},
+                         {"Amount", amount},
+                         {"Activity", activity},
                          {"Employee", employee}});
         item->setDateCompleted(begin);
         item->Save();
     }
 
-    void timeEntry(host::DateTime start, int minutes, const std::map<std::string, PropertyValue>& properties) {
+    void timeEntry(host::DateTime start, int minutes,
+                   const std::map<std::string, PropertyValue>& properties) {
         auto item = add("TimeEntries", core::kTimeEntryClass, properties);
         item->setStart(start);
         item->setDuration(minutes);
@@ -131,8 +175,8 @@ TEST_F(ExtractionTest, BothEndsOfThePeriodAreWholeDays) {
         host::DateTime start;
         bool copied;
     } cases[] = {
-        {host::makeDateTime(2004, 3, 1, 0, 0), true},      {host::makeDateTime(2004, 3, 31, 23, 59), true},
-        {host::makeDateTime(2004, 4, 1, 0, 0), false},     {host::makeDateTime(2004, 2, 29, 23, 59), false},
+        {host::makeDateTime(2004, 3, 1, 0, 0), true},   {host::makeDateTime(2004, 3, 31, 23, 59), true},
+        {host::makeDateTime(2004, 4, 1, 0, 0), false},  {host::makeDateTime(2004, 2, 29, 23, 59), false},
         {host::makeDateTime(2004, 3, 15, 12, 0), true},
     };
     int expected = 0;
@@ -140,7 +184,8 @@ TEST_F(ExtractionTest, BothEndsOfThePeriodAreWholeDays) {
         timeEntry(c.start, 30, {{"Purpose", host::toText(host::DbValue{host::toDayCount(c.start)})}});
         expected += c.copied ? 1 : 0;
     }
-    const ExtractionSummary summary = extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    const ExtractionSummary summary =
+        extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
     EXPECT_EQ(summary.timeEntryRows, expected);
     const auto rows = table();
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(expected));
@@ -148,15 +193,42 @@ TEST_F(ExtractionTest, BothEndsOfThePeriodAreWholeDays) {
     EXPECT_EQ(rows.back().at("Start"), day(2004, 3, 31));  // the date alone
 }
 
+TEST_F(ExtractionTest, WithoutRestrictEveryItemIsWalkedAndTheDateTestStillHolds) {
+    reference("Projects", core::kProjectClass, "P01", "Website", true);
+    timeEntry(host::makeDateTime(2004, 2, 29, 23, 59), 10, {{"Project", std::string("P01")}});
+    timeEntry(host::makeDateTime(2004, 3, 1), 20, {{"Project", std::string("P01")}});
+    timeEntry(host::makeDateTime(2004, 3, 31, 23, 59), 30, {{"Project", std::string("P02")}});
+    timeEntry(host::makeDateTime(2004, 4, 1), 40, {{"Project", std::string("P01")}});
+    ExtractionContext context;
+    context.getFolder = [](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
+        return std::make_shared<UnrestrictableFolder>(core::GetFolder(key));
+    };
+    context.appPath = fixture.appPath();
+    context.regional = m_regional;
+    // The narrowing is part of the failed filter, so it is lost with it: both projects are copied.
+    const auto summary = ExtractItems(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1, 1,
+                                      "P01 (Website)", context);
+    EXPECT_EQ(summary.timeEntryRows, 2);
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("Duration"), host::toText(host::DbValue{20 / 1440.0}));
+    EXPECT_EQ(rows[1].at("Project"), "P02");
+}
+
 TEST_F(ExtractionTest, TimeEntryRowWithNamesStatusesRateAndQuotesStoredWhole) {
-    reference("Projects", core::kProjectClass, "P01", "Website \"Relaunch\"", true, {{"Rate", std::string("STD")}});
+    reference("Projects", core::kProjectClass, "P01", "Website \"Relaunch\"", true,
+              {{"Rate", std::string("STD")}});
     reference("Activities", core::kActivityClass, "DEV", "Development", false);
     reference("Employees", core::kEmployeeClass, "E1", "O'Neil", true);
     rate("STD", host::makeDateTime(2004, 1, 1), 40);
     timeEntry(host::makeDateTime(2004, 3, 5, 9, 30), 90,
-              {{"Project", std::string("P01")}, {"Activity", std::string("DEV")}, {"Employee", std::string("E1")},
-               {"Billable", true}, {"Purpose", std::string("Fixed \"the\" header's layout")}});
-    timeEntry(host::makeDateTime(2004, 3, 6), 45, {{"Project", std::string("NOPE")}, {"Purpose", std::string("x")}});
+              {{"Project", std::string("P01")},
+               {"Activity", std::string("DEV")},
+               {"Employee", std::string("E1")},
+               {"Billable", true},
+               {"Purpose", std::string("Fixed \"the\" header's layout")}});
+    timeEntry(host::makeDateTime(2004, 3, 6), 45,
+              {{"Project", std::string("NOPE")}, {"Purpose", std::string("x")}});
 
     extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
     const auto rows = table();
@@ -200,15 +272,28 @@ TEST_F(ExtractionTest, RatesLatestBeginThenMostSpecific) {
         double amountFor60Minutes;
     } cases[] = {
         {"generalLaterWins",
-         {{host::makeDateTime(2004, 3, 1), 40, "", ""}, {host::makeDateTime(2004, 1, 1), 50, "DEV", ""}}, 40},
+         {{host::makeDateTime(2004, 3, 1), 40, "", ""}, {host::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
+         40},
         {"sameDateActivityWins",
-         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 1, 1), 50, "DEV", ""}}, 50},
+         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
+         50},
         {"bothBeatsActivity",
-         {{host::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {host::makeDateTime(2004, 1, 1), 70, "DEV", "E1"}}, 70},
+         {{host::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {host::makeDateTime(2004, 1, 1), 70, "DEV", "E1"}},
+         70},
         {"futureRateIgnored", {{host::makeDateTime(2004, 4, 1), 99, "", ""}}, 0},
         {"halfRoundsToEven", {{host::makeDateTime(2004, 1, 1), 40.5, "", ""}}, 40},
         {"otherEmployeeIgnored",
-         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 2, 1), 90, "", "E2"}}, 40},
+         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 2, 1), 90, "", "E2"}},
+         40},
+        {"otherEmployeesActivityRateIgnored",
+         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 2, 1), 90, "DEV", "E2"}},
+         40},
+        {"ownRateOnOtherActivityIgnored",
+         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 2, 1), 90, "MTG", "E1"}},
+         40},
+        {"employeeRateLaterThanActivityRate",
+         {{host::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {host::makeDateTime(2004, 2, 1), 60, "", "E1"}},
+         60},
     };
     for (const auto& c : cases) {
         // A fresh rates folder per case.
@@ -226,7 +311,9 @@ TEST_F(ExtractionTest, RatesLatestBeginThenMostSpecific) {
             entries = core::GetFolder("TimeEntries")->Items();
         }
         timeEntry(host::makeDateTime(2004, 3, 15, 10, 0), 60,
-                  {{"Project", std::string("P01")}, {"Activity", std::string("DEV")}, {"Employee", std::string("E1")}});
+                  {{"Project", std::string("P01")},
+                   {"Activity", std::string("DEV")},
+                   {"Employee", std::string("E1")}});
         extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
         const auto rows = table();
         ASSERT_EQ(rows.size(), 1u) << c.label;
@@ -238,14 +325,23 @@ TEST_F(ExtractionTest, ExpenseLinesUsedNarrowedAndPriced) {
     reference("ExpenseTypes", core::kExpenseTypeClass, "TRAVEL", "Travel costs", true);
     reference("ExpenseTypes", core::kExpenseTypeClass, "MEAL", "Meals", false);
     reference("Employees", core::kEmployeeClass, "E1", "Jane", true);
-    expense(host::makeDateTime(2004, 3, 10, 14, 0),
-            {{"Project", std::string("P01")}, {"Employee", std::string("E1")},
-             {"Amount0", 12.345}, {"Count0", 1.0}, {"ExpenseType0", std::string("TRAVEL")}, {"Billable0", true},
-             {"BillPurpose0", std::string(200, 'b')},
-             {"Amount3", 0.0}, {"Count3", 2.0}, {"ExpenseType3", std::string("MEAL")},
-             {"BillPurpose3", std::string("Lunch \"business\"")},
-             {"Amount5", -4.0}, {"Count5", 1.0}, {"ExpenseType5", std::string("TRAVEL")},
-             {"Amount7", 0.0}, {"Count7", 0.0}, {"ExpenseType7", std::string("TRAVEL")}});
+    expense(host::makeDateTime(2004, 3, 10, 14, 0), {{"Project", std::string("P01")},
+                                                     {"Employee", std::string("E1")},
+                                                     {"Amount0", 12.345},
+                                                     {"Count0", 1.0},
+                                                     {"ExpenseType0", std::string("TRAVEL")},
+                                                     {"Billable0", true},
+                                                     {"BillPurpose0", std::string(200, 'b')},
+                                                     {"Amount3", 0.0},
+                                                     {"Count3", 2.0},
+                                                     {"ExpenseType3", std::string("MEAL")},
+                                                     {"BillPurpose3", std::string("Lunch \"business\"")},
+                                                     {"Amount5", -4.0},
+                                                     {"Count5", 1.0},
+                                                     {"ExpenseType5", std::string("TRAVEL")},
+                                                     {"Amount7", 0.0},
+                                                     {"Count7", 0.0},
+                                                     {"ExpenseType7", std::string("TRAVEL")}});
     timeEntry(host::makeDateTime(2004, 3, 10), 30, {{"Purpose", std::string("time")}});
 
     extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 2);
@@ -290,11 +386,14 @@ TEST_F(ExtractionTest, ExpenseLinesUsedNarrowedAndPriced) {
 TEST_F(ExtractionTest, NarrowingByProjectNameTemplateAndEstimateZero) {
     reference("Projects", core::kProjectClass, "P01", "Website", true);
     reference("Projects", core::kProjectClass, "P02", "Shop", true);
-    timeEntry(host::makeDateTime(2004, 3, 2), 60, {{"Project", std::string("P01")}, {"Purpose", std::string("a")}});
-    timeEntry(host::makeDateTime(2004, 3, 3), 60, {{"Project", std::string("P02")}, {"Purpose", std::string("b")}});
+    timeEntry(host::makeDateTime(2004, 3, 2), 60,
+              {{"Project", std::string("P01")}, {"Purpose", std::string("a")}});
+    timeEntry(host::makeDateTime(2004, 3, 3), 60,
+              {{"Project", std::string("P02")}, {"Purpose", std::string("b")}});
     expense(host::makeDateTime(2004, 3, 4), {{"Project", std::string("P02")}, {"Amount0", 5.0}});
 
-    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 1, "P01 (Website)", "Code - Name");
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 1, "P01 (Website)",
+            "Code - Name");
     auto rows = table();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("ProjectName"), "P01 - Website");
@@ -306,7 +405,12 @@ TEST_F(ExtractionTest, NarrowingByProjectNameTemplateAndEstimateZero) {
     EXPECT_TRUE(table().empty());
 }
 
-TEST_F(ExtractionTest, DecimalCommaAndAnotherDateFormat) {
+TEST_F(ExtractionTest, DecimalCommaAnotherDateFormatAndAnotherTimeZone) {
+    struct ZoneReset {
+        ~ZoneReset() { tzset(); }
+    } resetAfterwards;
+    testsupport::ScopedEnv zone("TZ", "Pacific/Chatham");
+    tzset();
     m_regional = registry::RegionalSettings{",", "dd.MM.yyyy", "HH:mm:ss"};
     openStore(m_regional);
     reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
@@ -319,6 +423,7 @@ TEST_F(ExtractionTest, DecimalCommaAndAnotherDateFormat) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("Amount"), "0");  // before the rate began
     EXPECT_EQ(rows[1].at("Amount"), "25");
+    EXPECT_EQ(rows[1].at("Start"), day(2004, 3, 12));
 }
 
 TEST_F(ExtractionTest, AMissingWorkingDatabaseCopiesNothingAndAMissingFolderContributesNothing) {
@@ -333,7 +438,8 @@ TEST_F(ExtractionTest, AMissingWorkingDatabaseCopiesNothingAndAMissingFolderCont
     };
     context.appPath = other.appPath();
     context.regional = m_regional;
-    const auto summary = ExtractItems(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 0, "", context);
+    const auto summary =
+        ExtractItems(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 0, "", context);
     EXPECT_TRUE(summary.tableOpened);
     EXPECT_EQ(summary.timeEntryRows, 1);
     EXPECT_EQ(summary.expenseLineRows, 0);
