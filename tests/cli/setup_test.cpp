@@ -1,45 +1,12 @@
 // `horalux setup` and `horalux reports`, run in-process against registry files in a temporary folder.
 #include "addin/settings/settingsstore.h"
-#include "cli/command.h"
+#include "tests/cli/inprocesscli.h"
 #include "tests/support/registryenvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace horalux::cli {
 namespace {
-
-struct CliResult {
-    int exitCode = 0;
-    std::string out;
-    std::string error;
-};
-
-CliResult runCli(std::vector<std::string> args) {
-    CLI::App app{"horalux"};
-    app.require_subcommand(1);
-    registerAllCommands(app);
-    std::ostringstream out;
-    auto* previous = std::cout.rdbuf(out.rdbuf());
-    CliResult result;
-    try {
-        std::vector<const char*> argv{"horalux"};
-        for (const std::string& arg : args) {
-            argv.push_back(arg.c_str());
-        }
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CommandError& e) {
-        result.exitCode = e.exitCode();
-        result.error = e.what();
-    } catch (const CLI::ParseError& e) {
-        result.exitCode = 2;
-        result.error = e.what();
-    }
-    std::cout.rdbuf(previous);
-    result.out = out.str();
-    return result;
-}
 
 TEST(SetupCommand, MakesAnInstallationAndRecordsItsPath) {
     testsupport::ScopedRegistry registry;
