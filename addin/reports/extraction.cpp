@@ -53,8 +53,9 @@ host::DateTime dateOnly(host::DateTime value) {
 
 // ---- user properties
 
-std::string propertyText(host::Item& item, std::string_view name) {
-    const host::PropertyValue value = propertyValue(item, name);
+namespace {
+
+std::string textOf(const host::PropertyValue& value) {
     if (const auto* text = std::get_if<std::string>(&value)) {
         return *text;
     }
@@ -70,8 +71,7 @@ std::string propertyText(host::Item& item, std::string_view name) {
     return {};
 }
 
-double propertyNumber(host::Item& item, std::string_view name) {
-    const host::PropertyValue value = propertyValue(item, name);
+double numberOf(const host::PropertyValue& value) {
     if (const auto* number = std::get_if<double>(&value)) {
         return std::isfinite(*number) ? *number : 0.0;
     }
@@ -90,8 +90,7 @@ double propertyNumber(host::Item& item, std::string_view name) {
     return 0.0;
 }
 
-bool propertyYesNo(host::Item& item, std::string_view name) {
-    const host::PropertyValue value = propertyValue(item, name);
+bool yesNoOf(const host::PropertyValue& value) {
     if (const auto* yesNo = std::get_if<bool>(&value)) {
         return *yesNo;
     }
@@ -104,8 +103,7 @@ bool propertyYesNo(host::Item& item, std::string_view name) {
     return false;
 }
 
-std::optional<host::DateTime> propertyDate(host::Item& item, std::string_view name) {
-    const host::PropertyValue value = propertyValue(item, name);
+std::optional<host::DateTime> dateOf(const host::PropertyValue& value) {
     if (const auto* date = std::get_if<host::DateTime>(&value)) {
         return *date;
     }
@@ -117,6 +115,45 @@ std::optional<host::DateTime> propertyDate(host::Item& item, std::string_view na
     }
     return std::nullopt;
 }
+
+}  // namespace
+
+std::string propertyText(host::Item& item, std::string_view name) {
+    return textOf(propertyValue(item, name));
+}
+double propertyNumber(host::Item& item, std::string_view name) {
+    return numberOf(propertyValue(item, name));
+}
+bool propertyYesNo(host::Item& item, std::string_view name) {
+    return yesNoOf(propertyValue(item, name));
+}
+std::optional<host::DateTime> propertyDate(host::Item& item, std::string_view name) {
+    return dateOf(propertyValue(item, name));
+}
+
+namespace {
+
+// The user fields of one item, fetched once for all the fields extraction reads of it.
+class ItemFields {
+  public:
+    explicit ItemFields(host::Item& item) : m_properties(item.UserProperties()) {}
+    std::string text(std::string_view name) const { return textOf(value(name)); }
+    double number(std::string_view name) const { return numberOf(value(name)); }
+    bool yesNo(std::string_view name) const { return yesNoOf(value(name)); }
+
+  private:
+    host::PropertyValue value(std::string_view name) const {
+        try {
+            const auto property = m_properties ? m_properties->Find(name) : nullptr;
+            return property ? property->Value() : host::PropertyValue{};
+        } catch (const std::exception&) {
+            return host::PropertyValue{};
+        }
+    }
+    std::shared_ptr<host::UserProperties> m_properties;
+};
+
+}  // namespace
 
 // ---- lookups
 
@@ -197,41 +234,180 @@ std::shared_ptr<host::Items> ReferenceLookups::sortedRates() {
     return m_rates;
 }
 
+namespace {
+
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+// A text field as the folder's filter reads it: missing is empty; nothing for a field of another type.
+std::optional<std::string> plainText(host::Item& item, std::string_view name) {
+    const auto property = findProperty(item, name);
+    if (!property) {
+        return std::string();
+    }
+    const host::PropertyValue value = property->Value();
+    if (std::holds_alternative<std::monostate>(value)) {
+        return std::string();
+    }
+    if (const auto* text = std::get_if<std::string>(&value); text != nullptr && isAscii(*text)) {
+        return lowerAscii(*text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The four candidate filters compare text without regard to case and a missing field as empty text;
+// a missing "Begin" is no date, which is neither before nor after any date. The table answers exactly
+// as the folder's Find would, without parsing a filter per time entry.
+void ReferenceLookups::buildRateTable() {
+    m_rateTableBuilt = true;
+    const auto rates = sortedRates();
+    if (!rates) {
+        return;
+    }
+    try {
+        std::vector<RateEntry> table;
+        const std::int32_t count = rates->Count();
+        for (std::int32_t i = 1; i <= count; ++i) {
+            RateEntry entry;
+            entry.item = rates->Item(i);
+            const auto rate = plainText(*entry.item, "Rate");
+            const auto activity = plainText(*entry.item, "Activity");
+            const auto employee = plainText(*entry.item, "Employee");
+            if (!rate || !activity || !employee) {
+                return;
+            }
+            entry.rate = *rate;
+            entry.activity = *activity;
+            entry.employee = *employee;
+            if (const auto property = findProperty(*entry.item, "Begin")) {
+                const host::PropertyValue begin = property->Value();
+                if (const auto* date = std::get_if<host::DateTime>(&begin)) {
+                    entry.begin = *date;
+                } else if (!std::holds_alternative<std::monostate>(begin)) {
+                    return;
+                }
+            }
+            table.push_back(std::move(entry));
+        }
+        m_rateTable = std::move(table);
+    } catch (const std::exception&) {
+        m_rateTable.reset();
+    }
+}
+
+const ReferenceLookups::RateChoice& ReferenceLookups::rateChoice(const std::string& rateCode,
+                                                                 const std::string& activity,
+                                                                 const std::string& employee) {
+    std::string key = rateCode;
+    key += '\x1f';
+    key += activity;
+    key += '\x1f';
+    key += employee;
+    const auto known = m_rateChoices.find(key);
+    if (known != m_rateChoices.end()) {
+        return known->second;
+    }
+    const std::string rate = lowerAscii(rateCode);
+    const std::string a = lowerAscii(activity);
+    const std::string m = lowerAscii(employee);
+    RateChoice choice;
+    for (const RateEntry& entry : *m_rateTable) {
+        if (entry.rate != rate) {
+            continue;
+        }
+        if (entry.activity == a && entry.employee == m) {
+            choice.candidates[0].push_back(&entry);
+        }
+        if (entry.activity == a && entry.employee.empty()) {
+            choice.candidates[1].push_back(&entry);
+        }
+        if (entry.employee == m && entry.activity.empty()) {
+            choice.candidates[2].push_back(&entry);
+        }
+        if (entry.activity.empty() && entry.employee.empty()) {
+            choice.candidates[3].push_back(&entry);
+        }
+    }
+    return m_rateChoices.emplace(std::move(key), std::move(choice)).first->second;
+}
+
 double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rateCode,
                                     const std::string& activity, const std::string& employee) {
     if (rateCode.empty()) {
         return 0.0;
     }
-    const std::string day = registry::formatShortDate(dateOnly(date), m_context.regional);
-    const std::string cacheKey = rateCode + '\x1f' + activity + '\x1f' + employee + '\x1f' + day;
-    if (const auto known = m_rateAnswers.find(cacheKey); known != m_rateAnswers.end()) {
-        return known->second;
+    const host::DateTime day = dateOnly(date);
+    if (!m_rateTableBuilt) {
+        buildRateTable();
     }
-    const auto rates = sortedRates();
-    const std::string base = "[Begin] <= " + quoted(day) + " and [Rate]=" + quoted(rateCode);
-    const std::string a = " and [Activity]=" + quoted(activity) + " ";
-    const std::string m = " and [Employee]=" + quoted(employee) + " ";
-    const std::string filters[4] = {
-        base + a + m,
-        base + a + " and [Employee]=\"\" ",
-        base + m + " and [Activity]=\"\" ",
-        base + " and [Activity]=\"\" " + " and [Employee]=\"\" ",
-    };
     const bool wanted[4] = {!activity.empty() && !employee.empty(), !activity.empty(), !employee.empty(),
                             true};
     std::array<RateCandidate, 4> candidates{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!wanted[i] || !rates) {
-            continue;
-        }
-        try {
-            const auto item = rates->Find(filters[i]);
-            if (item) {
-                candidates[i].begin = propertyDate(*item, "Begin").value_or(host::kDayZero);
-                candidates[i].rate = rateFromAmount(propertyNumber(*item, "Amount"));
+    if (m_rateTable && isAscii(rateCode) && isAscii(activity) && isAscii(employee)) {
+        // Each list is in lookup order: its first item that has begun is what Find would return.
+        const RateChoice& choice = rateChoice(rateCode, activity, employee);
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!wanted[i]) {
+                continue;
             }
-        } catch (const std::exception&) {
-            candidates[i] = RateCandidate{};
+            for (const RateEntry* entry : choice.candidates[i]) {
+                if (entry->begin && *entry->begin <= day) {
+                    candidates[i].begin = *entry->begin;
+                    candidates[i].rate = rateFromAmount(propertyNumber(*entry->item, "Amount"));
+                    break;
+                }
+            }
+        }
+        return chooseRate(candidates);
+    }
+    const auto cacheKey = std::make_tuple(rateCode, activity, employee,
+                                          static_cast<long>((day - host::kDayZero).count() / 86400));
+    if (const auto known = m_rateAnswers.find(cacheKey); known != m_rateAnswers.end()) {
+        return known->second;
+    }
+    {
+        const auto rates = sortedRates();
+        const std::string shortDate = registry::formatShortDate(day, m_context.regional);
+        const std::string base = "[Begin] <= " + quoted(shortDate) + " and [Rate]=" + quoted(rateCode);
+        const std::string a = " and [Activity]=" + quoted(activity) + " ";
+        const std::string m = " and [Employee]=" + quoted(employee) + " ";
+        const std::string filters[4] = {
+            base + a + m,
+            base + a + " and [Employee]=\"\" ",
+            base + m + " and [Activity]=\"\" ",
+            base + " and [Activity]=\"\" " + " and [Employee]=\"\" ",
+        };
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!wanted[i] || !rates) {
+                continue;
+            }
+            try {
+                const auto item = rates->Find(filters[i]);
+                if (item) {
+                    candidates[i].begin = propertyDate(*item, "Begin").value_or(host::kDayZero);
+                    candidates[i].rate = rateFromAmount(propertyNumber(*item, "Amount"));
+                }
+            } catch (const std::exception&) {
+                candidates[i] = RateCandidate{};
+            }
         }
     }
     const double rate = chooseRate(candidates);
@@ -316,17 +492,18 @@ class Extraction {
     }
 
     void copyTimeEntry(host::Item& item, host::DateTime start) {
+        const ItemFields fields(item);
         TimeEntryRow row;
         row.start = start;
-        row.project = reference("Projects", propertyText(item, "Project"));
-        row.activity = reference("Activities", propertyText(item, "Activity"));
-        row.employee = reference("Employees", propertyText(item, "Employee"));
-        row.billable = propertyYesNo(item, "Billable");
+        row.project = reference("Projects", fields.text("Project"));
+        row.activity = reference("Activities", fields.text("Activity"));
+        row.employee = reference("Employees", fields.text("Employee"));
+        row.billable = fields.yesNo("Billable");
         row.durationMinutes = item.Duration();
         const double rate = m_lookups.LookupRate(start, m_lookups.LookupProjectRate(row.project.code),
                                                  row.activity.code, row.employee.code);
         row.amount = roundToCents(row.durationMinutes * rate / 60.0);
-        row.purpose = propertyText(item, "Purpose");
+        row.purpose = fields.text("Purpose");
         try {
             m_writer.insert(row);
             ++m_summary.timeEntryRows;
@@ -336,26 +513,27 @@ class Extraction {
     }
 
     void copyExpense(host::Item& item, host::DateTime start, const std::string& chosenType) {
+        const ItemFields fields(item);
         ExpenseLineRow row;
         row.start = start;
-        row.project = reference("Projects", propertyText(item, "Project"));
-        row.employee = reference("Employees", propertyText(item, "Employee"));
+        row.project = reference("Projects", fields.text("Project"));
+        row.employee = reference("Employees", fields.text("Employee"));
         for (int n = 0; n <= 9; ++n) {
             const std::string digit = std::to_string(n);
-            const double amount = propertyNumber(item, "Amount" + digit);
-            const double count = propertyNumber(item, "Count" + digit);
+            const double amount = fields.number("Amount" + digit);
+            const double count = fields.number("Count" + digit);
             if (!(amount > 0 || count > 0)) {
                 continue;
             }
-            const std::string type = propertyText(item, "ExpenseType" + digit);
+            const std::string type = fields.text("ExpenseType" + digit);
             if (!chosenType.empty() && chosenType != type) {
                 continue;
             }
-            row.billable = propertyYesNo(item, "Billable" + digit);
+            row.billable = fields.yesNo("Billable" + digit);
             row.expenseType = reference("ExpenseTypes", type);
             row.quantity = count > 0 ? roundToCents(count) : 0.0;
             row.amount = amount > 0 ? roundToCents(amount) : 0.0;
-            row.purpose = propertyText(item, "BillPurpose" + digit);
+            row.purpose = fields.text("BillPurpose" + digit);
             try {
                 m_writer.insert(row);
                 ++m_summary.expenseLineRows;

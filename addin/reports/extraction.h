@@ -4,15 +4,20 @@
 
 #include "addin/host/datetime.h"
 #include "addin/host/outlook.h"
+#include "addin/reports/extractionrules.h"
 #include "platform/registry/regional.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace horalux::reports {
 
@@ -56,8 +61,24 @@ class ReferenceLookups {
                       const std::string& employee);
 
   private:
+    // A rate item as the lookup compares it, in lookup order (latest DateCompleted first).
+    struct RateEntry {
+        std::string rate, activity, employee;  // ASCII, lower case
+        std::optional<host::DateTime> begin;
+        std::shared_ptr<host::Item> item;
+    };
+
     std::shared_ptr<host::Items> folderItems(std::string_view folderKey);
     std::shared_ptr<host::Items> sortedRates();
+    // Reads the rate items once. Stays unset when one holds a field that is not plain text or a date
+    // (the folder's own filter then answers every lookup).
+    void buildRateTable();
+    // The rate items each candidate filter matches, date aside, for one rate, activity and employee.
+    struct RateChoice {
+        std::array<std::vector<const RateEntry*>, 4> candidates;
+    };
+    const RateChoice& rateChoice(const std::string& rateCode, const std::string& activity,
+                                 const std::string& employee);
 
     const ExtractionContext& m_context;
     std::map<std::string, std::shared_ptr<host::Items>, std::less<>> m_items;
@@ -65,7 +86,10 @@ class ReferenceLookups {
     bool m_ratesResolved = false;
     std::map<std::pair<std::string, std::string>, std::optional<Reference>> m_references;
     std::map<std::string, std::string> m_projectRates;
-    std::map<std::string, double> m_rateAnswers;
+    std::map<std::tuple<std::string, std::string, std::string, long>, double> m_rateAnswers;
+    std::optional<std::vector<RateEntry>> m_rateTable;
+    std::unordered_map<std::string, RateChoice> m_rateChoices;
+    bool m_rateTableBuilt = false;
 };
 
 // User property values of an item as extraction reads them: a missing property is empty, 0 or false.

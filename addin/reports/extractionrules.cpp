@@ -1,6 +1,7 @@
 // Extraction value rules.
 #include "addin/reports/extractionrules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,10 +64,14 @@ std::string applyNameTemplate(std::string_view nameTemplate, std::string_view co
 }
 
 double roundToCents(double value) {
-    // Through the decimal form, so 2.345 (stored as 2.34499...) rounds as written.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.12e", value * 100.0);
-    const double scaled = std::strtod(buffer, nullptr);
+    // A value written with a final 5 (2.345) is stored a hair below or above it; within that hair it is
+    // the half it was written as, and goes away from zero.
+    const double scaled = value * 100.0;
+    const double below = std::floor(scaled);
+    const double hair = 1e-9 * std::max(1.0, std::fabs(scaled));
+    if (std::fabs(scaled - below - 0.5) <= hair) {
+        return (scaled >= 0 ? below + 1.0 : below) / 100.0;
+    }
     return std::round(scaled) / 100.0;
 }
 

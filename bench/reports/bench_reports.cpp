@@ -1,12 +1,15 @@
 // Report engine figures: working-table refill beside a bare SQLite insert of the same rows, and plain and
 // cross reports over a year of generated data, each at the base size and at twice the size.
+#include "addin/core/folderresolution.h"
 #include "addin/host/database.h"
 #include "addin/reports/crossreport.h"
+#include "addin/reports/extraction.h"
 #include "addin/reports/installscripts.h"
 #include "addin/reports/plainreport.h"
 #include "addin/reports/spreadsheetoutput.h"
 #include "addin/reports/workingtablewriter.h"
 #include "bench/reports/benchdata.h"
+#include "bench/reports/benchstore.h"
 #include "platform/workbook/workbookapp.h"
 
 #include <benchmark/benchmark.h>
@@ -114,7 +117,7 @@ void BM_BareSqliteInsert(benchmark::State& state) {
         sqlite3_close(db);
     }
     state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(rows.size()), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(rows.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_WorkingTableRefill(benchmark::State& state) {
@@ -134,7 +137,7 @@ void BM_WorkingTableRefill(benchmark::State& state) {
         transaction.commit();
     }
     state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(rows.size()), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(rows.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // A spreadsheet that takes every write and keeps nothing: the report engine's own share of the time.
@@ -217,6 +220,113 @@ void BM_ReportToXlsx(benchmark::State& state) {
     state.counters["peak MB"] = peakMemoryMb();
 }
 
+// A store of the generated size, built once per size for the whole run (building is not measured).
+struct StoreAtSize {
+    BenchInstallation installation;
+    std::unique_ptr<BenchStore> store;
+};
+
+StoreAtSize& storeAt(int factor) {
+    static std::map<int, std::unique_ptr<StoreAtSize>> cache;
+    auto& slot = cache[factor];
+    if (!slot) {
+        cache.clear();  // one store open at a time: the host application is process-wide
+        auto& fresh = cache[factor];
+        fresh = std::make_unique<StoreAtSize>();
+        fresh->store = std::make_unique<BenchStore>(fresh->installation.folder(), BenchScale{}.times(factor));
+        return *fresh;
+    }
+    return *slot;
+}
+
+reports::ExtractionContext extractionContext(const StoreAtSize& at) {
+    reports::ExtractionContext context;
+    context.getFolder = [](std::string_view key) { return core::GetFolder(key); };
+    context.appPath = at.installation.appPath();
+    context.regional = at.store->regional();
+    return context;
+}
+
+void BM_ExtractItemsOneYear(benchmark::State& state) {
+    StoreAtSize& at = storeAt(static_cast<int>(state.range(0)));
+    const reports::ExtractionContext context = extractionContext(at);
+    reports::ExtractionSummary summary;
+    for (auto _ : state) {
+        summary = reports::ExtractItems(host::makeDateTime(2004, 1, 1), host::makeDateTime(2004, 12, 31), 3,
+                                        0, "", context);
+    }
+    const long rows = summary.timeEntryRows + summary.expenseLineRows;
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["store build s"] = at.store->secondsToBuild();
+    state.counters["peak MB"] = peakMemoryMb();
+}
+
+// The store's share of extraction: the same walk over the year's items, reading the same fields, with
+// nothing looked up and nothing written.
+void BM_StoreWalkOnly(benchmark::State& state) {
+    storeAt(static_cast<int>(state.range(0)));
+    long items = 0;
+    for (auto _ : state) {
+        items = 0;
+        for (const char* key : {"TimeEntries", "Expenses"}) {
+            auto all = core::GetFolder(key)->Items()->Restrict(
+                "([Start] < \"2005-01-01\") and ([Start] > \"2003-12-31\")");
+            const auto count = all->Count();
+            for (std::int32_t i = 1; i <= count; ++i) {
+                auto item = all->Item(i);
+                benchmark::DoNotOptimize(item->Start());
+                for (const char* name : {"Project", "Activity", "Employee", "Billable", "Purpose"}) {
+                    auto property = item->UserProperties()->Find(name);
+                    if (property) {
+                        benchmark::DoNotOptimize(property->Value());
+                    }
+                }
+                ++items;
+            }
+        }
+    }
+    state.counters["items/s"] =
+        benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The whole "Ok": extraction of the year, then the plain report (two levels and detail) into .xlsx.
+void BM_PlainReportWithExtraction(benchmark::State& state) {
+    StoreAtSize& at = storeAt(static_cast<int>(state.range(0)));
+    const reports::ExtractionContext context = extractionContext(at);
+    reports::ReportRequest request;
+    request.id = at.installation.plainReport();
+    request.name = "Plain";
+    request.estimate = 3;
+    request.dateBegin = host::makeDateTime(2004, 1, 1);
+    request.dateEnd = host::makeDateTime(2004, 12, 31);
+    request.templateField = "time_by_project.xltx";
+    reports::ReportServices services = engineOnlyServices(at.installation);
+    const auto output = at.installation.folder() / "plain-with-extraction.xlsx";
+    services.spreadsheet = [output] { return std::make_unique<workbook::WorkbookApp>(output); };
+    const std::string appPath = at.installation.appPath();
+    services.prepare = [appPath](host::SpreadsheetApp& app, const reports::ReportRequest& r) {
+        reports::WorkbookHeading heading;
+        heading.reportName = r.name;
+        return reports::prepareWorkbook(app, r.templateField, appPath, heading).skipped;
+    };
+    services.extract = [&context](const reports::ReportRequest& r) {
+        reports::ExtractItems(r.dateBegin, r.dateEnd, r.estimate, r.selectedField, r.selectedText, context);
+    };
+    long rows = 0;
+    for (auto _ : state) {
+        const auto outcome = reports::MakePlainReport(request, services);
+        if (!outcome.finished) {
+            state.SkipWithError(outcome.error.c_str());
+            break;
+        }
+        rows = outcome.rowsWritten;
+    }
+    state.counters["sheet rows"] = static_cast<double>(rows);
+    state.counters["peak MB"] = peakMemoryMb();
+}
+
 BENCHMARK(BM_BareSqliteInsert)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_WorkingTableRefill)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_TEMPLATE(BM_ReportBody, false)
@@ -232,6 +342,9 @@ BENCHMARK_TEMPLATE(BM_ReportBody, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+BENCHMARK(BM_StoreWalkOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExtractItemsOneYear)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlainReportWithExtraction)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_ReportToXlsx, false)
     ->Name("BM_PlainReportToXlsx")
     ->Arg(1)
