@@ -321,6 +321,41 @@ TEST_F(ExtractionTest, RatesLatestBeginThenMostSpecific) {
     }
 }
 
+// Codes compare without regard to case, as the folder's filters compare them; a code outside ASCII and a
+// rate field of another type are answered by the folder's own filter.
+TEST_F(ExtractionTest, RateCodesCompareAsTheFolderFilterDoes) {
+    reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("std")}});
+    reference("Projects", core::kProjectClass, "P02", "Shop", true, {{"Rate", std::string("TÄG")}});
+    rate("STD", host::makeDateTime(2004, 1, 1), 40, "dev", "");
+    rate("tÄG", host::makeDateTime(2004, 1, 1), 55);  // ASCII letters fold, others compare as they are
+    timeEntry(
+        host::makeDateTime(2004, 3, 2), 60,
+        {{"Project", std::string("P01")}, {"Activity", std::string("DEV")}, {"Purpose", std::string("a")}});
+    timeEntry(host::makeDateTime(2004, 3, 3), 60,
+              {{"Project", std::string("P02")}, {"Purpose", std::string("b")}});
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    auto rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("Amount"), "40");
+    EXPECT_EQ(rows[1].at("Amount"), "55");
+
+    // A rate item whose "Amount" is kept as text still counts; one whose "Activity" is a number sends
+    // every lookup through the folder's filter, with the same answers.
+    auto odd = add("RatesData", core::kRatesDataClass,
+                   {{"Rate", std::string("OTHER")},
+                    {"Begin", host::makeDateTime(2004, 1, 1)},
+                    {"Amount", 1.0},
+                    {"Activity", 7.0},
+                    {"Employee", std::string()}});
+    odd->setDateCompleted(host::makeDateTime(2004, 1, 1));
+    odd->Save();
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("Amount"), "40");
+    EXPECT_EQ(rows[1].at("Amount"), "55");
+}
+
 TEST_F(ExtractionTest, ExpenseLinesUsedNarrowedAndPriced) {
     reference("ExpenseTypes", core::kExpenseTypeClass, "TRAVEL", "Travel costs", true);
     reference("ExpenseTypes", core::kExpenseTypeClass, "MEAL", "Meals", false);
