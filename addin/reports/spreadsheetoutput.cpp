@@ -1,6 +1,8 @@
 // Preparing a report's workbook.
 #include "addin/reports/spreadsheetoutput.h"
 
+#include "addin/host/text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -10,12 +12,7 @@ namespace horalux::reports {
 
 namespace {
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using host::equalsIgnoreCase;
 
 // The entry of `folder` whose name equals `name` regardless of case; `name` itself when there is none.
 std::string entryIgnoringCase(const std::filesystem::path& folder, const std::string& name) {
@@ -25,7 +22,7 @@ std::string entryIgnoringCase(const std::filesystem::path& folder, const std::st
     }
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (sameIgnoringCase(entry, name)) {
+        if (equalsIgnoreCase(entry, name)) {
             return entry;
         }
     }
@@ -49,7 +46,7 @@ std::string templatePath(std::string_view templateField, std::string_view appPat
         const std::filesystem::path given{std::string(templateField)};
         const std::filesystem::path parent = given.parent_path();
         if (std::filesystem::exists(given, ec) ||
-            !sameIgnoringCase(parent.filename().string(), "templates")) {
+            !equalsIgnoreCase(parent.filename().string(), "templates")) {
             return std::string(templateField);
         }
         const std::filesystem::path base = parent.parent_path().empty() ? "." : parent.parent_path();

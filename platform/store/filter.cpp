@@ -2,6 +2,8 @@
 // with " or ' (the quote doubled stands for itself), and a bare number is accepted as a value.
 #include "platform/store/filter.h"
 
+#include "addin/host/text.h"
+
 #include <cctype>
 
 namespace horalux::store {
@@ -15,18 +17,7 @@ struct Token {
     CompareOp op = CompareOp::Equal;
 };
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
+using host::equalsIgnoreCase;
 
 class Lexer {
   public:
@@ -122,13 +113,13 @@ class Lexer {
             ++m_pos;
         }
         const std::string_view word = m_text.substr(begin, m_pos - begin);
-        if (equalsNoCase(word, "and")) {
+        if (equalsIgnoreCase(word, "and")) {
             return {TokenKind::And, std::string(word), {}};
         }
-        if (equalsNoCase(word, "or")) {
+        if (equalsIgnoreCase(word, "or")) {
             return {TokenKind::Or, std::string(word), {}};
         }
-        if (equalsNoCase(word, "not")) {
+        if (equalsIgnoreCase(word, "not")) {
             return {TokenKind::Not, std::string(word), {}};
         }
         if (isNumber(word)) {

@@ -2,6 +2,8 @@
 // and the object model classes work on them in memory until Save.
 #pragma once
 
+#include "addin/host/text.h"
+
 #include "addin/host/outlook.h"
 
 #include <cstdint>
@@ -43,8 +45,10 @@ struct FolderRecord {
 };
 
 // Folder and user field names compare case-insensitively (ASCII letters).
-bool sameName(std::string_view a, std::string_view b);
-std::string foldCase(std::string_view text);
+inline bool sameName(std::string_view a, std::string_view b) {
+    return host::equalsIgnoreCase(a, b);
+}
+using host::foldCase;
 
 inline std::optional<std::int64_t> toSeconds(std::optional<host::DateTime> t) {
     if (!t) {

@@ -163,19 +163,6 @@ std::string formatReference(const Reference& ref) {
     return out;
 }
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string quoteSheetName(std::string_view name) {
     bool plain = !name.empty() && !isDigit(name.front());
     for (char c : name) {

@@ -1,6 +1,8 @@
 // A1 cell addresses: column letters, cell names and references ("$B$3", "A1:C4", "A:C", "2:5").
 #pragma once
 
+#include "addin/host/text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +47,6 @@ std::string formatReference(const Reference& ref);
 
 // Sheet name as it must appear before "!" in a formula: quoted when it is not a plain name.
 std::string quoteSheetName(std::string_view name);
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
+using host::equalsIgnoreCase;
 
 }  // namespace horalux::workbook

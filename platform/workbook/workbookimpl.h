@@ -2,6 +2,7 @@
 // of one open workbook. Shared by the engine's source files only.
 #pragma once
 
+#include "addin/host/text.h"
 #include "platform/workbook/axis.h"
 #include "platform/workbook/formula.h"
 #include "platform/workbook/workbook.h"
@@ -130,15 +131,7 @@ inline bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-inline bool containsIgnoreCase(std::string_view haystack, std::string_view needle) {
-    if (needle.empty()) {
-        return true;
-    }
-    auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-    return it != haystack.end();
-}
+using host::containsIgnoreCase;
 
 inline void appendNumber(std::string& out, double value) {
     char buffer[32];
