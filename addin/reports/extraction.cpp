@@ -9,6 +9,7 @@
 #include "addin/reports/workingtable.h"
 #include "addin/reports/workingtablewriter.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -133,24 +134,45 @@ std::optional<host::DateTime> propertyDate(host::Item& item, std::string_view na
 
 namespace {
 
-// The user fields of one item, fetched once for all the fields extraction reads of it.
+// The user fields of one item, read in one pass: an expense asks for some thirty names, most of them
+// absent, and one pass over its fields answers them all. Names compare without regard to case.
 class ItemFields {
   public:
-    explicit ItemFields(host::Item& item) : m_properties(item.UserProperties()) {}
+    explicit ItemFields(host::Item& item) {
+        try {
+            const auto properties = item.UserProperties();
+            const std::int32_t count = properties ? properties->Count() : 0;
+            m_fields.reserve(static_cast<std::size_t>(count));
+            for (std::int32_t i = 1; i <= count; ++i) {
+                const auto property = properties->Item(i);
+                m_fields.emplace_back(folded(property->Name()), property->Value());
+            }
+        } catch (const std::exception&) {
+            m_fields.clear();
+        }
+    }
     std::string text(std::string_view name) const { return textOf(value(name)); }
     double number(std::string_view name) const { return numberOf(value(name)); }
     bool yesNo(std::string_view name) const { return yesNoOf(value(name)); }
 
   private:
-    host::PropertyValue value(std::string_view name) const {
-        try {
-            const auto property = m_properties ? m_properties->Find(name) : nullptr;
-            return property ? property->Value() : host::PropertyValue{};
-        } catch (const std::exception&) {
-            return host::PropertyValue{};
+    static std::string folded(std::string_view name) {
+        std::string lower(name);
+        for (char& c : lower) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
+        return lower;
     }
-    std::shared_ptr<host::UserProperties> m_properties;
+    host::PropertyValue value(std::string_view name) const {
+        const std::string wanted = folded(name);
+        for (const auto& [fieldName, fieldValue] : m_fields) {
+            if (fieldName == wanted) {
+                return fieldValue;
+            }
+        }
+        return host::PropertyValue{};
+    }
+    std::vector<std::pair<std::string, host::PropertyValue>> m_fields;
 };
 
 }  // namespace
