@@ -12,6 +12,10 @@ void registerAddCommand(CLI::App& app);
 void registerListCommand(CLI::App& app);
 void registerFolderPathCommand(CLI::App& app);
 void registerAmountCommand(CLI::App& app);
+void registerSetupCommand(CLI::App& app);
+void registerReportsCommand(CLI::App& app);
+void registerReportCommand(CLI::App& app);
+void registerDemoCommand(CLI::App& app);
 
 void registerAllCommands(CLI::App& app) {
     // clang-format off
@@ -25,6 +29,10 @@ void registerAllCommands(CLI::App& app) {
         registerListCommand,
         registerFolderPathCommand,
         registerAmountCommand,
+        registerSetupCommand,
+        registerReportsCommand,
+        registerReportCommand,
+        registerDemoCommand,
     };
     // clang-format on
     for (RegisterCommand add : commands) {

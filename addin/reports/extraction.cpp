@@ -1,0 +1,604 @@
+// Item extraction. Every failing step is passed over and the work goes on; the working table is refilled
+// in one transaction, in which a row the engine rejects is lost alone. Values are bound, so a purpose or a
+// name with quotes is stored whole.
+#include "addin/reports/extraction.h"
+
+#include "addin/host/database.h"
+#include "addin/reports/extractionrules.h"
+#include "addin/reports/reportperiod.h"
+#include "addin/reports/workingtable.h"
+#include "addin/reports/workingtablewriter.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace horalux::reports {
+
+namespace {
+
+constexpr long kProgressEvery = 2000;
+
+std::shared_ptr<host::UserProperty> findProperty(host::Item& item, std::string_view name) {
+    const auto properties = item.UserProperties();
+    return properties ? properties->Find(name) : nullptr;
+}
+
+host::PropertyValue propertyValue(host::Item& item, std::string_view name) {
+    try {
+        const auto property = findProperty(item, name);
+        return property ? property->Value() : host::PropertyValue{};
+    } catch (const std::exception&) {
+        return host::PropertyValue{};
+    }
+}
+
+// A value for a filter between double quotes, a quote inside doubled: a code with a quote would
+// otherwise end its literal early and the lookup would fail.
+std::string quoted(const std::string& value) {
+    std::string result = "\"";
+    for (const char c : value) {
+        result += c;
+        if (c == '"') {
+            result += '"';
+        }
+    }
+    return result + "\"";
+}
+
+host::DateTime dateOnly(host::DateTime value) {
+    return std::chrono::floor<std::chrono::days>(value);
+}
+
+}  // namespace
+
+// ---- user properties
+
+namespace {
+
+std::string textOf(const host::PropertyValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return *text;
+    }
+    if (const auto* number = std::get_if<double>(&value)) {
+        return host::toText(host::DbValue{*number});
+    }
+    if (const auto* yesNo = std::get_if<bool>(&value)) {
+        return *yesNo ? "True" : "False";
+    }
+    if (const auto* date = std::get_if<host::DateTime>(&value)) {
+        return formatIsoDate(*date);
+    }
+    return {};
+}
+
+double numberOf(const host::PropertyValue& value) {
+    if (const auto* number = std::get_if<double>(&value)) {
+        return std::isfinite(*number) ? *number : 0.0;
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        std::string normal = *text;
+        for (char& ch : normal) {
+            ch = ch == ',' ? '.' : ch;
+        }
+        double parsed = 0.0;
+        const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), parsed);
+        return result.ec == std::errc() && std::isfinite(parsed) ? parsed : 0.0;
+    }
+    if (const auto* yesNo = std::get_if<bool>(&value)) {
+        return *yesNo ? 1.0 : 0.0;
+    }
+    return 0.0;
+}
+
+bool yesNoOf(const host::PropertyValue& value) {
+    if (const auto* yesNo = std::get_if<bool>(&value)) {
+        return *yesNo;
+    }
+    if (const auto* number = std::get_if<double>(&value)) {
+        return *number != 0.0;
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return *text == "True" || *text == "true" || *text == "1";
+    }
+    return false;
+}
+
+std::optional<host::DateTime> dateOf(const host::PropertyValue& value) {
+    if (const auto* date = std::get_if<host::DateTime>(&value)) {
+        return *date;
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        if (auto iso = parseIsoDate(*text)) {
+            return iso;
+        }
+        return registry::parseShortDate(*text, registry::currentRegionalSettings());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string propertyText(host::Item& item, std::string_view name) {
+    return textOf(propertyValue(item, name));
+}
+double propertyNumber(host::Item& item, std::string_view name) {
+    return numberOf(propertyValue(item, name));
+}
+bool propertyYesNo(host::Item& item, std::string_view name) {
+    return yesNoOf(propertyValue(item, name));
+}
+std::optional<host::DateTime> propertyDate(host::Item& item, std::string_view name) {
+    return dateOf(propertyValue(item, name));
+}
+
+namespace {
+
+// The user fields of one item, read in one pass: an expense asks for some thirty names, most of them
+// absent, and one pass over its fields answers them all. Names compare without regard to case.
+class ItemFields {
+  public:
+    explicit ItemFields(host::Item& item) {
+        try {
+            const auto properties = item.UserProperties();
+            const std::int32_t count = properties ? properties->Count() : 0;
+            m_fields.reserve(static_cast<std::size_t>(count));
+            for (std::int32_t i = 1; i <= count; ++i) {
+                const auto property = properties->Item(i);
+                m_fields.emplace_back(folded(property->Name()), property->Value());
+            }
+        } catch (const std::exception&) {
+            m_fields.clear();
+        }
+    }
+    std::string text(std::string_view name) const { return textOf(value(name)); }
+    double number(std::string_view name) const { return numberOf(value(name)); }
+    bool yesNo(std::string_view name) const { return yesNoOf(value(name)); }
+
+  private:
+    static std::string folded(std::string_view name) {
+        std::string lower(name);
+        for (char& c : lower) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return lower;
+    }
+    host::PropertyValue value(std::string_view name) const {
+        const std::string wanted = folded(name);
+        for (const auto& [fieldName, fieldValue] : m_fields) {
+            if (fieldName == wanted) {
+                return fieldValue;
+            }
+        }
+        return host::PropertyValue{};
+    }
+    std::vector<std::pair<std::string, host::PropertyValue>> m_fields;
+};
+
+}  // namespace
+
+// ---- lookups
+
+ReferenceLookups::ReferenceLookups(const ExtractionContext& context) : m_context(context) {}
+
+std::shared_ptr<host::Items> ReferenceLookups::folderItems(std::string_view folderKey) {
+    const auto found = m_items.find(folderKey);
+    if (found != m_items.end()) {
+        return found->second;
+    }
+    std::shared_ptr<host::Items> items;
+    try {
+        const auto folder = m_context.getFolder ? m_context.getFolder(folderKey) : nullptr;
+        items = folder ? folder->Items() : nullptr;
+    } catch (const std::exception&) {
+        items = nullptr;
+    }
+    m_items.emplace(std::string(folderKey), items);
+    return items;
+}
+
+std::optional<ReferenceLookups::Reference> ReferenceLookups::LookupReference(std::string_view folderKey,
+                                                                             const std::string& code) {
+    if (folderKey != "Projects" && folderKey != "Employees" && folderKey != "Activities" &&
+        folderKey != "ExpenseTypes") {
+        return std::nullopt;
+    }
+    const auto key = std::make_pair(std::string(folderKey), code);
+    if (const auto known = m_references.find(key); known != m_references.end()) {
+        return known->second;
+    }
+    Reference reference;
+    try {
+        const auto items = folderItems(folderKey);
+        const auto item = items ? items->Find("[Mileage]=" + quoted(code) + " ") : nullptr;
+        if (item) {
+            reference.status = item->Role() == "Active" ? 1 : 0;
+            reference.name = applyNameTemplate(m_context.nameTemplate, code, item->Subject());
+        }
+    } catch (const std::exception&) {
+        reference = Reference{};
+    }
+    m_references.emplace(key, reference);
+    return reference;
+}
+
+std::string ReferenceLookups::LookupProjectRate(const std::string& projectCode) {
+    if (projectCode.empty()) {
+        return {};
+    }
+    if (const auto known = m_projectRates.find(projectCode); known != m_projectRates.end()) {
+        return known->second;
+    }
+    std::string rate;
+    try {
+        const auto items = folderItems("Projects");
+        const auto item = items ? items->Find("[Mileage]= " + quoted(projectCode)) : nullptr;
+        rate = item ? propertyText(*item, "Rate") : std::string();
+    } catch (const std::exception&) {
+        rate.clear();
+    }
+    m_projectRates.emplace(projectCode, rate);
+    return rate;
+}
+
+std::shared_ptr<host::Items> ReferenceLookups::sortedRates() {
+    if (!m_ratesResolved) {
+        m_ratesResolved = true;
+        try {
+            m_rates = folderItems("RatesData");
+            if (m_rates) {
+                m_rates->Sort("[DateCompleted]", true);
+            }
+        } catch (const std::exception&) {
+            m_rates = nullptr;
+        }
+    }
+    return m_rates;
+}
+
+namespace {
+
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+// A text field as the folder's filter reads it: missing is empty; nothing for a field of another type.
+std::optional<std::string> plainText(host::Item& item, std::string_view name) {
+    const auto property = findProperty(item, name);
+    if (!property) {
+        return std::string();
+    }
+    const host::PropertyValue value = property->Value();
+    if (std::holds_alternative<std::monostate>(value)) {
+        return std::string();
+    }
+    if (const auto* text = std::get_if<std::string>(&value); text != nullptr && isAscii(*text)) {
+        return lowerAscii(*text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The four candidate filters compare text without regard to case and a missing field as empty text;
+// a missing "Begin" is no date, which is neither before nor after any date. The table answers exactly
+// as the folder's Find would, without parsing a filter per time entry.
+void ReferenceLookups::buildRateTable() {
+    m_rateTableBuilt = true;
+    const auto rates = sortedRates();
+    if (!rates) {
+        return;
+    }
+    try {
+        std::vector<RateEntry> table;
+        const std::int32_t count = rates->Count();
+        for (std::int32_t i = 1; i <= count; ++i) {
+            RateEntry entry;
+            entry.item = rates->Item(i);
+            const auto rate = plainText(*entry.item, "Rate");
+            const auto activity = plainText(*entry.item, "Activity");
+            const auto employee = plainText(*entry.item, "Employee");
+            if (!rate || !activity || !employee) {
+                return;
+            }
+            entry.rate = *rate;
+            entry.activity = *activity;
+            entry.employee = *employee;
+            if (const auto property = findProperty(*entry.item, "Begin")) {
+                const host::PropertyValue begin = property->Value();
+                if (const auto* date = std::get_if<host::DateTime>(&begin)) {
+                    entry.begin = *date;
+                } else if (!std::holds_alternative<std::monostate>(begin)) {
+                    return;
+                }
+            }
+            table.push_back(std::move(entry));
+        }
+        m_rateTable = std::move(table);
+    } catch (const std::exception&) {
+        m_rateTable.reset();
+    }
+}
+
+const ReferenceLookups::RateChoice& ReferenceLookups::rateChoice(const std::string& rateCode,
+                                                                 const std::string& activity,
+                                                                 const std::string& employee) {
+    std::string key = rateCode;
+    key += '\x1f';
+    key += activity;
+    key += '\x1f';
+    key += employee;
+    const auto known = m_rateChoices.find(key);
+    if (known != m_rateChoices.end()) {
+        return known->second;
+    }
+    const std::string rate = lowerAscii(rateCode);
+    const std::string a = lowerAscii(activity);
+    const std::string m = lowerAscii(employee);
+    RateChoice choice;
+    for (const RateEntry& entry : *m_rateTable) {
+        if (entry.rate != rate) {
+            continue;
+        }
+        if (entry.activity == a && entry.employee == m) {
+            choice.candidates[0].push_back(&entry);
+        }
+        if (entry.activity == a && entry.employee.empty()) {
+            choice.candidates[1].push_back(&entry);
+        }
+        if (entry.employee == m && entry.activity.empty()) {
+            choice.candidates[2].push_back(&entry);
+        }
+        if (entry.activity.empty() && entry.employee.empty()) {
+            choice.candidates[3].push_back(&entry);
+        }
+    }
+    return m_rateChoices.emplace(std::move(key), std::move(choice)).first->second;
+}
+
+double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rateCode,
+                                    const std::string& activity, const std::string& employee) {
+    if (rateCode.empty()) {
+        return 0.0;
+    }
+    const host::DateTime day = dateOnly(date);
+    if (!m_rateTableBuilt) {
+        buildRateTable();
+    }
+    const bool wanted[4] = {!activity.empty() && !employee.empty(), !activity.empty(), !employee.empty(),
+                            true};
+    std::array<RateCandidate, 4> candidates{};
+    if (m_rateTable && isAscii(rateCode) && isAscii(activity) && isAscii(employee)) {
+        // Each list is in lookup order: its first item that has begun is what Find would return.
+        const RateChoice& choice = rateChoice(rateCode, activity, employee);
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!wanted[i]) {
+                continue;
+            }
+            for (const RateEntry* entry : choice.candidates[i]) {
+                if (entry->begin && *entry->begin <= day) {
+                    candidates[i].begin = *entry->begin;
+                    candidates[i].rate = rateFromAmount(propertyNumber(*entry->item, "Amount"));
+                    break;
+                }
+            }
+        }
+        return chooseRate(candidates);
+    }
+    const auto cacheKey = std::make_tuple(rateCode, activity, employee,
+                                          static_cast<long>((day - host::kDayZero).count() / 86400));
+    if (const auto known = m_rateAnswers.find(cacheKey); known != m_rateAnswers.end()) {
+        return known->second;
+    }
+    {
+        const auto rates = sortedRates();
+        const std::string shortDate = registry::formatShortDate(day, m_context.regional);
+        const std::string base = "[Begin] <= " + quoted(shortDate) + " and [Rate]=" + quoted(rateCode);
+        const std::string a = " and [Activity]=" + quoted(activity) + " ";
+        const std::string m = " and [Employee]=" + quoted(employee) + " ";
+        const std::string filters[4] = {
+            base + a + m,
+            base + a + " and [Employee]=\"\" ",
+            base + m + " and [Activity]=\"\" ",
+            base + " and [Activity]=\"\" " + " and [Employee]=\"\" ",
+        };
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!wanted[i] || !rates) {
+                continue;
+            }
+            try {
+                const auto item = rates->Find(filters[i]);
+                if (item) {
+                    candidates[i].begin = propertyDate(*item, "Begin").value_or(host::kDayZero);
+                    candidates[i].rate = rateFromAmount(propertyNumber(*item, "Amount"));
+                }
+            } catch (const std::exception&) {
+                candidates[i] = RateCandidate{};
+            }
+        }
+    }
+    const double rate = chooseRate(candidates);
+    m_rateAnswers.emplace(cacheKey, rate);
+    return rate;
+}
+
+// ---- extraction
+
+namespace {
+
+class Extraction {
+  public:
+    Extraction(const ExtractionContext& context, host::Connection& db, ExtractionSummary& summary)
+        : m_context(context), m_writer(db), m_lookups(context), m_summary(summary) {}
+
+    void clear() { m_writer.clear(); }
+
+    void copyFolder(std::string_view folderKey, host::DateTime begin, host::DateTime end, int selectedField,
+                    std::string_view selectedText) {
+        std::shared_ptr<host::Items> items;
+        try {
+            const auto folder = m_context.getFolder ? m_context.getFolder(folderKey) : nullptr;
+            items = folder ? folder->Items() : nullptr;
+        } catch (const std::exception&) {
+            return;
+        }
+        if (!items) {
+            return;
+        }
+        const host::DateTime afterEnd = end + std::chrono::days{1};
+        const std::string filter =
+            "([Start] < \"" + registry::formatShortDate(afterEnd, m_context.regional) +
+            "\") and ([Start] > \"" +
+            registry::formatShortDate(begin - std::chrono::days{1}, m_context.regional) + "\")" +
+            BuildSelectableFilter(selectedField, selectedText);
+        try {
+            items = items->Restrict(filter);
+        } catch (const std::exception&) {
+            // All items are walked; the date test below still applies.
+        }
+        const bool expenses = folderKey == "Expenses";
+        const std::string chosenType = chosenExpenseTypeCode(selectedField, selectedText);
+        std::int32_t count = 0;
+        try {
+            count = items->Count();
+        } catch (const std::exception&) {
+            count = 0;
+        }
+        for (std::int32_t i = 1; i <= count; ++i) {
+            if (m_context.progress && ++m_read % kProgressEvery == 0) {
+                m_context.progress(m_read, folderKey);
+            }
+            try {
+                const auto item = items->Item(i);
+                const std::optional<host::DateTime> start = item ? item->Start() : std::nullopt;
+                if (!start || *start < begin || *start >= afterEnd) {
+                    continue;
+                }
+                if (expenses) {
+                    copyExpense(*item, *start, chosenType);
+                } else {
+                    copyTimeEntry(*item, *start);
+                }
+            } catch (const std::exception&) {
+                ++m_summary.itemsUnreadable;
+            }
+        }
+    }
+
+  private:
+    ReferenceField reference(std::string_view folderKey, const std::string& code) {
+        ReferenceField field;
+        field.code = code;
+        if (!code.empty()) {
+            if (const auto found = m_lookups.LookupReference(folderKey, code)) {
+                field.name = found->name;
+                field.status = found->status;
+            }
+        }
+        return field;
+    }
+
+    void copyTimeEntry(host::Item& item, host::DateTime start) {
+        const ItemFields fields(item);
+        TimeEntryRow row;
+        row.start = start;
+        row.project = reference("Projects", fields.text("Project"));
+        row.activity = reference("Activities", fields.text("Activity"));
+        row.employee = reference("Employees", fields.text("Employee"));
+        row.billable = fields.yesNo("Billable");
+        row.durationMinutes = item.Duration();
+        const double rate = m_lookups.LookupRate(start, m_lookups.LookupProjectRate(row.project.code),
+                                                 row.activity.code, row.employee.code);
+        row.amount = roundToCents(row.durationMinutes * rate / 60.0);
+        row.purpose = fields.text("Purpose");
+        try {
+            m_writer.insert(row);
+            ++m_summary.timeEntryRows;
+        } catch (const host::DatabaseError&) {
+            ++m_summary.rowsLost;
+        }
+    }
+
+    void copyExpense(host::Item& item, host::DateTime start, const std::string& chosenType) {
+        const ItemFields fields(item);
+        ExpenseLineRow row;
+        row.start = start;
+        row.project = reference("Projects", fields.text("Project"));
+        row.employee = reference("Employees", fields.text("Employee"));
+        for (int n = 0; n <= 9; ++n) {
+            const std::string digit = std::to_string(n);
+            const double amount = fields.number("Amount" + digit);
+            const double count = fields.number("Count" + digit);
+            if (!(amount > 0 || count > 0)) {
+                continue;
+            }
+            const std::string type = fields.text("ExpenseType" + digit);
+            if (!chosenType.empty() && chosenType != type) {
+                continue;
+            }
+            row.billable = fields.yesNo("Billable" + digit);
+            row.expenseType = reference("ExpenseTypes", type);
+            row.quantity = count > 0 ? roundToCents(count) : 0.0;
+            row.amount = amount > 0 ? roundToCents(amount) : 0.0;
+            row.purpose = fields.text("BillPurpose" + digit);
+            try {
+                m_writer.insert(row);
+                ++m_summary.expenseLineRows;
+            } catch (const host::DatabaseError&) {
+                ++m_summary.rowsLost;
+            }
+        }
+    }
+
+    const ExtractionContext& m_context;
+    WorkingTableWriter m_writer;
+    ReferenceLookups m_lookups;
+    ExtractionSummary& m_summary;
+    long m_read = 0;
+};
+
+}  // namespace
+
+ExtractionSummary ExtractItems(host::DateTime dateBegin, host::DateTime dateEnd, int estimate,
+                               int selectedField, std::string_view selectedText,
+                               const ExtractionContext& context) {
+    ExtractionSummary summary;
+    try {
+        host::Connection db = host::Connection::open(tempDatabasePath(context.appPath));
+        summary.tableOpened = true;
+        host::Transaction transaction(db);
+        Extraction extraction(context, db, summary);
+        try {
+            extraction.clear();
+        } catch (const host::DatabaseError&) {
+            // Rows of the last report stay; the new ones are added to them, as the engine would.
+        }
+        if (estimate == 1 || estimate == 3) {
+            extraction.copyFolder("TimeEntries", dateBegin, dateEnd, selectedField, selectedText);
+        }
+        if (estimate == 2 || estimate == 3) {
+            extraction.copyFolder("Expenses", dateBegin, dateEnd, selectedField, selectedText);
+        }
+        transaction.commit();
+    } catch (const std::exception&) {
+        // Nothing copied; the generator then fails on the same file.
+    }
+    return summary;
+}
+
+}  // namespace horalux::reports

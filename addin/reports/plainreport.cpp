@@ -1,0 +1,254 @@
+// Plain report generation: one statement per grouping level and one for the detail rows, walked depth
+// first. Grouping values go back into the deeper statements as bound values, so a value with a quote, a
+// numeric grouping column or an empty group all find their own rows.
+#include "addin/reports/plainreport.h"
+
+#include "addin/reports/reportrun.h"
+
+#include <algorithm>
+#include <set>
+
+namespace horalux::reports {
+
+namespace {
+
+struct FieldRow {
+    std::string name;
+    int grouping = 0;
+    int numGrouping = 0;
+    int fieldSorting = 0;
+};
+
+std::string withoutLastCharacter(const std::string& text) {
+    return text.empty() ? text : text.substr(0, text.size() - 1);
+}
+
+int smallInt(const host::DbValue& value) {
+    return static_cast<int>(host::toNumber(value));
+}
+
+}  // namespace
+
+ReportOutcome MakePlainReport(const ReportRequest& request, const ReportServices& services) {
+    return runReport(request, services,
+                     [&request](host::SpreadsheetApp& sheet, host::Connection& tempDb,
+                                host::Connection& reportsDb, ReportOutcome& outcome) {
+                         PlainReport report(sheet, tempDb, reportsDb, request.id, outcome);
+                         report.build();
+                         report.write();
+                     });
+}
+
+PlainReport::PlainReport(host::SpreadsheetApp& sheet, host::Connection& tempDb, host::Connection& reportsDb,
+                         std::int64_t reportId, ReportOutcome& outcome)
+    : m_sheet(sheet), m_tempDb(tempDb), m_reportsDb(reportsDb), m_reportId(reportId), m_outcome(outcome) {}
+
+void PlainReport::build() {
+    readFields();
+    readDetailOrder();
+    m_reportCondition = buildReportCondition(m_reportsDb, m_reportId);
+}
+
+void PlainReport::readFields() {
+    std::vector<FieldRow> fields;
+    host::Recordset rs = m_reportsDb.query(
+        "SELECT ReportFields.Num, ReportFields.Name, ReportFields.Grouping, ReportFields.NumGrouping, "
+        "ReportFields.FieldSorting, ReportFields.Total FROM ReportFields "
+        "WHERE ReportFields.Num > 0 AND ReportFields.Report = ? ORDER BY ReportFields.Num, ReportFields.ID",
+        {m_reportId});
+    for (; !rs.eof(); rs.moveNext()) {
+        fields.push_back(FieldRow{host::toText(rs.field("Name")), smallInt(rs.field("Grouping")),
+                                  smallInt(rs.field("NumGrouping")), smallInt(rs.field("FieldSorting"))});
+    }
+    if (fields.empty()) {
+        throw ReportError("the report has no displayed fields");
+    }
+
+    // Levels are numbered 1 to g without gaps; any depth is honoured, not only four.
+    std::set<int> levelNumbers;
+    for (const FieldRow& field : fields) {
+        if (field.grouping == 1) {
+            levelNumbers.insert(field.numGrouping);
+        }
+    }
+    m_groupingCount = static_cast<int>(
+        std::count_if(fields.begin(), fields.end(), [](const FieldRow& f) { return f.grouping == 1; }));
+    if (static_cast<int>(levelNumbers.size()) != m_groupingCount ||
+        (m_groupingCount > 0 && (*levelNumbers.begin() != 1 || *levelNumbers.rbegin() != m_groupingCount))) {
+        throw ReportError("the grouping levels of the report are not numbered 1 to " +
+                          std::to_string(m_groupingCount));
+    }
+
+    m_levels.assign(static_cast<std::size_t>(m_groupingCount) + 1, Level{});
+    m_columnKinds.clear();
+    m_detail = false;
+    int i = 0;
+    for (const FieldRow& field : fields) {
+        ++i;
+        const std::string column = columnRef(field.name);
+        const std::string alias = " AS F" + std::to_string(i) + ",";
+        m_columnKinds.push_back(findReportField(field.name)->kind);
+        if (field.grouping == 0) {
+            m_levels[0].selectList += " " + column + alias;
+            for (int k = 1; k <= m_groupingCount; ++k) {
+                m_levels[static_cast<std::size_t>(k)].selectList += " Max(' ')" + alias;
+            }
+            m_detail = true;
+        } else if (field.grouping == 1) {
+            m_levels[0].selectList += " ' '" + alias;
+            for (int k = 1; k <= m_groupingCount; ++k) {
+                Level& level = m_levels[static_cast<std::size_t>(k)];
+                if (k != field.numGrouping) {
+                    level.selectList += " Max(' ')" + alias;
+                    continue;
+                }
+                level.selectList += " " + column + alias;
+                level.groupBy += " " + column + ",";
+                level.groupField = column;
+                level.groupAlias = i;
+                if (field.fieldSorting == 1) {
+                    level.orderBy = " ORDER BY " + column + " ";
+                } else if (field.fieldSorting == 2) {
+                    level.orderBy = " ORDER BY " + column + " DESC";
+                }
+            }
+        } else if (field.grouping == 2) {
+            m_levels[0].selectList += " " + column + alias;
+            for (int k = 1; k <= m_groupingCount; ++k) {
+                m_levels[static_cast<std::size_t>(k)].selectList += " Sum(" + column + ")" + alias;
+            }
+        } else {
+            throw ReportError("the field \"" + field.name + "\" has an unknown grouping code " +
+                              std::to_string(field.grouping));
+        }
+    }
+    m_columnCount = i;
+    for (Level& level : m_levels) {
+        if (!level.groupBy.empty()) {
+            level.groupBy = " GROUP BY " + withoutLastCharacter(level.groupBy);
+        }
+        level.selectList = withoutLastCharacter(level.selectList);
+    }
+}
+
+void PlainReport::readDetailOrder() {
+    std::string order;
+    host::Recordset rs = m_reportsDb.query(
+        "SELECT ReportFields.Name, ReportFields.FieldSorting FROM ReportFields "
+        "WHERE ReportFields.Report = ? AND ReportFields.FieldSorting > 0 AND ReportFields.Grouping = 0 "
+        "ORDER BY ReportFields.NumSorting, ReportFields.ID",
+        {m_reportId});
+    for (; !rs.eof(); rs.moveNext()) {
+        const int sorting = smallInt(rs.field("FieldSorting"));
+        const std::string column = columnRef(host::toText(rs.field("Name")));
+        if (sorting == 1) {
+            order += " " + column + ",";
+        } else if (sorting == 2) {
+            order += " " + column + " DESC,";
+        }
+    }
+    if (!order.empty()) {
+        m_levels[0].orderBy = " ORDER BY " + withoutLastCharacter(order);
+    }
+}
+
+std::string PlainReport::statementFor(int d, const SqlCondition& where) const {
+    if (d > m_groupingCount) {
+        const Level& detail = m_levels[0];
+        return "SELECT " + detail.selectList + " FROM Expenses " + where.whereClause() + detail.orderBy;
+    }
+    const Level& level = m_levels[static_cast<std::size_t>(d)];
+    return "SELECT " + level.selectList + " FROM Expenses " + where.whereClause() + level.groupBy +
+           level.orderBy;
+}
+
+void PlainReport::write() {
+    createLevelIndex();
+    m_row = 0;
+    try {
+        WriteGroupLevel(1, m_reportCondition);
+    } catch (...) {
+        dropLevelIndex();
+        throw;
+    }
+    dropLevelIndex();
+}
+
+void PlainReport::WriteGroupLevel(int d, const SqlCondition& condition) {
+    SqlCondition where = condition;
+    for (int k = 1; k < d && k <= m_groupingCount; ++k) {
+        const Level& enclosing = m_levels[static_cast<std::size_t>(k)];
+        // IS rather than =: a group of rows without a value keeps its own detail rows.
+        where.add("(" + enclosing.groupField + " IS ?)", {enclosing.groupValue});
+    }
+    const bool deeper = d < m_groupingCount + (m_detail ? 1 : 0);
+    try {
+        host::Recordset rs = m_tempDb.query(statementFor(d, where), where.values);
+        while (!rs.eof()) {
+            ++m_row;
+            writeRow(rs);
+            if (deeper) {
+                Level& level = m_levels[static_cast<std::size_t>(d)];
+                level.groupValue = rs.field(level.groupAlias - 1);
+                WriteGroupLevel(d + 1, condition);
+                insertRowBelow();
+            }
+            rs.moveNext();
+            if (!rs.eof()) {
+                insertRowBelow();
+            }
+        }
+    } catch (const host::DatabaseError& e) {
+        noteSkipped(m_outcome, "grouping level " + std::to_string(d) + ": " + e.what());
+    }
+}
+
+void PlainReport::writeRow(const host::Recordset& row) {
+    ++m_outcome.rowsWritten;
+    const int sheetRow = static_cast<int>(m_row) + 1;
+    for (int c = 1; c <= m_columnCount; ++c) {
+        const host::CellValue value =
+            cellValueFor(row.field(c - 1), m_columnKinds[static_cast<std::size_t>(c - 1)]);
+        if (!m_sheet.setValue(sheetRow, c, value)) {
+            noteSkipped(m_outcome, "writing row " + std::to_string(sheetRow) + ": " + m_sheet.lastError());
+        }
+    }
+}
+
+void PlainReport::insertRowBelow() {
+    if (!m_sheet.insertRow(static_cast<int>(m_row) + 2) || !m_sheet.selectNamed("Report")) {
+        noteSkipped(m_outcome, "inserting a row: " + m_sheet.lastError());
+    }
+}
+
+// Each group's statement filters on the enclosing levels' values; one index over the grouping columns
+// keeps that from scanning the whole table once per group.
+void PlainReport::createLevelIndex() {
+    if (m_groupingCount == 0) {
+        return;
+    }
+    std::string columns;
+    for (int k = 1; k <= m_groupingCount; ++k) {
+        const std::string& field = m_levels[static_cast<std::size_t>(k)].groupField;
+        columns += (k == 1 ? "" : ", ") + field.substr(field.find('.') + 1);
+    }
+    try {
+        m_tempDb.execute("DROP INDEX IF EXISTS HoraluxLevels");
+        m_tempDb.execute("CREATE INDEX HoraluxLevels ON Expenses (" + columns + ")");
+    } catch (const host::DatabaseError& e) {
+        noteSkipped(m_outcome, std::string("indexing the grouping columns: ") + e.what());
+    }
+}
+
+void PlainReport::dropLevelIndex() {
+    if (m_groupingCount == 0) {
+        return;
+    }
+    try {
+        m_tempDb.execute("DROP INDEX IF EXISTS HoraluxLevels");
+    } catch (const host::DatabaseError&) {
+        // Left for the next report to drop; it only slows the next refill.
+    }
+}
+
+}  // namespace horalux::reports

@@ -1,0 +1,69 @@
+// Plain reports: the working table's rows as a list with nested grouping levels, each group row carrying
+// its value and the sums of the summed fields, written below the template's anchor cell.
+#pragma once
+
+#include "addin/host/database.h"
+#include "addin/host/spreadsheet.h"
+#include "addin/reports/reportcondition.h"
+#include "addin/reports/reportrequest.h"
+#include "addin/reports/workingtable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace horalux::reports {
+
+ReportOutcome MakePlainReport(const ReportRequest& request, const ReportServices& services);
+
+// The body of a plain report over open databases, with the workbook's anchor selected.
+class PlainReport {
+  public:
+    PlainReport(host::SpreadsheetApp& sheet, host::Connection& tempDb, host::Connection& reportsDb,
+                std::int64_t reportId, ReportOutcome& outcome);
+
+    // Reads the definition and builds every level's statement parts; throws ReportError or DatabaseError.
+    void build();
+    // Writes everything: n starts at 0 and level 1 runs under the report condition.
+    void write();
+    // Writes level d's rows and below each row its deeper levels. A failing step is skipped.
+    void WriteGroupLevel(int d, const SqlCondition& condition);
+
+    int columnCount() const { return m_columnCount; }
+    int groupingCount() const { return m_groupingCount; }
+
+  private:
+    // One level of the level table; level 0 is the detail level, 1 the outermost grouping.
+    struct Level {
+        std::string selectList;
+        std::string groupBy;
+        std::string groupField;  // "Expenses.<column>" of the level's grouping field
+        host::DbValue groupValue;
+        int groupAlias = 0;  // i of the alias "F" + i
+        std::string orderBy;
+    };
+
+    void readFields();
+    void readDetailOrder();
+    std::string statementFor(int d, const SqlCondition& where) const;
+    void writeRow(const host::Recordset& row);
+    void insertRowBelow();
+    void createLevelIndex();
+    void dropLevelIndex();
+
+    host::SpreadsheetApp& m_sheet;
+    host::Connection& m_tempDb;
+    host::Connection& m_reportsDb;
+    std::int64_t m_reportId;
+    ReportOutcome& m_outcome;
+
+    std::vector<Level> m_levels;
+    std::vector<ColumnKind> m_columnKinds;  // per displayed column, 1-based through index - 1
+    int m_columnCount = 0;
+    int m_groupingCount = 0;
+    bool m_detail = false;
+    SqlCondition m_reportCondition;
+    long m_row = 0;  // the row counter n
+};
+
+}  // namespace horalux::reports

@@ -1,0 +1,93 @@
+// Report periods and output file names.
+#include "addin/reports/reportperiod.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace horalux::reports {
+
+namespace {
+
+std::chrono::year_month_day dayOf(host::DateTime value) {
+    return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(value)};
+}
+
+}  // namespace
+
+std::pair<host::DateTime, host::DateTime> currentMonthPeriod(host::DateTime today) {
+    const auto ymd = dayOf(today);
+    const int year = static_cast<int>(ymd.year());
+    const int month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    return {host::makeDateTime(year, month, 1), host::makeDateTime(year, month + 1, 0)};
+}
+
+std::pair<host::DateTime, host::DateTime> lastFullMonthPeriod(host::DateTime today) {
+    const auto ymd = dayOf(today);
+    const int year = static_cast<int>(ymd.year());
+    const int month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    return {host::makeDateTime(year, month - 1, 1), host::makeDateTime(year, month, 0)};
+}
+
+std::optional<host::DateTime> parseIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return std::nullopt;
+    }
+    auto number = [text](std::size_t from, std::size_t length) -> std::optional<int> {
+        int value = 0;
+        const char* first = text.data() + from;
+        const auto result = std::from_chars(first, first + length, value);
+        if (result.ec != std::errc() || result.ptr != first + length) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    const auto year = number(0, 4);
+    const auto month = number(5, 2);
+    const auto day = number(8, 2);
+    if (!year || !month || !day) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day ymd{std::chrono::year{*year},
+                                          std::chrono::month{static_cast<unsigned>(*month)},
+                                          std::chrono::day{static_cast<unsigned>(*day)}};
+    if (!ymd.ok()) {
+        return std::nullopt;
+    }
+    return host::makeDateTime(*year, *month, *day);
+}
+
+std::string formatIsoDate(host::DateTime value) {
+    const auto ymd = dayOf(value);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    return buffer;
+}
+
+std::string reportFileName(std::string_view reportName, host::DateTime begin, host::DateTime end) {
+    constexpr std::size_t kMaxBytes = 120;
+    std::string safe;
+    for (const char ch : reportName) {
+        const auto byte = static_cast<unsigned char>(ch);
+        const bool reserved = byte < 0x20 || byte == 0x7F ||
+                              std::string_view("/\\:*?\"<>| \t").find(ch) != std::string_view::npos;
+        safe += reserved ? '_' : ch;
+    }
+    while (!safe.empty() && (safe.front() == '.' || safe.front() == '-')) {
+        safe.erase(safe.begin());
+    }
+    if (safe.empty()) {
+        safe = "report";
+    }
+    std::string name = safe + "_" + formatIsoDate(begin) + "_" + formatIsoDate(end);
+    if (name.size() > kMaxBytes) {
+        std::size_t cut = kMaxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        name.resize(cut);
+    }
+    return name + ".xlsx";
+}
+
+}  // namespace horalux::reports

@@ -1,0 +1,51 @@
+// What a report run is given (the Create Report dialog's "Ok" as a plain value), what it reports back, and
+// the services it reaches the world through, so each can be replaced on its own.
+#pragma once
+
+#include "addin/host/datetime.h"
+#include "addin/host/spreadsheet.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace horalux::reports {
+
+struct ReportRequest {
+    host::DateTime dateBegin{};
+    host::DateTime dateEnd{};
+    std::int64_t id = 0;
+    std::string name;
+    int estimate = 0;
+    std::string templateField;
+    int selectedField = 0;
+    std::string selectedText;  // "All", "CODE (Name)" or empty
+};
+
+// How a run ended. The dialog shows none of it; the command line tells the user.
+struct ReportOutcome {
+    bool finished = false;             // the body was written to the end
+    std::string error;                 // why the report ended early
+    std::string writtenFile;           // the workbook file, when one was written
+    std::vector<std::string> skipped;  // steps that failed and were passed over
+    long rowsWritten = 0;
+};
+
+struct ReportServices {
+    // Creates the spreadsheet application (may give null).
+    host::SpreadsheetFactory spreadsheet;
+    // Machine- and user-scope settings by value name ("AppPath", "Name_Template", "Company_Name"...).
+    std::function<std::string(std::string_view)> machineSetting;
+    std::function<std::string(std::string_view)> userSetting;
+    // Workbook from the template, sheet name, header cells, anchor selected. Failing steps are skipped
+    // and named in the returned list.
+    std::function<std::vector<std::string>(host::SpreadsheetApp&, const ReportRequest&)> prepare;
+    // Refills the working table of "temp.mdb" with the items of the period.
+    std::function<void(const ReportRequest&)> extract;
+    // Wait cursor while items are extracted (on: true, off: false).
+    std::function<void(bool)> busy;
+};
+
+}  // namespace horalux::reports

@@ -1,0 +1,95 @@
+// Steps after preparation end the report at their first failure; what was written stays in the workbook,
+// which is still handed to the user.
+#include "addin/reports/reportrun.h"
+
+#include "addin/reports/workingtable.h"
+
+#include <cmath>
+
+namespace horalux::reports {
+
+namespace {
+
+constexpr std::size_t kMaxSkippedNotes = 20;
+
+void extractItems(const ReportRequest& request, const ReportServices& services, ReportOutcome& outcome) {
+    if (services.busy) {
+        services.busy(true);
+    }
+    try {
+        if (services.extract) {
+            services.extract(request);
+        }
+    } catch (const std::exception& e) {
+        noteSkipped(outcome, std::string("extracting the items: ") + e.what());
+    }
+    if (services.busy) {
+        services.busy(false);
+    }
+}
+
+}  // namespace
+
+void noteSkipped(ReportOutcome& outcome, std::string what) {
+    if (outcome.skipped.size() < kMaxSkippedNotes) {
+        outcome.skipped.push_back(std::move(what));
+    } else if (outcome.skipped.size() == kMaxSkippedNotes) {
+        outcome.skipped.emplace_back("further failing steps left unlisted");
+    }
+}
+
+host::CellValue cellValueFor(const host::DbValue& value, ColumnKind kind) {
+    if (host::isNull(value)) {
+        return std::monostate{};
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return *text;
+    }
+    const double number = host::toNumber(value);
+    switch (kind) {
+        case ColumnKind::Date:
+            return host::fromDayCount(number);
+        case ColumnKind::Duration:
+            return host::DayFraction{number};
+        default:
+            return number;
+    }
+}
+
+ReportOutcome runReport(const ReportRequest& request, const ReportServices& services,
+                        const ReportBody& body) {
+    ReportOutcome outcome;
+    std::unique_ptr<host::SpreadsheetApp> app = services.spreadsheet ? services.spreadsheet() : nullptr;
+    if (app && services.prepare) {
+        for (std::string& step : services.prepare(*app, request)) {
+            noteSkipped(outcome, std::move(step));
+        }
+    }
+    extractItems(request, services, outcome);
+    if (!app) {
+        outcome.error = "no spreadsheet application could be started";
+        return outcome;
+    }
+    if (!app->setVisible(true)) {
+        outcome.error = "no workbook to write the report into: " + app->lastError();
+        app->release();
+        return outcome;
+    }
+    try {
+        const std::string appPath =
+            services.machineSetting ? services.machineSetting("AppPath") : std::string();
+        host::Connection tempDb = host::Connection::open(tempDatabasePath(appPath));
+        host::Connection reportsDb = host::Connection::open(reportsDatabasePath(appPath));
+        body(*app, tempDb, reportsDb, outcome);
+        outcome.finished = true;
+    } catch (const std::exception& e) {
+        outcome.error = e.what();
+    }
+    outcome.writtenFile = app->release();
+    if (outcome.writtenFile.empty() && outcome.error.empty()) {
+        outcome.error = "the workbook was not written: " + app->lastError();
+    }
+    return outcome;
+}
+
+}  // namespace horalux::reports

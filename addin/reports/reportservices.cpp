@@ -1,0 +1,56 @@
+// Product wiring of a report run. Settings are read at the moment of use, as everywhere else.
+#include "addin/reports/reportservices.h"
+
+#include "addin/reports/crossreport.h"
+#include "addin/reports/plainreport.h"
+#include "addin/reports/spreadsheetoutput.h"
+#include "addin/settings/settingsstore.h"
+#include "platform/workbook/workbookapp.h"
+
+namespace horalux::reports {
+
+ReportServices productReportServices(const ReportRunOptions& options) {
+    using registry::Scope;
+    ReportServices services;
+    services.spreadsheet = [options] {
+        return std::make_unique<workbook::WorkbookApp>(options.outputFile, options.openWithDesktop);
+    };
+    services.machineSetting = [](std::string_view name) {
+        return settings::ReadSetting(Scope::Machine, name);
+    };
+    services.userSetting = [](std::string_view name) { return settings::ReadSetting(Scope::User, name); };
+    services.prepare = [](host::SpreadsheetApp& app, const ReportRequest& request) {
+        WorkbookHeading heading;
+        heading.reportName = request.name;
+        heading.dateBegin = request.dateBegin;
+        heading.dateEnd = request.dateEnd;
+        heading.companyName = settings::ReadSetting(Scope::User, "Company_Name");
+        heading.address = settings::ReadSetting(Scope::User, "Street_Address");
+        heading.phoneFax = settings::ReadSetting(Scope::User, "Phone_Fax");
+        heading.webEmail = settings::ReadSetting(Scope::User, "Web_Email");
+        heading.selected = request.selectedText;
+        const std::string appPath = settings::ReadSetting(Scope::Machine, "AppPath");
+        return prepareWorkbook(app, request.templateField, appPath, heading).skipped;
+    };
+    services.extract = [options](const ReportRequest& request) {
+        ExtractionContext context;
+        context.getFolder = options.getFolder;
+        context.appPath = settings::ReadSetting(Scope::Machine, "AppPath");
+        context.nameTemplate = settings::ReadSetting(Scope::User, "Name_Template");
+        context.regional = registry::currentRegionalSettings();
+        context.progress = options.progress;
+        const ExtractionSummary summary = ExtractItems(request.dateBegin, request.dateEnd, request.estimate,
+                                                       request.selectedField, request.selectedText, context);
+        if (options.extractionSummary) {
+            *options.extractionSummary = summary;
+        }
+    };
+    return services;
+}
+
+ReportOutcome runReportDefinition(int typeReport, const ReportRequest& request,
+                                  const ReportServices& services) {
+    return typeReport == 0 ? MakePlainReport(request, services) : MakeCrossReport(request, services);
+}
+
+}  // namespace horalux::reports

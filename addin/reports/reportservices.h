@@ -1,0 +1,33 @@
+// The services a report run uses in the product: the .xlsx workbook engine, the settings store, the
+// workbook preparation and item extraction from the profile's folders.
+#pragma once
+
+#include "addin/host/outlook.h"
+#include "addin/reports/extraction.h"
+#include "addin/reports/reportrequest.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace horalux::reports {
+
+struct ReportRunOptions {
+    std::filesystem::path outputFile;
+    bool openWithDesktop = false;
+    // Resolves a folder key to the folder items are read from.
+    std::function<std::shared_ptr<host::MAPIFolder>(std::string_view folderKey)> getFolder;
+    // Progress of a long extraction (the dialog's wait cursor; a line on stderr in the CLI).
+    std::function<void(long itemsRead, std::string_view folderKey)> progress;
+    // What extraction did, for callers that tell the user.
+    std::shared_ptr<ExtractionSummary> extractionSummary;
+};
+
+ReportServices productReportServices(const ReportRunOptions& options);
+
+// Runs the plain or the cross generator as the report's TypeReport says.
+ReportOutcome runReportDefinition(int typeReport, const ReportRequest& request,
+                                  const ReportServices& services);
+
+}  // namespace horalux::reports

@@ -1,0 +1,110 @@
+// `horalux demo [DIR]`: an installation, a demo store with three months of data and two reports of the last
+// full month, all inside DIR (both registry files too, so the user's own settings are never touched).
+#include "addin/reports/reportdefinition.h"
+#include "addin/reports/reportperiod.h"
+#include "addin/settings/settingsstore.h"
+#include "cli/command.h"
+#include "cli/commands/demodata.h"
+#include "cli/commands/reportrun.h"
+#include "cli/commands/setup.h"
+#include "cli/commands/storesession.h"
+#include "platform/store/blankstore.h"
+#include "platform/store/registryprofile.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace horalux::cli {
+
+namespace {
+
+void keepRegistryInside(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "registry");
+    setenv("HORALUX_USER_REGISTRY", (folder / "registry" / "user.json").c_str(), 1);
+    setenv("HORALUX_MACHINE_REGISTRY", (folder / "registry" / "machine.json").c_str(), 1);
+}
+
+void writeCompanySettings() {
+    using registry::Scope;
+    settings::WriteSetting(Scope::User, "Company_Name", "Velbrook Demo Consulting");
+    settings::WriteSetting(Scope::User, "Street_Address", "12 Harbour Lane, Seaford");
+    settings::WriteSetting(Scope::User, "Phone_Fax", "+1 555 0100 / +1 555 0101");
+    settings::WriteSetting(Scope::User, "Web_Email", "www.example.com / office@example.com");
+}
+
+// The demo's own store, made afresh on every run; it is the only store of the demo's profile.
+void makeDemoStore(const std::filesystem::path& file) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        std::filesystem::remove(file.string() + suffix, ignored);
+    }
+    const registry::RegionalSettings regional = registry::currentRegionalSettings();
+    store::StoreOptions options;
+    options.parseDate = [regional](std::string_view text) {
+        return registry::parseShortDate(text, regional);
+    };
+    options.decimalSeparator = regional.decimalSeparator;
+    store::createBlankStore(file, options);
+    auto storage = std::make_shared<store::RegistryProfileStorage>();
+    storage->save({});
+    store::StoreNameSpace profile(storage, options);
+    profile.AddStore(file.string());
+}
+
+reports::ReportDefinition reportNamed(const std::string& appPath, int typeReport) {
+    reports::ReportList list;
+    list.FillReportList(appPath);
+    for (std::size_t i = 0; i < list.names().size(); ++i) {
+        const auto report = reports::readReportAt(appPath, static_cast<int>(i));
+        if (report && (report->typeReport == 0) == (typeReport == 0)) {
+            return *report;
+        }
+    }
+    throw CommandError("the demo installation has no " + std::string(typeReport == 0 ? "plain" : "cross") +
+                       " report");
+}
+
+}  // namespace
+
+void registerDemoCommand(CLI::App& app) {
+    auto* command = app.add_subcommand(
+        "demo", "Make a demo installation with data and run two reports of the last full month");
+    auto folder = std::make_shared<std::string>("demo");
+    command->add_option("dir", *folder, "Folder for everything the demo makes (default: ./demo)");
+    command->callback([folder] {
+        const std::filesystem::path root = std::filesystem::absolute(*folder).lexically_normal();
+        keepRegistryInside(root);
+        const InstallationReport installation = installApplication(root / "app");
+        writeCompanySettings();
+        makeDemoStore(root / "horalux.pst");
+        const host::DateTime today = localNow();
+        DemoCounts counts;
+        {
+            StoreSession session;
+            auto transaction = session.nameSpace().stores().front()->transaction();
+            counts = fillDemoStore(today);
+            transaction.commit();
+        }
+        std::cout << fmt::format(
+            "demo store {}: {} projects, {} activities, {} employees, {} rates, {} expense type amounts, "
+            "{} time entries, {} expenses\n",
+            (root / "horalux.pst").string(), counts.projects, counts.activities, counts.employees,
+            counts.rateItems, counts.expenseTypeAmounts, counts.timeEntries, counts.expenses);
+
+        const std::string appPath = requireAppPath();
+        const auto [begin, end] = reports::lastFullMonthPeriod(today);
+        std::filesystem::create_directories(root / "reports");
+        for (const int typeReport : {0, 1}) {
+            ReportRun run;
+            run.report = reportNamed(appPath, typeReport);
+            run.begin = begin;
+            run.end = end;
+            run.output = (root / "reports" / reports::reportFileName(run.report.name, begin, end)).string();
+            std::cout << runReportForUser(run) << '\n';
+        }
+    });
+}
+
+}  // namespace horalux::cli

@@ -1,0 +1,119 @@
+// Running a stored report for a person at a terminal.
+#include "cli/commands/reportrun.h"
+
+#include "addin/core/folderresolution.h"
+#include "addin/reports/reportperiod.h"
+#include "addin/reports/reportservices.h"
+#include "cli/command.h"
+#include "cli/commands/storesession.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <iostream>
+
+namespace horalux::cli {
+
+namespace {
+
+const char* narrowingFolder(int selectedField) {
+    switch (selectedField) {
+        case 1:
+            return "Projects";
+        case 2:
+            return "Activities";
+        case 3:
+            return "Employees";
+        case 4:
+            return "ExpenseTypes";
+        default:
+            return nullptr;
+    }
+}
+
+// "All", "CODE (Name)" as the dialog's narrowing list shows it, or empty for a report without narrowing.
+std::string narrowingText(const ReportRun& run, StoreSession& session) {
+    const char* folderKey = narrowingFolder(run.report.selectedField);
+    if (folderKey == nullptr) {
+        if (!run.select.empty() && run.select != "All") {
+            throw CommandError(
+                fmt::format("the report \"{}\" offers no narrowing; leave out --select", run.report.name), 2);
+        }
+        return {};
+    }
+    if (run.select.empty() || run.select == "All") {
+        return "All";
+    }
+    const std::string code =
+        run.select.find(" (") == std::string::npos ? run.select : run.select.substr(0, run.select.find(" ("));
+    const auto item = session.folder(folderKey)->Items()->Find("[Mileage] = " + filterValue(code));
+    if (!item) {
+        throw CommandError(fmt::format("--select {}: there is no such code in {}", run.select, folderKey), 2);
+    }
+    return item->Mileage() + " (" + item->Subject() + ")";
+}
+
+}  // namespace
+
+std::string runReportForUser(const ReportRun& run) {
+    if (run.end < run.begin) {
+        throw CommandError(fmt::format("the period ends ({}) before it begins ({})",
+                                       reports::formatIsoDate(run.end), reports::formatIsoDate(run.begin)),
+                           2);
+    }
+    StoreSession session;
+    reports::CreateReportChoice choice;
+    choice.position = run.report.num;
+    choice.dateBegin = run.begin;
+    choice.dateEnd = run.end;
+    choice.selectedText = narrowingText(run, session);
+    const reports::ReportRequest request = reports::requestFor(run.report, choice);
+
+    reports::ReportRunOptions options;
+    options.outputFile = std::filesystem::absolute(
+        run.output.empty()
+            ? std::filesystem::path(reports::reportFileName(run.report.name, run.begin, run.end))
+            : std::filesystem::path(run.output));
+    options.getFolder = [](std::string_view key) { return core::GetFolder(key); };
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    bool progressShown = false;
+    options.progress = [terminal, &progressShown](long itemsRead, std::string_view folderKey) {
+        if (terminal) {
+            std::cerr << "\rreading " << folderKey << ": " << itemsRead << " items" << std::flush;
+            progressShown = true;
+        }
+    };
+    options.extractionSummary = std::make_shared<reports::ExtractionSummary>();
+    const reports::ReportOutcome outcome =
+        reports::runReportDefinition(run.report.typeReport, request, reports::productReportServices(options));
+    if (progressShown) {
+        std::cerr << '\n';
+    }
+    for (const std::string& step : outcome.skipped) {
+        std::cerr << "horalux: warning: " << step << '\n';
+    }
+    if (options.extractionSummary->rowsLost > 0) {
+        std::cerr << "horalux: warning: " << options.extractionSummary->rowsLost
+                  << " items could not be copied into the working table\n";
+    }
+    if (!outcome.finished) {
+        std::string message =
+            fmt::format("the report \"{}\" could not be made: {}", run.report.name, outcome.error);
+        if (!outcome.writtenFile.empty()) {
+            message += fmt::format(" (what was written is in {})", outcome.writtenFile);
+        }
+        throw CommandError(message);
+    }
+    return outcome.writtenFile;
+}
+
+host::DateTime localNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return host::makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                              local.tm_min, local.tm_sec);
+}
+
+}  // namespace horalux::cli

@@ -1,0 +1,27 @@
+// Running one stored report for a person at a terminal: narrowing choice checked, progress on stderr,
+// warnings for skipped steps, and an error that says what failed. Shared by `report` and `demo`.
+#pragma once
+
+#include "addin/host/datetime.h"
+#include "addin/reports/createreport.h"
+#include "addin/reports/reportdefinition.h"
+
+#include <string>
+
+namespace horalux::cli {
+
+struct ReportRun {
+    reports::ReportDefinition report;
+    host::DateTime begin{};
+    host::DateTime end{};
+    std::string select;  // "", "All", a code or "CODE (Name)"
+    std::string output;  // empty: a name made from the report name and period, in the current folder
+};
+
+// Returns the written workbook's path; throws CommandError when the report could not be made.
+std::string runReportForUser(const ReportRun& run);
+
+// The local wall-clock time now.
+host::DateTime localNow();
+
+}  // namespace horalux::cli

@@ -1,0 +1,26 @@
+// Making an installation folder: shared by `horalux setup` and `horalux demo`.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace horalux::cli {
+
+struct InstallationReport {
+    std::filesystem::path appPath;     // absolute
+    std::vector<std::string> created;  // files made now
+    std::vector<std::string> kept;     // files that were there already and stay as they are
+};
+
+// The folder `horalux setup` uses when none is given: per user unless run as root.
+std::filesystem::path defaultAppPath();
+
+// Creates the folder with "reports.mdb" (starter definitions), "temp.mdb" and the starter templates, and
+// records it as "AppPath" (ending in "/") in the machine scope. Throws CommandError on failure.
+InstallationReport installApplication(const std::filesystem::path& folder);
+
+// The "AppPath" setting of an installation, or a CommandError telling the user to run setup.
+std::string requireAppPath();
+
+}  // namespace horalux::cli

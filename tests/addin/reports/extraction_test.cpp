@@ -1,0 +1,484 @@
+// Item extraction into the working table, from a small store built with the store's own interfaces: every
+// row rule, the period's whole days, narrowing, the name template, rates, and values with quotes.
+#include "addin/reports/extraction.h"
+
+#include "addin/core/folderresolution.h"
+#include "addin/core/hostapplication.h"
+#include "addin/core/itemclasses.h"
+#include "addin/reports/workingtablewriter.h"
+#include "platform/store/blankstore.h"
+#include "platform/store/headlessapplication.h"
+#include "platform/store/profile.h"
+#include "tests/addin/reports/reportfixture.h"
+#include "tests/support/registryenvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace horalux::reports {
+namespace {
+
+using host::PropertyType;
+using host::PropertyValue;
+
+// A folder whose Restrict fails, as with a filter the store cannot read: extraction then walks every item.
+class UnrestrictableItems : public host::Items {
+  public:
+    explicit UnrestrictableItems(std::shared_ptr<host::Items> inner) : m_inner(std::move(inner)) {}
+    std::int32_t Count() const override { return m_inner->Count(); }
+    std::shared_ptr<host::Item> Item(std::int32_t index) const override { return m_inner->Item(index); }
+    std::shared_ptr<host::Item> Add(std::string_view messageClass) override {
+        return m_inner->Add(messageClass);
+    }
+    void Sort(std::string_view property, bool descending) override { m_inner->Sort(property, descending); }
+    std::shared_ptr<host::Item> Find(std::string_view filter) const override { return m_inner->Find(filter); }
+    std::shared_ptr<host::Items> Restrict(std::string_view) const override {
+        throw host::AutomationError("the filter cannot be read");
+    }
+
+  private:
+    std::shared_ptr<host::Items> m_inner;
+};
+
+class UnrestrictableFolder : public host::MAPIFolder {
+  public:
+    explicit UnrestrictableFolder(std::shared_ptr<host::MAPIFolder> inner) : m_inner(std::move(inner)) {}
+    std::shared_ptr<host::Folders> Folders() const override { return m_inner->Folders(); }
+    std::shared_ptr<host::Items> Items() const override {
+        return std::make_shared<UnrestrictableItems>(m_inner->Items());
+    }
+    std::string Name() const override { return m_inner->Name(); }
+    std::string WebViewURL() const override { return m_inner->WebViewURL(); }
+    void setWebViewURL(std::string_view url) override { m_inner->setWebViewURL(url); }
+    bool WebViewOn() const override { return m_inner->WebViewOn(); }
+    void setWebViewOn(bool on) override { m_inner->setWebViewOn(on); }
+    std::string EntryID() const override { return m_inner->EntryID(); }
+
+  private:
+    std::shared_ptr<host::MAPIFolder> m_inner;
+};
+
+// A row of the working table as text, column by column in table order ("null" for an unset column).
+using TableRow = std::map<std::string, std::string>;
+
+class ExtractionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_regional = registry::RegionalSettings{".", "M/d/yyyy", "h:mm:ss tt"};
+        openStore(m_regional);
+    }
+    void TearDown() override { core::setHostApplication(nullptr); }
+
+    void openStore(const registry::RegionalSettings& regional) {
+        core::setHostApplication(nullptr);
+        store::StoreOptions options;
+        options.parseDate = [regional](std::string_view text) {
+            return registry::parseShortDate(text, regional);
+        };
+        options.decimalSeparator = regional.decimalSeparator;
+        const auto path = fixture.folder() / "horalux.pst";
+        if (!std::filesystem::exists(path)) {
+            store::createBlankStore(path, options);
+        }
+        m_nameSpace = std::make_shared<store::StoreNameSpace>(
+            std::make_shared<store::MemoryProfileStorage>(std::vector<std::string>{path.string()}), options);
+        m_app = std::make_shared<store::HeadlessApplication>(m_nameSpace);
+        core::setHostApplication(m_app);
+    }
+
+    std::shared_ptr<host::Item> add(std::string_view key, std::string_view messageClass,
+                                    const std::map<std::string, PropertyValue>& properties) {
+        auto item = core::GetFolder(key)->Items()->Add(messageClass);
+        for (const auto& [name, value] : properties) {
+            const PropertyType type = std::holds_alternative<double>(value)           ? PropertyType::Number
+                                      : std::holds_alternative<bool>(value)           ? PropertyType::YesNo
+                                      : std::holds_alternative<host::DateTime>(value) ? PropertyType::Date
+                                                                                      : PropertyType::Text;
+            item->UserProperties()->Add(name, type)->setValue(value);
+        }
+        return item;
+    }
+
+    void reference(std::string_view key, std::string_view messageClass, const std::string& code,
+                   const std::string& name, bool active,
+                   const std::map<std::string, PropertyValue>& extra = {}) {
+        auto item = add(key, messageClass, extra);
+        item->setMileage(code);
+        item->setSubject(name);
+        item->setRole(active ? "Active" : "Inactive");
+        item->Save();
+    }
+
+    void rate(const std::string& code, host::DateTime begin, double amount, const std::string& activity = "",
+              const std::string& employee = "") {
+        auto item = add("RatesData", core::kRatesDataClass,
+                        {{"Rate", code},
+                         {"Begin", begin},
+                         {"Amount", amount},
+                         {"Activity", activity},
+                         {"Employee", employee}});
+        item->setDateCompleted(begin);
+        item->Save();
+    }
+
+    void timeEntry(host::DateTime start, int minutes,
+                   const std::map<std::string, PropertyValue>& properties) {
+        auto item = add("TimeEntries", core::kTimeEntryClass, properties);
+        item->setStart(start);
+        item->setDuration(minutes);
+        item->Save();
+    }
+
+    void expense(host::DateTime start, const std::map<std::string, PropertyValue>& properties) {
+        auto item = add("Expenses", core::kExpenseClass, properties);
+        item->setStart(start);
+        item->Save();
+    }
+
+    ExtractionSummary extract(host::DateTime begin, host::DateTime end, int estimate, int selectedField = 0,
+                              const std::string& selectedText = "", const std::string& nameTemplate = "") {
+        ExtractionContext context;
+        context.getFolder = [](std::string_view key) { return core::GetFolder(key); };
+        context.appPath = fixture.appPath();
+        context.nameTemplate = nameTemplate;
+        context.regional = m_regional;
+        return ExtractItems(begin, end, estimate, selectedField, selectedText, context);
+    }
+
+    std::vector<TableRow> table(const std::string& orderBy = "TypeEntry, Start, Purpose") {
+        host::Connection db = fixture.tempDb();
+        host::Recordset rs = db.query("SELECT * FROM Expenses ORDER BY " + orderBy);
+        std::vector<TableRow> rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            TableRow row;
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                const host::DbValue value = rs.field(i);
+                row[rs.fieldName(i)] = host::isNull(value) ? "null" : host::toText(value);
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    static std::string day(int y, int m, int d) {
+        return host::toText(host::DbValue{host::toDayCount(host::makeDateTime(y, m, d))});
+    }
+
+    testsupport::ScopedRegistry registry;
+    testing::ReportFixture fixture;
+    registry::RegionalSettings m_regional;
+    std::shared_ptr<store::StoreNameSpace> m_nameSpace;
+    std::shared_ptr<store::HeadlessApplication> m_app;
+};
+
+TEST_F(ExtractionTest, BothEndsOfThePeriodAreWholeDays) {
+    const struct {
+        host::DateTime start;
+        bool copied;
+    } cases[] = {
+        {host::makeDateTime(2004, 3, 1, 0, 0), true},   {host::makeDateTime(2004, 3, 31, 23, 59), true},
+        {host::makeDateTime(2004, 4, 1, 0, 0), false},  {host::makeDateTime(2004, 2, 29, 23, 59), false},
+        {host::makeDateTime(2004, 3, 15, 12, 0), true},
+    };
+    int expected = 0;
+    for (const auto& c : cases) {
+        timeEntry(c.start, 30, {{"Purpose", host::toText(host::DbValue{host::toDayCount(c.start)})}});
+        expected += c.copied ? 1 : 0;
+    }
+    const ExtractionSummary summary =
+        extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    EXPECT_EQ(summary.timeEntryRows, expected);
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(expected));
+    EXPECT_EQ(rows.front().at("Start"), day(2004, 3, 1));
+    EXPECT_EQ(rows.back().at("Start"), day(2004, 3, 31));  // the date alone
+}
+
+TEST_F(ExtractionTest, WithoutRestrictEveryItemIsWalkedAndTheDateTestStillHolds) {
+    reference("Projects", core::kProjectClass, "P01", "Website", true);
+    timeEntry(host::makeDateTime(2004, 2, 29, 23, 59), 10, {{"Project", std::string("P01")}});
+    timeEntry(host::makeDateTime(2004, 3, 1), 20, {{"Project", std::string("P01")}});
+    timeEntry(host::makeDateTime(2004, 3, 31, 23, 59), 30, {{"Project", std::string("P02")}});
+    timeEntry(host::makeDateTime(2004, 4, 1), 40, {{"Project", std::string("P01")}});
+    ExtractionContext context;
+    context.getFolder = [](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
+        return std::make_shared<UnrestrictableFolder>(core::GetFolder(key));
+    };
+    context.appPath = fixture.appPath();
+    context.regional = m_regional;
+    // The narrowing is part of the failed filter, so it is lost with it: both projects are copied.
+    const auto summary = ExtractItems(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1, 1,
+                                      "P01 (Website)", context);
+    EXPECT_EQ(summary.timeEntryRows, 2);
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("Duration"), host::toText(host::DbValue{20 / 1440.0}));
+    EXPECT_EQ(rows[1].at("Project"), "P02");
+}
+
+TEST_F(ExtractionTest, TimeEntryRowWithNamesStatusesRateAndQuotesStoredWhole) {
+    reference("Projects", core::kProjectClass, "P01", "Website \"Relaunch\"", true,
+              {{"Rate", std::string("STD")}});
+    reference("Activities", core::kActivityClass, "DEV", "Development", false);
+    reference("Employees", core::kEmployeeClass, "E1", "O'Neil", true);
+    rate("STD", host::makeDateTime(2004, 1, 1), 40);
+    timeEntry(host::makeDateTime(2004, 3, 5, 9, 30), 90,
+              {{"Project", std::string("P01")},
+               {"Activity", std::string("DEV")},
+               {"Employee", std::string("E1")},
+               {"Billable", true},
+               {"Purpose", std::string("Fixed \"the\" header's layout")}});
+    timeEntry(host::makeDateTime(2004, 3, 6), 45,
+              {{"Project", std::string("NOPE")}, {"Purpose", std::string("x")}});
+
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    const TableRow expected{{"Start", day(2004, 3, 5)},
+                            {"TypeEntry", "0"},
+                            {"Project", "P01"},
+                            {"ProjectName", "Website \"Relaunch\""},
+                            {"ProjectStatus", "1"},
+                            {"Activity", "DEV"},
+                            {"ActivityName", "Development"},
+                            {"ActivityStatus", "0"},
+                            {"Employee", "E1"},
+                            {"EmployeeName", "O'Neil"},
+                            {"EmployeeStatus", "1"},
+                            {"ExpenseType", "null"},
+                            {"ExpenseTypeName", "null"},
+                            {"ExpenseTypeStatus", "null"},
+                            {"Customer", "no"},
+                            {"Duration", "0.0625"},
+                            {"Quantity", "null"},
+                            {"Amount", "60"},
+                            {"Billable", "1"},
+                            {"Purpose", "Fixed \"the\" header's layout"}};
+    EXPECT_EQ(rows[0], expected);
+    // An unknown project: empty name, status 0, no rate; codes left empty leave their columns unset.
+    EXPECT_EQ(rows[1].at("Project"), "NOPE");
+    EXPECT_EQ(rows[1].at("ProjectName"), "");
+    EXPECT_EQ(rows[1].at("ProjectStatus"), "0");
+    EXPECT_EQ(rows[1].at("Activity"), "null");
+    EXPECT_EQ(rows[1].at("Employee"), "null");
+    EXPECT_EQ(rows[1].at("Amount"), "0");
+    EXPECT_EQ(rows[1].at("Billable"), "0");
+}
+
+TEST_F(ExtractionTest, RatesLatestBeginThenMostSpecific) {
+    reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
+    const struct {
+        const char* label;
+        std::vector<std::tuple<host::DateTime, double, std::string, std::string>> rates;
+        double amountFor60Minutes;
+    } cases[] = {
+        {"generalLaterWins",
+         {{host::makeDateTime(2004, 3, 1), 40, "", ""}, {host::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
+         40},
+        {"sameDateActivityWins",
+         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
+         50},
+        {"bothBeatsActivity",
+         {{host::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {host::makeDateTime(2004, 1, 1), 70, "DEV", "E1"}},
+         70},
+        {"futureRateIgnored", {{host::makeDateTime(2004, 4, 1), 99, "", ""}}, 0},
+        {"halfRoundsToEven", {{host::makeDateTime(2004, 1, 1), 40.5, "", ""}}, 40},
+        {"otherEmployeeIgnored",
+         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 2, 1), 90, "", "E2"}},
+         40},
+        {"otherEmployeesActivityRateIgnored",
+         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 2, 1), 90, "DEV", "E2"}},
+         40},
+        {"ownRateOnOtherActivityIgnored",
+         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 2, 1), 90, "MTG", "E1"}},
+         40},
+        {"employeeRateLaterThanActivityRate",
+         {{host::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {host::makeDateTime(2004, 2, 1), 60, "", "E1"}},
+         60},
+    };
+    for (const auto& c : cases) {
+        // A fresh rates folder per case.
+        auto items = core::GetFolder("RatesData")->Items();
+        while (items->Count() > 0) {
+            items->Item(1)->Delete();
+            items = core::GetFolder("RatesData")->Items();
+        }
+        for (const auto& [begin, amount, activity, employee] : c.rates) {
+            rate("STD", begin, amount, activity, employee);
+        }
+        auto entries = core::GetFolder("TimeEntries")->Items();
+        while (entries->Count() > 0) {
+            entries->Item(1)->Delete();
+            entries = core::GetFolder("TimeEntries")->Items();
+        }
+        timeEntry(host::makeDateTime(2004, 3, 15, 10, 0), 60,
+                  {{"Project", std::string("P01")},
+                   {"Activity", std::string("DEV")},
+                   {"Employee", std::string("E1")}});
+        extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+        const auto rows = table();
+        ASSERT_EQ(rows.size(), 1u) << c.label;
+        EXPECT_EQ(rows[0].at("Amount"), host::toText(host::DbValue{c.amountFor60Minutes})) << c.label;
+    }
+}
+
+// Codes compare without regard to case, as the folder's filters compare them; a code outside ASCII and a
+// rate field of another type are answered by the folder's own filter.
+TEST_F(ExtractionTest, RateCodesCompareAsTheFolderFilterDoes) {
+    reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("std")}});
+    reference("Projects", core::kProjectClass, "P02", "Shop", true, {{"Rate", std::string("TÄG")}});
+    rate("STD", host::makeDateTime(2004, 1, 1), 40, "dev", "");
+    rate("tÄG", host::makeDateTime(2004, 1, 1), 55);  // ASCII letters fold, others compare as they are
+    timeEntry(
+        host::makeDateTime(2004, 3, 2), 60,
+        {{"Project", std::string("P01")}, {"Activity", std::string("DEV")}, {"Purpose", std::string("a")}});
+    timeEntry(host::makeDateTime(2004, 3, 3), 60,
+              {{"Project", std::string("P02")}, {"Purpose", std::string("b")}});
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    auto rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("Amount"), "40");
+    EXPECT_EQ(rows[1].at("Amount"), "55");
+
+    // A rate item whose "Amount" is kept as text still counts; one whose "Activity" is a number sends
+    // every lookup through the folder's filter, with the same answers.
+    auto odd = add("RatesData", core::kRatesDataClass,
+                   {{"Rate", std::string("OTHER")},
+                    {"Begin", host::makeDateTime(2004, 1, 1)},
+                    {"Amount", 1.0},
+                    {"Activity", 7.0},
+                    {"Employee", std::string()}});
+    odd->setDateCompleted(host::makeDateTime(2004, 1, 1));
+    odd->Save();
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("Amount"), "40");
+    EXPECT_EQ(rows[1].at("Amount"), "55");
+}
+
+TEST_F(ExtractionTest, ExpenseLinesUsedNarrowedAndPriced) {
+    reference("ExpenseTypes", core::kExpenseTypeClass, "TRAVEL", "Travel costs", true);
+    reference("ExpenseTypes", core::kExpenseTypeClass, "MEAL", "Meals", false);
+    reference("Employees", core::kEmployeeClass, "E1", "Jane", true);
+    expense(host::makeDateTime(2004, 3, 10, 14, 0), {{"Project", std::string("P01")},
+                                                     {"Employee", std::string("E1")},
+                                                     {"Amount0", 12.345},
+                                                     {"Count0", 1.0},
+                                                     {"ExpenseType0", std::string("TRAVEL")},
+                                                     {"Billable0", true},
+                                                     {"BillPurpose0", std::string(200, 'b')},
+                                                     {"Amount3", 0.0},
+                                                     {"Count3", 2.0},
+                                                     {"ExpenseType3", std::string("MEAL")},
+                                                     {"BillPurpose3", std::string("Lunch \"business\"")},
+                                                     {"Amount5", -4.0},
+                                                     {"Count5", 1.0},
+                                                     {"ExpenseType5", std::string("TRAVEL")},
+                                                     {"Amount7", 0.0},
+                                                     {"Count7", 0.0},
+                                                     {"ExpenseType7", std::string("TRAVEL")}});
+    timeEntry(host::makeDateTime(2004, 3, 10), 30, {{"Purpose", std::string("time")}});
+
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 2);
+    auto rows = table("Purpose");
+    ASSERT_EQ(rows.size(), 3u);  // lines 0, 3 and 5; line 7 is unused; no time entries for Estimate 2
+    std::map<std::string, TableRow> byAmount;
+    for (const auto& row : rows) {
+        byAmount[row.at("Purpose").substr(0, 5)] = row;
+    }
+    const TableRow& line0 = byAmount.at("bbbbb");
+    EXPECT_EQ(line0.at("TypeEntry"), "1");
+    EXPECT_EQ(line0.at("Start"), day(2004, 3, 10));
+    EXPECT_EQ(line0.at("Amount"), "12.35");
+    EXPECT_EQ(line0.at("Quantity"), "1");
+    EXPECT_EQ(line0.at("Billable"), "1");
+    EXPECT_EQ(line0.at("ExpenseTypeName"), "Travel costs");
+    EXPECT_EQ(line0.at("ExpenseTypeStatus"), "1");
+    EXPECT_EQ(line0.at("EmployeeName"), "Jane");
+    EXPECT_EQ(line0.at("ProjectName"), "");
+    EXPECT_EQ(line0.at("ProjectStatus"), "0");
+    EXPECT_EQ(line0.at("Activity"), "null");
+    EXPECT_EQ(line0.at("Duration"), "null");
+    EXPECT_EQ(line0.at("Purpose"), std::string(150, 'b'));
+    const TableRow& line3 = byAmount.at("Lunch");
+    EXPECT_EQ(line3.at("Quantity"), "2");
+    EXPECT_EQ(line3.at("Amount"), "0");
+    EXPECT_EQ(line3.at("ExpenseTypeStatus"), "0");
+    EXPECT_EQ(line3.at("Purpose"), "Lunch \"business\"");
+    const TableRow& line5 = byAmount.at("");
+    EXPECT_EQ(line5.at("Amount"), "0");  // a negative amount is copied as 0
+    EXPECT_EQ(line5.at("Quantity"), "1");
+
+    // Narrowing to one expense type keeps its lines only, and every time entry.
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 4, "TRAVEL (Travel costs)");
+    rows = table();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("TypeEntry"), "0");
+    EXPECT_EQ(rows[1].at("ExpenseType"), "TRAVEL");
+    EXPECT_EQ(rows[2].at("ExpenseType"), "TRAVEL");
+}
+
+TEST_F(ExtractionTest, NarrowingByProjectNameTemplateAndEstimateZero) {
+    reference("Projects", core::kProjectClass, "P01", "Website", true);
+    reference("Projects", core::kProjectClass, "P02", "Shop", true);
+    timeEntry(host::makeDateTime(2004, 3, 2), 60,
+              {{"Project", std::string("P01")}, {"Purpose", std::string("a")}});
+    timeEntry(host::makeDateTime(2004, 3, 3), 60,
+              {{"Project", std::string("P02")}, {"Purpose", std::string("b")}});
+    expense(host::makeDateTime(2004, 3, 4), {{"Project", std::string("P02")}, {"Amount0", 5.0}});
+
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 1, "P01 (Website)",
+            "Code - Name");
+    auto rows = table();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("ProjectName"), "P01 - Website");
+
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 1, "All");
+    EXPECT_EQ(table().size(), 3u);
+
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 0);
+    EXPECT_TRUE(table().empty());
+}
+
+TEST_F(ExtractionTest, DecimalCommaAnotherDateFormatAndAnotherTimeZone) {
+    struct ZoneReset {
+        ~ZoneReset() { tzset(); }
+    } resetAfterwards;
+    testsupport::ScopedEnv zone("TZ", "Pacific/Chatham");
+    tzset();
+    m_regional = registry::RegionalSettings{",", "dd.MM.yyyy", "HH:mm:ss"};
+    openStore(m_regional);
+    reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
+    rate("STD", host::makeDateTime(2004, 3, 10), 60);
+    timeEntry(host::makeDateTime(2004, 3, 12, 8, 0), 25, {{"Project", std::string("P01")}});
+    timeEntry(host::makeDateTime(2004, 3, 9, 8, 0), 25, {{"Project", std::string("P01")}});
+    timeEntry(host::makeDateTime(2004, 4, 1, 8, 0), 25, {{"Project", std::string("P01")}});
+    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("Amount"), "0");  // before the rate began
+    EXPECT_EQ(rows[1].at("Amount"), "25");
+    EXPECT_EQ(rows[1].at("Start"), day(2004, 3, 12));
+}
+
+TEST_F(ExtractionTest, AMissingWorkingDatabaseCopiesNothingAndAMissingFolderContributesNothing) {
+    timeEntry(host::makeDateTime(2004, 3, 2), 60, {});
+    std::filesystem::remove(fixture.folder() / "temp.mdb");
+    EXPECT_FALSE(extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1).tableOpened);
+
+    testing::ReportFixture other;
+    ExtractionContext context;
+    context.getFolder = [](std::string_view key) {
+        return key == "Expenses" ? nullptr : core::GetFolder(key);
+    };
+    context.appPath = other.appPath();
+    context.regional = m_regional;
+    const auto summary =
+        ExtractItems(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 0, "", context);
+    EXPECT_TRUE(summary.tableOpened);
+    EXPECT_EQ(summary.timeEntryRows, 1);
+    EXPECT_EQ(summary.expenseLineRows, 0);
+}
+
+}  // namespace
+}  // namespace horalux::reports

@@ -1,0 +1,105 @@
+// Extraction value rules that need no folders.
+#include "addin/reports/extractionrules.h"
+
+#include <gtest/gtest.h>
+
+namespace horalux::reports {
+namespace {
+
+struct FilterCase {
+    int selectedField;
+    const char* text;
+    const char* filter;
+    const char* expenseType;  // chosen expense type code for the same text with SelectedField 4
+};
+
+TEST(BuildSelectableFilter, NarrowsByTheCodeBeforeTheName) {
+    const FilterCase cases[] = {
+        {1, "P01 (Website)", " and ([Project]='P01')", "P01"},
+        {2, "DEV (Development)", " and ([Activity]='DEV')", "DEV"},
+        {3, "E 7 (Jane (senior))", " and ([Employee]='E 7')", "E 7"},
+        {3, "AB(x)", " and ([Employee]='A')",
+         "A"},  // the code is everything before the character ahead of "("
+        {1, "All", "", ""},
+        {1, "", "", ""},
+        {1, "P01", "", ""},  // no "("
+        {1, "A (x)", " and ([Project]='A')", "A"},
+        {1, "O'K (Okay)", " and ([Project]='O''K')", "O'K"},
+        {1, " (x)", "", ""},  // "(" at position 2
+        {0, "P01 (Website)", "", "P01"},
+        {4, "TRAVEL (Travel costs)", "", "TRAVEL"},
+        {5, "P01 (Website)", "", "P01"},
+    };
+    for (const FilterCase& c : cases) {
+        EXPECT_EQ(BuildSelectableFilter(c.selectedField, c.text), c.filter)
+            << c.selectedField << " " << c.text;
+        EXPECT_EQ(chosenExpenseTypeCode(4, c.text), c.expenseType) << c.text;
+        EXPECT_EQ(chosenExpenseTypeCode(1, c.text), "") << c.text;
+    }
+}
+
+TEST(ApplyNameTemplate, ReplacesCodeThenName) {
+    EXPECT_EQ(applyNameTemplate("Code - Name", "P01", "Website"), "P01 - Website");
+    EXPECT_EQ(applyNameTemplate("", "P01", "Website"), "Website");
+    EXPECT_EQ(applyNameTemplate("Name (Code), Code", "X", "Y"), "Y (X), X");
+    // "Code" first: a code that spells "Name" is replaced again by the subject.
+    EXPECT_EQ(applyNameTemplate("Code: Name", "Name", "Web"), "Web: Web");
+    EXPECT_EQ(applyNameTemplate("code name", "P01", "Web"), "code name");  // case matters
+}
+
+TEST(RoundToCents, HalvesGoAwayFromZeroOnTheWrittenValue) {
+    const std::pair<double, double> cases[] = {{60.0, 60.0},           {2.345, 2.35},       {-2.345, -2.35},
+                                               {0.004, 0.0},           {12.499, 12.5},      {1.005, 1.01},
+                                               {90 * 40 / 60.0, 60.0}, {100.0 / 3.0, 33.33}};
+    for (const auto& [value, rounded] : cases) {
+        EXPECT_DOUBLE_EQ(roundToCents(value), rounded) << value;
+    }
+}
+
+TEST(CutPurpose, KeepsTheFirst150CharactersNotBytes) {
+    EXPECT_EQ(cutPurpose(std::string(200, 'x')), std::string(150, 'x'));
+    EXPECT_EQ(cutPurpose(std::string(150, 'y')), std::string(150, 'y'));
+    std::string umlauts;
+    for (int i = 0; i < 160; ++i) {
+        umlauts += "\xC3\xBC";  // ü, two bytes
+    }
+    const std::string cut = cutPurpose(umlauts);
+    EXPECT_EQ(cut.size(), 300u);
+    EXPECT_EQ(cut, umlauts.substr(0, 300));
+    EXPECT_EQ(cutPurpose("short"), "short");
+}
+
+TEST(ChooseRate, LatestBeginWinsAndTheMoreSpecificOnEqualDates) {
+    const auto jan = host::makeDateTime(2004, 1, 1);
+    const auto mar = host::makeDateTime(2004, 3, 1);
+    const auto old = host::makeDateTime(1899, 12, 31);
+    struct Case {
+        std::array<RateCandidate, 4> candidates;
+        int rate;
+    };
+    const Case cases[] = {
+        {{{{}, {jan, 50}, {}, {mar, 40}}},
+         40},  // general rate from March beats the activity rate from January
+        {{{{}, {jan, 50}, {}, {jan, 40}}}, 50},  // same date: the activity rate
+        {{{{jan, 70}, {jan, 50}, {jan, 60}, {jan, 40}}}, 70},
+        {{{{jan, 70}, {mar, 50}, {}, {}}}, 50},
+        {{{{}, {}, {}, {}}}, 0},
+        {{{{}, {}, {}, {old, 30}}}, 0},        // before 1 January 1900 never counts
+        {{{{}, {}, {mar, 0}, {jan, 40}}}, 0},  // a rate of 0 is a rate
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chooseRate(c.candidates), c.rate);
+    }
+}
+
+TEST(RateFromAmount, SixteenBitWithHalvesToEven) {
+    EXPECT_EQ(rateFromAmount(40.0), 40);
+    EXPECT_EQ(rateFromAmount(40.5), 40);
+    EXPECT_EQ(rateFromAmount(41.5), 42);
+    EXPECT_EQ(rateFromAmount(32767.4), 32767);
+    EXPECT_EQ(rateFromAmount(32767.6), -1);
+    EXPECT_EQ(rateFromAmount(-3.0), -3);
+}
+
+}  // namespace
+}  // namespace horalux::reports
