@@ -1,28 +1,30 @@
 #!/usr/bin/env python3
-"""Builds the starter report templates (.xltx) of an installation; run from anywhere, writes beside itself.
+"""Builds the report templates of an installation (.xltx) beside itself: general ones for list and cross
+reports, and one for each starter report definition (data/reports/starter.sql).
 
-Only the standard library is used, and the output is byte-identical from run to run (fixed zip times), so the
-generated files are committed with this script. Layout rules the generators rely on: the anchor "Report"
-holds the column headings, the row below it is the styled data row, then one empty row per grouping level
-(plus one), then the footer whose totals span the data row and those empty rows, so they grow as rows are
-inserted below the row being written.
+Standard library only; the output is byte-identical from run to run (fixed zip times), so the generated
+files are committed with this script. Layout the generators rely on: the anchor "Report" (A6) holds the
+column headings, row 7 is the styled data row, and a list report with g grouping levels keeps g + 1 empty
+rows below it (the rows the generator inserts land there), then the footer. A flat list's footer totals
+span the data row and the empty row, so they grow with the inserted rows. Grouped reports carry their
+sums on the group rows, so they have no footer total, which would count every amount twice.
 """
 import os
 import zipfile
-from xml.sax.saxutils import escape, quoteattr
+from xml.sax.saxutils import escape
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SHEET = "Sheet1"
-ANCHOR_ROW = 6
+ANCHOR = 6
 
-# Cell formats (index into cellXfs below).
-DEFAULT, TITLE, LABEL, DATE, HEADER, TEXT, DATA_DATE, DURATION, AMOUNT, FOOT_LABEL, FOOT_DURATION, FOOT_AMOUNT, FOOT = range(13)
+# Cell formats, index into cellXfs.
+DEFAULT, TITLE, LABEL, DATE, HEADER, TEXT, DATA_DATE, DURATION, AMOUNT, QUANTITY, FOOT, FOOT_DURATION, FOOT_AMOUNT = range(13)
 
 STYLES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
-<numFmts count="2"><numFmt numFmtId="164" formatCode="#,##0.00"/><numFmt numFmtId="165" formatCode="[h]:mm"/></numFmts>
+<numFmts count="3"><numFmt numFmtId="164" formatCode="#,##0.00"/><numFmt numFmtId="165" formatCode="[h]:mm"/><numFmt numFmtId="166" formatCode="0.00"/></numFmts>
 <fonts count="3"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font><font><b/><sz val="11"/><name val="Calibri"/><family val="2"/></font><font><b/><sz val="14"/><name val="Calibri"/><family val="2"/></font></fonts>
-<fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill><patternFill patternType="solid"><fgColor rgb="FFD9E1F2"/><bgColor indexed="64"/></patternFill></fill></fills>
+<fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill><patternFill patternType="solid"><fgColor rgb="FFE2EFDA"/><bgColor indexed="64"/></patternFill></fill></fills>
 <borders count="3"><border><left/><right/><top/><bottom/><diagonal/></border><border><left/><right/><top/><bottom style="thin"><color auto="1"/></bottom><diagonal/></border><border><left/><right/><top style="thin"><color auto="1"/></top><bottom/><diagonal/></border></borders>
 <cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>
 <cellXfs count="13">
@@ -35,10 +37,10 @@ STYLES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="165" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
+<xf numFmtId="166" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="0" fontId="1" fillId="0" borderId="2" xfId="0" applyFont="1" applyBorder="1"/>
 <xf numFmtId="165" fontId="1" fillId="0" borderId="2" xfId="0" applyNumberFormat="1" applyFont="1" applyBorder="1"/>
 <xf numFmtId="164" fontId="1" fillId="0" borderId="2" xfId="0" applyNumberFormat="1" applyFont="1" applyBorder="1"/>
-<xf numFmtId="0" fontId="1" fillId="0" borderId="2" xfId="0" applyFont="1" applyBorder="1"/>
 </cellXfs>
 <cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>
 </styleSheet>
@@ -67,8 +69,11 @@ WORKBOOK_RELS = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 </Relationships>
 """
 
+# Data row style of each working-table field.
+FIELD_STYLE = {"Start": DATA_DATE, "Duration": DURATION, "Amount": AMOUNT, "Quantity": QUANTITY}
 
-def col_letter(index):
+
+def col(index):
     letters = ""
     while index:
         index, rest = divmod(index - 1, 26)
@@ -84,10 +89,9 @@ def cell(ref, style, text=None, formula=None):
     return '<c r="%s" s="%d"/>' % (ref, style)
 
 
-def heading_rows(last_col):
-    """Rows 1-4 in columns A and B, which no inserted column moves: the report name, the period from B2
-    to B3 and the selection in B4; the company block in the last column, which moves right with the body."""
-    company = col_letter(last_col)
+def heading_rows(company_col):
+    """Report name, period and selection in columns A and B; the company block in a column to the right."""
+    company = col(company_col)
     return {
         1: [cell("A1", TITLE), cell(company + "1", LABEL)],
         2: [cell("A2", LABEL, "From"), cell("B2", DATE), cell(company + "2", DEFAULT)],
@@ -96,31 +100,26 @@ def heading_rows(last_col):
     }
 
 
-def names(last_col):
-    company = "$" + col_letter(last_col)
-    cells = [("Address", company + "$2"), ("CompanyName", company + "$1"), ("DateBegin", "$B$2"),
-             ("DateEnd", "$B$3"), ("PhoneFax", company + "$3"), ("Report", "$A$%d" % ANCHOR_ROW),
+def workbook_xml(company_col):
+    company = "$" + col(company_col)
+    names = [("Address", company + "$2"), ("CompanyName", company + "$1"), ("DateBegin", "$B$2"),
+             ("DateEnd", "$B$3"), ("PhoneFax", company + "$3"), ("Report", "$A$%d" % ANCHOR),
              ("ReportName", "$A$1"), ("Selected", "$B$4"), ("WebEmail", company + "$4")]
-    out = ['<definedName name="_xlnm.Print_Titles" localSheetId="0">%s!$%d:$%d</definedName>'
-           % (SHEET, ANCHOR_ROW, ANCHOR_ROW)]
-    out += ['<definedName name="%s">%s!%s</definedName>' % (name, SHEET, ref) for name, ref in cells]
-    return "<definedNames>%s</definedNames>" % "".join(out)
-
-
-def workbook(last_col):
+    defined = ['<definedName name="_xlnm.Print_Titles" localSheetId="0">%s!$%d:$%d</definedName>'
+               % (SHEET, ANCHOR, ANCHOR)]
+    defined += ['<definedName name="%s">%s!%s</definedName>' % (n, SHEET, ref) for n, ref in names]
     return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
             '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
             'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
             '<workbookPr/><bookViews><workbookView activeTab="0"/></bookViews>'
-            '<sheets><sheet name="%s" sheetId="1" r:id="rId1"/></sheets>%s<calcPr calcId="0"/></workbook>\n'
-            % (SHEET, names(last_col)))
+            '<sheets><sheet name="%s" sheetId="1" r:id="rId1"/></sheets><definedNames>%s</definedNames>'
+            '<calcPr calcId="0"/></workbook>\n' % (SHEET, "".join(defined)))
 
 
-def sheet(rows, widths, freeze_row):
+def sheet_xml(rows, widths):
     cols = "".join('<col min="%d" max="%d" width="%s" customWidth="1"/>' % (i + 1, i + 1, w)
                    for i, w in enumerate(widths))
     body = "".join('<row r="%d">%s</row>' % (r, "".join(cells)) for r, cells in sorted(rows.items()))
-    last = max(rows)
     return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
             '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
             'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
@@ -130,51 +129,60 @@ def sheet(rows, widths, freeze_row):
             '<sheetFormatPr defaultRowHeight="15"/><cols>%s</cols><sheetData>%s</sheetData>'
             '<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>'
             '<pageSetup orientation="landscape"/></worksheet>\n'
-            % (col_letter(len(widths)), last, freeze_row, freeze_row + 1, freeze_row + 1, freeze_row + 1, cols, body))
+            % (col(len(widths)), max(rows), ANCHOR, ANCHOR + 1, ANCHOR + 1, ANCHOR + 1, cols, body))
 
 
-def plain(levels=0):
-    """List report: data row 7 and levels + 1 empty rows below it, then the footer. A flat list (levels 0)
-    gets totals of the hours and amounts spanning the data row and the empty row. With grouping the group
-    rows already carry their groups' sums, so a total over the body would count them twice: the grouped
-    template's footer carries a label only."""
-    headings = ["Date", "Employee", "Project", "Activity", "Description", "Hours", "Amount"]
-    data_styles = [DATA_DATE, TEXT, TEXT, TEXT, TEXT, DURATION, AMOUNT]
-    rows = heading_rows(len(headings))
-    data = ANCHOR_ROW + 1
+# Footer style of the fields a flat list totals.
+FOOT_STYLE = {"Duration": FOOT_DURATION, "Amount": FOOT_AMOUNT, "Quantity": FOOT_AMOUNT}
+
+
+def plain(columns, levels):
+    """columns: (heading, field, width). Data row 7, then levels + 1 empty rows, then the footer."""
+    data = ANCHOR + 1
     last_empty = data + levels + 1
     foot = last_empty + 1
-    rows[ANCHOR_ROW] = [cell("%s%d" % (col_letter(i + 1), ANCHOR_ROW), HEADER, h) for i, h in enumerate(headings)]
-    rows[data] = [cell("%s%d" % (col_letter(i + 1), data), s) for i, s in enumerate(data_styles)]
-    if levels:
-        rows[foot] = [cell("A%d" % foot, FOOT_LABEL, "End of report")] + [
-            cell("%s%d" % (col_letter(c), foot), FOOT) for c in range(2, len(headings) + 1)]
-    else:
-        rows[foot] = [cell("A%d" % foot, FOOT_LABEL, "Total")] + [cell("%s%d" % (col_letter(c), foot), FOOT)
-                                                                  for c in range(2, 6)]
-        rows[foot] += [cell("F%d" % foot, FOOT_DURATION, formula="SUM(F%d:F%d)" % (data, last_empty)),
-                       cell("G%d" % foot, FOOT_AMOUNT, formula="SUM(G%d:G%d)" % (data, last_empty))]
-    return sheet(rows, [12, 14, 14, 14, 40, 10, 12], ANCHOR_ROW), len(headings)
+    rows = heading_rows(len(columns))
+    rows[ANCHOR] = [cell("%s%d" % (col(i + 1), ANCHOR), HEADER, h) for i, (h, _, _) in enumerate(columns)]
+    rows[data] = [cell("%s%d" % (col(i + 1), data), FIELD_STYLE.get(f, TEXT)) for i, (_, f, _) in enumerate(columns)]
+    footer = []
+    for i, (_, field, _) in enumerate(columns):
+        ref = "%s%d" % (col(i + 1), foot)
+        if i == 0:
+            footer.append(cell(ref, FOOT, "End of report" if levels else "Total"))
+        elif not levels and field in FOOT_STYLE:
+            letter = col(i + 1)
+            footer.append(cell(ref, FOOT_STYLE[field], formula="SUM(%s%d:%s%d)" % (letter, data, letter, last_empty)))
+        else:
+            footer.append(cell(ref, FOOT))
+    rows[foot] = footer
+    return sheet_xml(rows, [w for _, _, w in columns]), len(columns)
 
 
-def cross():
-    """Crosstab: row heading in A, the first value column B (more are inserted left of C), the row total
-    in C; data row 7 and the totals row 8, whose formulas the generator writes."""
-    rows = heading_rows(4)
-    data, foot = ANCHOR_ROW + 1, ANCHOR_ROW + 2
-    rows[ANCHOR_ROW] = [cell("A%d" % ANCHOR_ROW, HEADER, "Project"), cell("B%d" % ANCHOR_ROW, HEADER),
-                        cell("C%d" % ANCHOR_ROW, HEADER, "Total")]
-    rows[data] = [cell("A%d" % data, TEXT), cell("B%d" % data, AMOUNT), cell("C%d" % data, AMOUNT)]
-    rows[foot] = [cell("A%d" % foot, FOOT_LABEL, "Total"), cell("B%d" % foot, FOOT_AMOUNT),
-                  cell("C%d" % foot, FOOT_AMOUNT)]
-    return sheet(rows, [24, 12, 12, 30], ANCHOR_ROW), 4
+def cross(row_headings, value_field):
+    """Row headings, one value column (more are inserted to its right), the row total; the totals row
+    below the data row receives the generator's column totals."""
+    h = len(row_headings)
+    value_style = FIELD_STYLE.get(value_field, AMOUNT)
+    foot_style = FOOT_DURATION if value_field == "Duration" else FOOT_AMOUNT
+    rows = heading_rows(h + 3)
+    rows[ANCHOR] = ([cell("%s%d" % (col(i + 1), ANCHOR), HEADER, t) for i, (t, _) in enumerate(row_headings)]
+                    + [cell("%s%d" % (col(h + 1), ANCHOR), HEADER), cell("%s%d" % (col(h + 2), ANCHOR), HEADER, "Total")])
+    rows[ANCHOR + 1] = ([cell("%s%d" % (col(i + 1), ANCHOR + 1), TEXT) for i in range(h)]
+                        + [cell("%s%d" % (col(h + 1), ANCHOR + 1), value_style),
+                           cell("%s%d" % (col(h + 2), ANCHOR + 1), value_style)])
+    rows[ANCHOR + 2] = ([cell("A%d" % (ANCHOR + 2), FOOT, "Total")]
+                        + [cell("%s%d" % (col(i + 1), ANCHOR + 2), FOOT) for i in range(1, h)]
+                        + [cell("%s%d" % (col(h + 1), ANCHOR + 2), foot_style),
+                           cell("%s%d" % (col(h + 2), ANCHOR + 2), foot_style)])
+    widths = [w for _, w in row_headings] + [12, 12, 30]
+    return sheet_xml(rows, widths), h + 3
 
 
 def write(name, built):
-    sheet_xml, last_col = built
+    sheet, company_col = built
     parts = [("[Content_Types].xml", CONTENT_TYPES), ("_rels/.rels", ROOT_RELS),
-             ("xl/workbook.xml", workbook(last_col)), ("xl/_rels/workbook.xml.rels", WORKBOOK_RELS),
-             ("xl/styles.xml", STYLES), ("xl/worksheets/sheet1.xml", sheet_xml)]
+             ("xl/workbook.xml", workbook_xml(company_col)), ("xl/_rels/workbook.xml.rels", WORKBOOK_RELS),
+             ("xl/styles.xml", STYLES), ("xl/worksheets/sheet1.xml", sheet)]
     with zipfile.ZipFile(os.path.join(HERE, name), "w") as archive:
         for part, text in parts:
             info = zipfile.ZipInfo(part, date_time=(2024, 1, 1, 0, 0, 0))
@@ -183,7 +191,21 @@ def write(name, built):
             archive.writestr(info, text.encode("utf-8"))
 
 
+# The general list columns.
+GENERAL = [("Date", "Start", 12), ("Employee", "EmployeeName", 14), ("Project", "ProjectName", 14),
+           ("Activity", "ActivityName", 14), ("Description", "Purpose", 40), ("Hours", "Duration", 10),
+           ("Amount", "Amount", 12)]
+
 if __name__ == "__main__":
-    write("plain.xltx", plain())
-    write("plain-grouped.xltx", plain(levels=4))
-    write("cross.xltx", cross())
+    write("plain.xltx", plain(GENERAL, 0))
+    write("plain-grouped.xltx", plain(GENERAL, 4))
+    write("cross.xltx", cross([("Project", 24)], "Amount"))
+    write("time_by_project.xltx", plain([("Project", "Project", 12), ("Date", "Start", 12), ("Employee", "EmployeeName", 18),
+                                         ("Activity", "ActivityName", 18), ("Description", "Purpose", 40),
+                                         ("Hours", "Duration", 10), ("Amount", "Amount", 12)], 1))
+    write("expenses_by_employee.xltx", plain([("Employee", "Employee", 12), ("Date", "Start", 12), ("Project", "Project", 12),
+                                              ("Expense type", "ExpenseTypeName", 18), ("Description", "Purpose", 40),
+                                              ("Quantity", "Quantity", 10), ("Amount", "Amount", 12)], 1))
+    write("billing_summary.xltx", plain([("Project", "Project", 14), ("Employee", "EmployeeName", 22),
+                                         ("Hours", "Duration", 10), ("Amount", "Amount", 14)], 2))
+    write("hours_crosstab.xltx", cross([("Project", 12), ("Name", 24)], "Duration"))
