@@ -15,16 +15,13 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ProcessResult;
 
-const std::string kBinary = std::string(HORALUX_BINARY_DIR) + "/cli/horalux";
+const std::string& kBinary = testsupport::kHoraluxBinary;
 
 ProcessResult horalux(std::vector<std::string> args) {
-    args.insert(args.begin(), kBinary);
-    return testsupport::runProcess(args);
+    return testsupport::runHoralux(std::move(args));
 }
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using testsupport::contains;
 
 class CliStore : public ::testing::Test {
   protected:

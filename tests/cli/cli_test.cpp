@@ -16,16 +16,13 @@ using testsupport::Process;
 using testsupport::ProcessResult;
 using testsupport::ScopedRegistry;
 
-const std::string kBinary = std::string(HORALUX_BINARY_DIR) + "/cli/horalux";
+const std::string& kBinary = testsupport::kHoraluxBinary;
 
 ProcessResult horalux(std::vector<std::string> args) {
-    args.insert(args.begin(), kBinary);
-    return testsupport::runProcess(args);
+    return testsupport::runHoralux(std::move(args));
 }
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using testsupport::contains;
 
 struct OutputCase {
     std::vector<std::string> args;

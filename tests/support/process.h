@@ -30,4 +30,19 @@ class Process {
 // Starts the program and waits for it.
 ProcessResult runProcess(const std::vector<std::string>& argv);
 
+#ifdef HORALUX_BINARY_DIR
+// The horalux command of this build.
+inline const std::string kHoraluxBinary = std::string(HORALUX_BINARY_DIR) + "/cli/horalux";
+
+// Runs the horalux command of this build with `args` and waits for it.
+inline ProcessResult runHoralux(std::vector<std::string> args) {
+    args.insert(args.begin(), kHoraluxBinary);
+    return runProcess(args);
+}
+#endif
+
+inline bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 }  // namespace horalux::testsupport
