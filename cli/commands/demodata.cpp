@@ -57,7 +57,7 @@ constexpr std::array<const char*, 6> kProjectKinds{"Website relaunch", "Mobile a
                                                    "Support contract", "Security review", "Intranet"};
 constexpr std::array<const char*, 8> kPurposes{"Sprint work on open tickets",
                                                "Workshop with the client team",
-                                               "Review of the \"phase 2\" specification",
+                                               "Review of the \"phase 2\" requirements",
                                                "Bug fixing",
                                                "Weekly status meeting",
                                                "Prototype of the new layout",
