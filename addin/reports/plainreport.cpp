@@ -163,6 +163,7 @@ std::string PlainReport::statementFor(int d, const SqlCondition& where) const {
 }
 
 void PlainReport::write() {
+    mapWorkingTable();
     createLevelIndex();
     m_row = 0;
     try {
@@ -218,6 +219,16 @@ void PlainReport::writeRow(const host::Recordset& row) {
 void PlainReport::insertRowBelow() {
     if (!m_sheet.insertRow(static_cast<int>(m_row) + 2) || !m_sheet.selectNamed("Report")) {
         noteSkipped(m_outcome, "inserting a row: " + m_sheet.lastError());
+    }
+}
+
+// The walk reads the working table once per level, in index order rather than file order; mapping the
+// file saves a copy of every page read through the engine's small page cache.
+void PlainReport::mapWorkingTable() {
+    try {
+        m_tempDb.execute("PRAGMA mmap_size = 1073741824");
+    } catch (const host::DatabaseError&) {
+        // Without the mapping the walk only reads more slowly.
     }
 }
 
