@@ -56,6 +56,9 @@ std::uint32_t Axis::idAt(std::uint64_t position) const {
     if (position == 0 || position > total()) {
         return 0;
     }
+    if (m_owner.empty()) {
+        return static_cast<std::uint32_t>(position);  // nothing inserted: identities are positions
+    }
     if (position == m_lastPosition) {
         return m_lastId;
     }
@@ -69,7 +72,14 @@ std::uint32_t Axis::idAt(std::uint64_t position) const {
 
 std::uint64_t Axis::positionOf(std::uint32_t id) const {
     if (!isInserted(id)) {
-        return prefix(id);
+        if (m_owner.empty()) {
+            return id;
+        }
+        if (id != m_lastPrefixId) {
+            m_lastPrefixId = id;
+            m_lastPrefix = prefix(id);
+        }
+        return m_lastPrefix;
     }
     const std::size_t index = id - m_size - 1;
     if (m_final) {
@@ -95,6 +105,7 @@ std::uint32_t Axis::insertAt(std::uint64_t position) {
     add(element, 1);
     m_final = false;
     m_lastPosition = 0;
+    m_lastPrefixId = 0;
     return id;
 }
 
