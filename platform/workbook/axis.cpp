@@ -56,8 +56,9 @@ std::uint32_t Axis::idAt(std::uint64_t position) const {
     if (position == 0 || position > total()) {
         return 0;
     }
-    if (m_owner.empty()) {
-        return static_cast<std::uint32_t>(position);  // nothing inserted: identities are positions
+    if (m_owner.empty() || position <= m_follow.begin()->first) {
+        // Nothing inserted above: the identity is the position (the anchor above a written body).
+        return static_cast<std::uint32_t>(position);
     }
     if (position == m_lastPosition) {
         return m_lastId;
@@ -72,7 +73,7 @@ std::uint32_t Axis::idAt(std::uint64_t position) const {
 
 std::uint64_t Axis::positionOf(std::uint32_t id) const {
     if (!isInserted(id)) {
-        if (m_owner.empty()) {
+        if (m_owner.empty() || id <= m_follow.begin()->first) {
             return id;
         }
         if (id != m_lastPrefixId) {
@@ -104,7 +105,9 @@ std::uint32_t Axis::insertAt(std::uint64_t position) {
     m_owner.push_back(element);
     add(element, 1);
     m_final = false;
-    m_lastPosition = 0;
+    // Writers fill the row they have just inserted next.
+    m_lastPosition = position;
+    m_lastId = id;
     m_lastPrefixId = 0;
     return id;
 }
