@@ -303,13 +303,15 @@ void Connection::close() {
     }
 }
 
-sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<DbValue>& parameters) {
+sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<DbValue>& parameters,
+                                  bool reuse) {
     if (m_db == nullptr) {
         throw DatabaseError("database is not open");
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
+    sqlite3_stmt* statement = reuse && m_cache ? m_cache->take(sql) : nullptr;
+    if (statement == nullptr &&
+        sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
+            SQLITE_OK) {
         fail(m_db, "cannot prepare statement");
     }
     if (statement == nullptr) {
@@ -332,13 +334,13 @@ sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<DbValu
 }
 
 Recordset Connection::query(std::string_view sql, const std::vector<DbValue>& parameters) {
-    sqlite3_stmt* statement = prepare(sql, parameters);
+    sqlite3_stmt* statement = prepare(sql, parameters, true);
     return Recordset(statement, m_db, m_cache, std::string(sql));
 }
 
 std::int64_t Connection::execute(std::string_view sql, const std::vector<DbValue>& parameters) {
     // Data-changing statements are not kept: schema changes would make a kept one stale.
-    Recordset result(prepare(sql, parameters), m_db, {}, {});
+    Recordset result(prepare(sql, parameters, false), m_db, {}, {});
     while (!result.eof()) {
         result.moveNext();
     }

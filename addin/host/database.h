@@ -109,7 +109,8 @@ class Connection {
 
   private:
     explicit Connection(sqlite3* db);
-    sqlite3_stmt* prepare(std::string_view sql, const std::vector<DbValue>& parameters);
+    // `reuse` takes a kept statement of the same text when there is one (queries only).
+    sqlite3_stmt* prepare(std::string_view sql, const std::vector<DbValue>& parameters, bool reuse);
 
     sqlite3* m_db = nullptr;
     std::shared_ptr<StatementCache> m_cache;

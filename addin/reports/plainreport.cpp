@@ -163,6 +163,7 @@ std::string PlainReport::statementFor(int d, const SqlCondition& where) const {
 }
 
 void PlainReport::write() {
+    mapWorkingTable();
     createLevelIndex();
     m_row = 0;
     try {
@@ -207,8 +208,12 @@ void PlainReport::writeRow(const host::Recordset& row) {
     ++m_outcome.rowsWritten;
     const int sheetRow = static_cast<int>(m_row) + 1;
     for (int c = 1; c <= m_columnCount; ++c) {
+        host::DbValue field = row.field(c - 1);
+        // Text goes to the cell as it is; moved rather than copied, as most of a report's cells are text.
         const host::CellValue value =
-            cellValueFor(row.field(c - 1), m_columnKinds[static_cast<std::size_t>(c - 1)]);
+            std::holds_alternative<std::string>(field)
+                ? host::CellValue(std::move(std::get<std::string>(field)))
+                : cellValueFor(field, m_columnKinds[static_cast<std::size_t>(c - 1)]);
         if (!m_sheet.setValue(sheetRow, c, value)) {
             noteSkipped(m_outcome, "writing row " + std::to_string(sheetRow) + ": " + m_sheet.lastError());
         }
@@ -218,6 +223,17 @@ void PlainReport::writeRow(const host::Recordset& row) {
 void PlainReport::insertRowBelow() {
     if (!m_sheet.insertRow(static_cast<int>(m_row) + 2) || !m_sheet.selectNamed("Report")) {
         noteSkipped(m_outcome, "inserting a row: " + m_sheet.lastError());
+    }
+}
+
+// The walk reads the working table once per level, in index order rather than file order; mapping the
+// file saves a copy of every page read, and a larger cache lets the level index be sorted in memory.
+void PlainReport::mapWorkingTable() {
+    try {
+        m_tempDb.execute("PRAGMA mmap_size = 1073741824");
+        m_tempDb.execute("PRAGMA cache_size = -65536");
+    } catch (const host::DatabaseError&) {
+        // Without the mapping the walk only reads more slowly.
     }
 }
 

@@ -48,6 +48,7 @@ class PlainReport {
     std::string statementFor(int d, const SqlCondition& where) const;
     void writeRow(const host::Recordset& row);
     void insertRowBelow();
+    void mapWorkingTable();
     void createLevelIndex();
     void dropLevelIndex();
 

@@ -56,6 +56,10 @@ std::uint32_t Axis::idAt(std::uint64_t position) const {
     if (position == 0 || position > total()) {
         return 0;
     }
+    if (m_owner.empty() || position <= m_follow.begin()->first) {
+        // Nothing inserted above: the identity is the position (the anchor above a written body).
+        return static_cast<std::uint32_t>(position);
+    }
     if (position == m_lastPosition) {
         return m_lastId;
     }
@@ -69,7 +73,14 @@ std::uint32_t Axis::idAt(std::uint64_t position) const {
 
 std::uint64_t Axis::positionOf(std::uint32_t id) const {
     if (!isInserted(id)) {
-        return prefix(id);
+        if (m_owner.empty() || id <= m_follow.begin()->first) {
+            return id;
+        }
+        if (id != m_lastPrefixId) {
+            m_lastPrefixId = id;
+            m_lastPrefix = prefix(id);
+        }
+        return m_lastPrefix;
     }
     const std::size_t index = id - m_size - 1;
     if (m_final) {
@@ -94,7 +105,10 @@ std::uint32_t Axis::insertAt(std::uint64_t position) {
     m_owner.push_back(element);
     add(element, 1);
     m_final = false;
-    m_lastPosition = 0;
+    // Writers fill the row they have just inserted next.
+    m_lastPosition = position;
+    m_lastId = id;
+    m_lastPrefixId = 0;
     return id;
 }
 

@@ -45,6 +45,9 @@ class Axis {
     // until the next insert.
     mutable std::uint64_t m_lastPosition = 0;
     mutable std::uint32_t m_lastId = 0;
+    // Likewise the position of the last template identity asked for (the active cell's row, once per cell).
+    mutable std::uint32_t m_lastPrefixId = 0;
+    mutable std::uint64_t m_lastPrefix = 0;
 };
 
 }  // namespace horalux::workbook

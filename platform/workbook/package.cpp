@@ -160,7 +160,9 @@ void Package::write(const std::filesystem::path& path) const {
             zip_discard(archive);
             fail(why);
         }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
+        // The fastest deflate level: a large sheet packs in a fraction of the time for a somewhat larger
+        // file.
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), 315532800 + 86400, 0);
     }
     if (zip_close(archive) != 0) {

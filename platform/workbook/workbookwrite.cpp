@@ -194,13 +194,15 @@ void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension)
                 case CellType::Empty:
                     out += "/>";
                     continue;
-                case CellType::Number: {
-                    out += '>';
-                    std::string number;
-                    appendNumber(number, cell->number);
-                    element("v", number, false);
+                case CellType::Number:
+                    out += "><";
+                    out += p;
+                    out += "v>";
+                    appendNumber(out, cell->number);
+                    out += "</";
+                    out += p;
+                    out += "v>";
                     break;
-                }
                 case CellType::SharedString:
                     out += " t=\"s\">";
                     element("v", cell->text, true);
