@@ -219,9 +219,13 @@ std::optional<ReferenceLookups::Reference> ReferenceLookups::LookupReference(std
         folderKey != "ExpenseTypes") {
         return std::nullopt;
     }
-    const auto key = std::make_pair(std::string(folderKey), code);
-    if (const auto known = m_references.find(key); known != m_references.end()) {
-        return known->second;
+    auto folderReferences = m_references.find(folderKey);
+    if (folderReferences == m_references.end()) {
+        folderReferences = m_references.try_emplace(std::string(folderKey)).first;
+    }
+    auto& known = folderReferences->second;
+    if (const auto found = known.find(code); found != known.end()) {
+        return found->second;
     }
     Reference reference;
     try {
@@ -234,7 +238,7 @@ std::optional<ReferenceLookups::Reference> ReferenceLookups::LookupReference(std
     } catch (const std::exception&) {
         reference = Reference{};
     }
-    m_references.emplace(key, reference);
+    known.emplace(code, reference);
     return reference;
 }
 
@@ -343,11 +347,16 @@ void ReferenceLookups::buildRateTable() {
                     return;
                 }
             }
+            entry.amount = propertyNumber(*entry.item, "Amount");
             table.push_back(std::move(entry));
         }
         m_rateTable = std::move(table);
+        for (const RateEntry& entry : *m_rateTable) {
+            m_ratesByCode[entry.rate].push_back(&entry);
+        }
     } catch (const std::exception&) {
         m_rateTable.reset();
+        m_ratesByCode.clear();
     }
 }
 
@@ -367,21 +376,21 @@ const ReferenceLookups::RateChoice& ReferenceLookups::rateChoice(const std::stri
     const std::string a = lowerAscii(activity);
     const std::string m = lowerAscii(employee);
     RateChoice choice;
-    for (const RateEntry& entry : *m_rateTable) {
-        if (entry.rate != rate) {
-            continue;
-        }
-        if (entry.activity == a && entry.employee == m) {
-            choice.candidates[0].push_back(&entry);
-        }
-        if (entry.activity == a && entry.employee.empty()) {
-            choice.candidates[1].push_back(&entry);
-        }
-        if (entry.employee == m && entry.activity.empty()) {
-            choice.candidates[2].push_back(&entry);
-        }
-        if (entry.activity.empty() && entry.employee.empty()) {
-            choice.candidates[3].push_back(&entry);
+    const auto sameRate = m_ratesByCode.find(rate);
+    if (sameRate != m_ratesByCode.end()) {
+        for (const RateEntry* entry : sameRate->second) {
+            if (entry->activity == a && entry->employee == m) {
+                choice.candidates[0].push_back(entry);
+            }
+            if (entry->activity == a && entry->employee.empty()) {
+                choice.candidates[1].push_back(entry);
+            }
+            if (entry->employee == m && entry->activity.empty()) {
+                choice.candidates[2].push_back(entry);
+            }
+            if (entry->activity.empty() && entry->employee.empty()) {
+                choice.candidates[3].push_back(entry);
+            }
         }
     }
     return m_rateChoices.emplace(std::move(key), std::move(choice)).first->second;
@@ -409,7 +418,7 @@ double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rate
             for (const RateEntry* entry : choice.candidates[i]) {
                 if (entry->begin && *entry->begin <= day) {
                     candidates[i].begin = *entry->begin;
-                    candidates[i].rate = rateFromAmount(propertyNumber(*entry->item, "Amount"));
+                    candidates[i].rate = rateFromAmount(entry->amount);
                     break;
                 }
             }

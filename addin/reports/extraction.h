@@ -65,6 +65,7 @@ class ReferenceLookups {
     struct RateEntry {
         std::string rate, activity, employee;  // ASCII, lower case
         std::optional<host::DateTime> begin;
+        double amount = 0.0;  // the "Amount" field as a number
         std::shared_ptr<host::Item> item;
     };
 
@@ -84,10 +85,14 @@ class ReferenceLookups {
     std::map<std::string, std::shared_ptr<host::Items>, std::less<>> m_items;
     std::shared_ptr<host::Items> m_rates;
     bool m_ratesResolved = false;
-    std::map<std::pair<std::string, std::string>, std::optional<Reference>> m_references;
+    // By folder key, then code: looking up a code builds no key.
+    std::map<std::string, std::unordered_map<std::string, std::optional<Reference>>, std::less<>>
+        m_references;
     std::map<std::string, std::string> m_projectRates;
     std::map<std::tuple<std::string, std::string, std::string, long>, double> m_rateAnswers;
     std::optional<std::vector<RateEntry>> m_rateTable;
+    // The table's entries by rate code (lower case), in table order.
+    std::unordered_map<std::string, std::vector<const RateEntry*>> m_ratesByCode;
     std::unordered_map<std::string, RateChoice> m_rateChoices;
     bool m_rateTableBuilt = false;
 };
