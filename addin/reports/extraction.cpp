@@ -360,42 +360,6 @@ void ReferenceLookups::buildRateTable() {
     }
 }
 
-const ReferenceLookups::RateChoice& ReferenceLookups::rateChoice(const std::string& rateCode,
-                                                                 const std::string& activity,
-                                                                 const std::string& employee) {
-    std::string key = rateCode;
-    key += '\x1f';
-    key += activity;
-    key += '\x1f';
-    key += employee;
-    const auto known = m_rateChoices.find(key);
-    if (known != m_rateChoices.end()) {
-        return known->second;
-    }
-    const std::string rate = lowerAscii(rateCode);
-    const std::string a = lowerAscii(activity);
-    const std::string m = lowerAscii(employee);
-    RateChoice choice;
-    const auto sameRate = m_ratesByCode.find(rate);
-    if (sameRate != m_ratesByCode.end()) {
-        for (const RateEntry* entry : sameRate->second) {
-            if (entry->activity == a && entry->employee == m) {
-                choice.candidates[0].push_back(entry);
-            }
-            if (entry->activity == a && entry->employee.empty()) {
-                choice.candidates[1].push_back(entry);
-            }
-            if (entry->employee == m && entry->activity.empty()) {
-                choice.candidates[2].push_back(entry);
-            }
-            if (entry->activity.empty() && entry->employee.empty()) {
-                choice.candidates[3].push_back(entry);
-            }
-        }
-    }
-    return m_rateChoices.emplace(std::move(key), std::move(choice)).first->second;
-}
-
 double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rateCode,
                                     const std::string& activity, const std::string& employee) {
     if (rateCode.empty()) {
@@ -409,18 +373,32 @@ double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rate
                             true};
     std::array<RateCandidate, 4> candidates{};
     if (m_rateTable && isAscii(rateCode) && isAscii(activity) && isAscii(employee)) {
-        // Each list is in lookup order: its first item that has begun is what Find would return.
-        const RateChoice& choice = rateChoice(rateCode, activity, employee);
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (!wanted[i]) {
+        // The rate code's entries are in lookup order: for each candidate filter, the first entry that
+        // matches it and has begun is what Find would return.
+        const auto sameRate = m_ratesByCode.find(lowerAscii(rateCode));
+        if (sameRate == m_ratesByCode.end()) {
+            return chooseRate(candidates);
+        }
+        const std::string a = lowerAscii(activity);
+        const std::string m = lowerAscii(employee);
+        bool found[4] = {!wanted[0], !wanted[1], !wanted[2], !wanted[3]};
+        for (const RateEntry* entry : sameRate->second) {
+            if (!entry->begin || *entry->begin > day) {
                 continue;
             }
-            for (const RateEntry* entry : choice.candidates[i]) {
-                if (entry->begin && *entry->begin <= day) {
+            const bool matches[4] = {entry->activity == a && entry->employee == m,
+                                     entry->activity == a && entry->employee.empty(),
+                                     entry->employee == m && entry->activity.empty(),
+                                     entry->activity.empty() && entry->employee.empty()};
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (!found[i] && matches[i]) {
+                    found[i] = true;
                     candidates[i].begin = *entry->begin;
                     candidates[i].rate = rateFromAmount(entry->amount);
-                    break;
                 }
+            }
+            if (found[0] && found[1] && found[2] && found[3]) {
+                break;
             }
         }
         return chooseRate(candidates);

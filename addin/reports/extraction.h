@@ -74,13 +74,6 @@ class ReferenceLookups {
     // Reads the rate items once. Stays unset when one holds a field that is not plain text or a date
     // (the folder's own filter then answers every lookup).
     void buildRateTable();
-    // The rate items each candidate filter matches, date aside, for one rate, activity and employee.
-    struct RateChoice {
-        std::array<std::vector<const RateEntry*>, 4> candidates;
-    };
-    const RateChoice& rateChoice(const std::string& rateCode, const std::string& activity,
-                                 const std::string& employee);
-
     const ExtractionContext& m_context;
     std::map<std::string, std::shared_ptr<host::Items>, std::less<>> m_items;
     std::shared_ptr<host::Items> m_rates;
@@ -93,7 +86,6 @@ class ReferenceLookups {
     std::optional<std::vector<RateEntry>> m_rateTable;
     // The table's entries by rate code (lower case), in table order.
     std::unordered_map<std::string, std::vector<const RateEntry*>> m_ratesByCode;
-    std::unordered_map<std::string, RateChoice> m_rateChoices;
     bool m_rateTableBuilt = false;
 };
 
