@@ -10,11 +10,13 @@
 #include "addin/host/outlookcommandbars.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace horalux::host {
 
@@ -92,6 +94,24 @@ class Item {
     virtual bool Saved() const = 0;
 };
 
+// One item's fields as its own reads return them, read in one go: the built-in fields, and the user fields
+// in UserProperties order with their names as stored.
+struct ItemField {
+    std::string name;
+    PropertyType type = PropertyType::Text;
+    PropertyValue value;
+};
+struct ItemData {
+    std::string messageClass;
+    std::optional<DateTime> start;
+    std::int32_t duration = 0;
+    std::string subject;
+    std::string mileage;
+    std::string role;
+    std::optional<DateTime> dateCompleted;
+    std::vector<ItemField> fields;
+};
+
 class Items {
   public:
     virtual ~Items() = default;
@@ -106,6 +126,15 @@ class Items {
     virtual std::shared_ptr<host::Item> Find(std::string_view filter) const = 0;
     // The matching subset, sorted as this collection. A malformed filter fails.
     virtual std::shared_ptr<host::Items> Restrict(std::string_view filter) const = 0;
+
+    // Added for reading large sets: calls `visit` once per item of the collection as it stands at the call,
+    // in Item order, with what Item(i) and its reads would return. The data is valid during the visit only. A
+    // collection that cannot read in bulk returns false having visited nothing, and the caller reads item by
+    // item; a failing read fails the call.
+    virtual bool ReadAll(const std::function<void(const ItemData&)>& visit) const {
+        static_cast<void>(visit);
+        return false;
+    }
 };
 
 class Folders {

@@ -4,6 +4,7 @@
 #include "addin/reports/extraction.h"
 
 #include "addin/host/database.h"
+#include "addin/host/text.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/workingtable.h"
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <exception>
 
 namespace horalux::reports {
 
@@ -134,45 +136,59 @@ std::optional<host::DateTime> propertyDate(host::Item& item, std::string_view na
 
 namespace {
 
-// The user fields of one item, read in one pass: an expense asks for some thirty names, most of them
-// absent, and one pass over its fields answers them all. Names compare without regard to case.
+// The user fields of one item, looked up by folded name: an expense asks for some thirty names, most of
+// them absent, and folding each field's name once answers them all. Names compare without regard to case.
+// The buffers are kept from item to item.
 class ItemFields {
   public:
-    explicit ItemFields(host::Item& item) {
-        try {
-            const auto properties = item.UserProperties();
-            const std::int32_t count = properties ? properties->Count() : 0;
-            m_fields.reserve(static_cast<std::size_t>(count));
-            for (std::int32_t i = 1; i <= count; ++i) {
-                const auto property = properties->Item(i);
-                m_fields.emplace_back(folded(property->Name()), property->Value());
+    void load(const std::vector<host::ItemField>& fields) {
+        m_fields = &fields;
+        m_folded.resize(fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::string& folded = m_folded[i];
+            folded.assign(fields[i].name);
+            for (char& c : folded) {
+                c = host::foldChar(c);
             }
-        } catch (const std::exception&) {
-            m_fields.clear();
         }
     }
-    std::string text(std::string_view name) const { return textOf(value(name)); }
-    double number(std::string_view name) const { return numberOf(value(name)); }
-    bool yesNo(std::string_view name) const { return yesNoOf(value(name)); }
+    // `foldedName` is already folded (see FieldNames).
+    std::string text(std::string_view foldedName) const { return textOf(value(foldedName)); }
+    double number(std::string_view foldedName) const { return numberOf(value(foldedName)); }
+    bool yesNo(std::string_view foldedName) const { return yesNoOf(value(foldedName)); }
 
   private:
-    static std::string folded(std::string_view name) {
-        std::string lower(name);
-        for (char& c : lower) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        return lower;
-    }
-    host::PropertyValue value(std::string_view name) const {
-        const std::string wanted = folded(name);
-        for (const auto& [fieldName, fieldValue] : m_fields) {
-            if (fieldName == wanted) {
-                return fieldValue;
+    const host::PropertyValue& value(std::string_view foldedName) const {
+        static const host::PropertyValue kMissing;
+        for (std::size_t i = 0; i < m_folded.size(); ++i) {
+            if (m_folded[i] == foldedName) {
+                return (*m_fields)[i].value;
             }
         }
-        return host::PropertyValue{};
+        return kMissing;
     }
-    std::vector<std::pair<std::string, host::PropertyValue>> m_fields;
+    const std::vector<host::ItemField>* m_fields = nullptr;
+    std::vector<std::string> m_folded;
+};
+
+// The user field names extraction reads, folded once per extraction.
+struct FieldNames {
+    FieldNames() {
+        for (int n = 0; n <= 9; ++n) {
+            const std::string digit = std::to_string(n);
+            amount[n] = host::foldCase("Amount" + digit);
+            count[n] = host::foldCase("Count" + digit);
+            expenseType[n] = host::foldCase("ExpenseType" + digit);
+            billableLine[n] = host::foldCase("Billable" + digit);
+            billPurpose[n] = host::foldCase("BillPurpose" + digit);
+        }
+    }
+    std::string project = host::foldCase("Project");
+    std::string activity = host::foldCase("Activity");
+    std::string employee = host::foldCase("Employee");
+    std::string billable = host::foldCase("Billable");
+    std::string purpose = host::foldCase("Purpose");
+    std::array<std::string, 10> amount, count, expenseType, billableLine, billPurpose;
 };
 
 }  // namespace
@@ -203,9 +219,13 @@ std::optional<ReferenceLookups::Reference> ReferenceLookups::LookupReference(std
         folderKey != "ExpenseTypes") {
         return std::nullopt;
     }
-    const auto key = std::make_pair(std::string(folderKey), code);
-    if (const auto known = m_references.find(key); known != m_references.end()) {
-        return known->second;
+    auto folderReferences = m_references.find(folderKey);
+    if (folderReferences == m_references.end()) {
+        folderReferences = m_references.try_emplace(std::string(folderKey)).first;
+    }
+    auto& known = folderReferences->second;
+    if (const auto found = known.find(code); found != known.end()) {
+        return found->second;
     }
     Reference reference;
     try {
@@ -218,7 +238,7 @@ std::optional<ReferenceLookups::Reference> ReferenceLookups::LookupReference(std
     } catch (const std::exception&) {
         reference = Reference{};
     }
-    m_references.emplace(key, reference);
+    known.emplace(code, reference);
     return reference;
 }
 
@@ -327,48 +347,17 @@ void ReferenceLookups::buildRateTable() {
                     return;
                 }
             }
+            entry.amount = propertyNumber(*entry.item, "Amount");
             table.push_back(std::move(entry));
         }
         m_rateTable = std::move(table);
+        for (const RateEntry& entry : *m_rateTable) {
+            m_ratesByCode[entry.rate].push_back(&entry);
+        }
     } catch (const std::exception&) {
         m_rateTable.reset();
+        m_ratesByCode.clear();
     }
-}
-
-const ReferenceLookups::RateChoice& ReferenceLookups::rateChoice(const std::string& rateCode,
-                                                                 const std::string& activity,
-                                                                 const std::string& employee) {
-    std::string key = rateCode;
-    key += '\x1f';
-    key += activity;
-    key += '\x1f';
-    key += employee;
-    const auto known = m_rateChoices.find(key);
-    if (known != m_rateChoices.end()) {
-        return known->second;
-    }
-    const std::string rate = lowerAscii(rateCode);
-    const std::string a = lowerAscii(activity);
-    const std::string m = lowerAscii(employee);
-    RateChoice choice;
-    for (const RateEntry& entry : *m_rateTable) {
-        if (entry.rate != rate) {
-            continue;
-        }
-        if (entry.activity == a && entry.employee == m) {
-            choice.candidates[0].push_back(&entry);
-        }
-        if (entry.activity == a && entry.employee.empty()) {
-            choice.candidates[1].push_back(&entry);
-        }
-        if (entry.employee == m && entry.activity.empty()) {
-            choice.candidates[2].push_back(&entry);
-        }
-        if (entry.activity.empty() && entry.employee.empty()) {
-            choice.candidates[3].push_back(&entry);
-        }
-    }
-    return m_rateChoices.emplace(std::move(key), std::move(choice)).first->second;
 }
 
 double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rateCode,
@@ -384,18 +373,32 @@ double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rate
                             true};
     std::array<RateCandidate, 4> candidates{};
     if (m_rateTable && isAscii(rateCode) && isAscii(activity) && isAscii(employee)) {
-        // Each list is in lookup order: its first item that has begun is what Find would return.
-        const RateChoice& choice = rateChoice(rateCode, activity, employee);
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (!wanted[i]) {
+        // The rate code's entries are in lookup order: for each candidate filter, the first entry that
+        // matches it and has begun is what Find would return.
+        const auto sameRate = m_ratesByCode.find(lowerAscii(rateCode));
+        if (sameRate == m_ratesByCode.end()) {
+            return chooseRate(candidates);
+        }
+        const std::string a = lowerAscii(activity);
+        const std::string m = lowerAscii(employee);
+        bool found[4] = {!wanted[0], !wanted[1], !wanted[2], !wanted[3]};
+        for (const RateEntry* entry : sameRate->second) {
+            if (!entry->begin || *entry->begin > day) {
                 continue;
             }
-            for (const RateEntry* entry : choice.candidates[i]) {
-                if (entry->begin && *entry->begin <= day) {
+            const bool matches[4] = {entry->activity == a && entry->employee == m,
+                                     entry->activity == a && entry->employee.empty(),
+                                     entry->employee == m && entry->activity.empty(),
+                                     entry->activity.empty() && entry->employee.empty()};
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (!found[i] && matches[i]) {
+                    found[i] = true;
                     candidates[i].begin = *entry->begin;
-                    candidates[i].rate = rateFromAmount(propertyNumber(*entry->item, "Amount"));
-                    break;
+                    candidates[i].rate = rateFromAmount(entry->amount);
                 }
+            }
+            if (found[0] && found[1] && found[2] && found[3]) {
+                break;
             }
         }
         return chooseRate(candidates);
@@ -471,8 +474,29 @@ class Extraction {
         } catch (const std::exception&) {
             // All items are walked; the date test below still applies.
         }
-        const bool expenses = folderKey == "Expenses";
-        const std::string chosenType = chosenExpenseTypeCode(selectedField, selectedText);
+        const Walk walk{folderKey == "Expenses", chosenExpenseTypeCode(selectedField, selectedText),
+                        folderKey, begin, afterEnd};
+        // What the walk itself throws (a progress callback) ends the extraction as it would item by item;
+        // a failing read ends this folder only.
+        std::exception_ptr walkFailure;
+        try {
+            const bool read = items->ReadAll([&](const host::ItemData& data) {
+                try {
+                    copyItem(walk, data);
+                } catch (...) {
+                    walkFailure = std::current_exception();
+                    throw;
+                }
+            });
+            if (read) {
+                return;
+            }
+        } catch (const std::exception&) {
+            if (walkFailure) {
+                std::rethrow_exception(walkFailure);
+            }
+            return;
+        }
         std::int32_t count = 0;
         try {
             count = items->Count();
@@ -480,27 +504,87 @@ class Extraction {
             count = 0;
         }
         for (std::int32_t i = 1; i <= count; ++i) {
-            if (m_context.progress && ++m_read % kProgressEvery == 0) {
-                m_context.progress(m_read, folderKey);
-            }
-            try {
-                const auto item = items->Item(i);
-                const std::optional<host::DateTime> start = item ? item->Start() : std::nullopt;
-                if (!start || *start < begin || *start >= afterEnd) {
-                    continue;
-                }
-                if (expenses) {
-                    copyExpense(*item, *start, chosenType);
-                } else {
-                    copyTimeEntry(*item, *start);
-                }
-            } catch (const std::exception&) {
-                ++m_summary.itemsUnreadable;
-            }
+            copyItem(walk, *items, i);
         }
     }
 
   private:
+    struct Walk {
+        bool expenses = false;
+        std::string chosenType;
+        std::string_view folderKey;
+        host::DateTime begin;
+        host::DateTime afterEnd;
+    };
+
+    void countRead(const Walk& walk) {
+        if (m_context.progress && ++m_read % kProgressEvery == 0) {
+            m_context.progress(m_read, walk.folderKey);
+        }
+    }
+
+    bool inPeriod(const Walk& walk, const std::optional<host::DateTime>& start) const {
+        return start && *start >= walk.begin && *start < walk.afterEnd;
+    }
+
+    // From a bulk read: everything is at hand.
+    void copyItem(const Walk& walk, const host::ItemData& data) {
+        countRead(walk);
+        if (!inPeriod(walk, data.start)) {
+            return;
+        }
+        try {
+            m_fields.load(data.fields);
+            if (walk.expenses) {
+                copyExpense(*data.start, walk.chosenType);
+            } else {
+                copyTimeEntry(*data.start, data.duration);
+            }
+        } catch (const std::exception&) {
+            ++m_summary.itemsUnreadable;
+        }
+    }
+
+    // Item by item: an item, its start or its duration that cannot be read makes the item unreadable;
+    // user fields that cannot be read are taken as missing.
+    void copyItem(const Walk& walk, host::Items& items, std::int32_t index) {
+        countRead(walk);
+        try {
+            const auto item = items.Item(index);
+            const std::optional<host::DateTime> start = item ? item->Start() : std::nullopt;
+            if (!inPeriod(walk, start)) {
+                return;
+            }
+            readFields(*item, m_itemFields);
+            m_fields.load(m_itemFields);
+            if (walk.expenses) {
+                copyExpense(*start, walk.chosenType);
+            } else {
+                copyTimeEntry(*start, item->Duration());
+            }
+        } catch (const std::exception&) {
+            ++m_summary.itemsUnreadable;
+        }
+    }
+
+    static void readFields(host::Item& item, std::vector<host::ItemField>& fields) {
+        fields.clear();
+        try {
+            const auto properties = item.UserProperties();
+            const std::int32_t count = properties ? properties->Count() : 0;
+            fields.reserve(static_cast<std::size_t>(count));
+            for (std::int32_t i = 1; i <= count; ++i) {
+                const auto property = properties->Item(i);
+                host::ItemField field;
+                field.name = property->Name();
+                field.value = property->Value();
+                fields.push_back(std::move(field));
+            }
+        } catch (const std::exception&) {
+            fields.clear();
+        }
+    }
+
     ReferenceField reference(std::string_view folderKey, const std::string& code) {
         ReferenceField field;
         field.code = code;
@@ -513,19 +597,19 @@ class Extraction {
         return field;
     }
 
-    void copyTimeEntry(host::Item& item, host::DateTime start) {
-        const ItemFields fields(item);
+    void copyTimeEntry(host::DateTime start, std::int32_t durationMinutes) {
+        const ItemFields& fields = m_fields;
         TimeEntryRow row;
         row.start = start;
-        row.project = reference("Projects", fields.text("Project"));
-        row.activity = reference("Activities", fields.text("Activity"));
-        row.employee = reference("Employees", fields.text("Employee"));
-        row.billable = fields.yesNo("Billable");
-        row.durationMinutes = item.Duration();
+        row.project = reference("Projects", fields.text(m_names.project));
+        row.activity = reference("Activities", fields.text(m_names.activity));
+        row.employee = reference("Employees", fields.text(m_names.employee));
+        row.billable = fields.yesNo(m_names.billable);
+        row.durationMinutes = durationMinutes;
         const double rate = m_lookups.LookupRate(start, m_lookups.LookupProjectRate(row.project.code),
                                                  row.activity.code, row.employee.code);
         row.amount = roundToCents(row.durationMinutes * rate / 60.0);
-        row.purpose = fields.text("Purpose");
+        row.purpose = fields.text(m_names.purpose);
         try {
             m_writer.insert(row);
             ++m_summary.timeEntryRows;
@@ -534,28 +618,27 @@ class Extraction {
         }
     }
 
-    void copyExpense(host::Item& item, host::DateTime start, const std::string& chosenType) {
-        const ItemFields fields(item);
+    void copyExpense(host::DateTime start, const std::string& chosenType) {
+        const ItemFields& fields = m_fields;
         ExpenseLineRow row;
         row.start = start;
-        row.project = reference("Projects", fields.text("Project"));
-        row.employee = reference("Employees", fields.text("Employee"));
-        for (int n = 0; n <= 9; ++n) {
-            const std::string digit = std::to_string(n);
-            const double amount = fields.number("Amount" + digit);
-            const double count = fields.number("Count" + digit);
+        row.project = reference("Projects", fields.text(m_names.project));
+        row.employee = reference("Employees", fields.text(m_names.employee));
+        for (std::size_t n = 0; n <= 9; ++n) {
+            const double amount = fields.number(m_names.amount[n]);
+            const double count = fields.number(m_names.count[n]);
             if (!(amount > 0 || count > 0)) {
                 continue;
             }
-            const std::string type = fields.text("ExpenseType" + digit);
+            const std::string type = fields.text(m_names.expenseType[n]);
             if (!chosenType.empty() && chosenType != type) {
                 continue;
             }
-            row.billable = fields.yesNo("Billable" + digit);
+            row.billable = fields.yesNo(m_names.billableLine[n]);
             row.expenseType = reference("ExpenseTypes", type);
             row.quantity = count > 0 ? roundToCents(count) : 0.0;
             row.amount = amount > 0 ? roundToCents(amount) : 0.0;
-            row.purpose = fields.text("BillPurpose" + digit);
+            row.purpose = fields.text(m_names.billPurpose[n]);
             try {
                 m_writer.insert(row);
                 ++m_summary.expenseLineRows;
@@ -570,6 +653,9 @@ class Extraction {
     ReferenceLookups m_lookups;
     ExtractionSummary& m_summary;
     long m_read = 0;
+    const FieldNames m_names;
+    ItemFields m_fields;
+    std::vector<host::ItemField> m_itemFields;
 };
 
 }  // namespace

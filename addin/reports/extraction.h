@@ -65,6 +65,7 @@ class ReferenceLookups {
     struct RateEntry {
         std::string rate, activity, employee;  // ASCII, lower case
         std::optional<host::DateTime> begin;
+        double amount = 0.0;  // the "Amount" field as a number
         std::shared_ptr<host::Item> item;
     };
 
@@ -73,22 +74,18 @@ class ReferenceLookups {
     // Reads the rate items once. Stays unset when one holds a field that is not plain text or a date
     // (the folder's own filter then answers every lookup).
     void buildRateTable();
-    // The rate items each candidate filter matches, date aside, for one rate, activity and employee.
-    struct RateChoice {
-        std::array<std::vector<const RateEntry*>, 4> candidates;
-    };
-    const RateChoice& rateChoice(const std::string& rateCode, const std::string& activity,
-                                 const std::string& employee);
-
     const ExtractionContext& m_context;
     std::map<std::string, std::shared_ptr<host::Items>, std::less<>> m_items;
     std::shared_ptr<host::Items> m_rates;
     bool m_ratesResolved = false;
-    std::map<std::pair<std::string, std::string>, std::optional<Reference>> m_references;
+    // By folder key, then code: looking up a code builds no key.
+    std::map<std::string, std::unordered_map<std::string, std::optional<Reference>>, std::less<>>
+        m_references;
     std::map<std::string, std::string> m_projectRates;
     std::map<std::tuple<std::string, std::string, std::string, long>, double> m_rateAnswers;
     std::optional<std::vector<RateEntry>> m_rateTable;
-    std::unordered_map<std::string, RateChoice> m_rateChoices;
+    // The table's entries by rate code (lower case), in table order.
+    std::unordered_map<std::string, std::vector<const RateEntry*>> m_ratesByCode;
     bool m_rateTableBuilt = false;
 };
 

@@ -15,16 +15,26 @@ constexpr const char* kInsert =
     "Customer, Duration, Quantity, Amount, Billable, Purpose) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'no', ?, ?, ?, ?, ?)";
 
-void addReference(std::vector<host::DbValue>& values, const ReferenceField* field) {
+constexpr std::size_t kColumns = 19;
+
+void setText(host::DbValue& slot, const std::string& text) {
+    if (auto* kept = std::get_if<std::string>(&slot)) {
+        kept->assign(text);  // keeps the slot's buffer from row to row
+    } else {
+        slot = text;
+    }
+}
+
+void addReference(std::vector<host::DbValue>& values, std::size_t at, const ReferenceField* field) {
     if (field == nullptr || field->code.empty()) {
-        for (int i = 0; i < 3; ++i) {
-            values.emplace_back(std::monostate{});
+        for (std::size_t i = 0; i < 3; ++i) {
+            values[at + i] = std::monostate{};
         }
         return;
     }
-    values.emplace_back(field->code);
-    values.emplace_back(field->name);
-    values.emplace_back(std::int64_t{field->status == 1 ? 1 : 0});
+    setText(values[at], field->code);
+    setText(values[at + 1], field->name);
+    values[at + 2] = std::int64_t{field->status == 1 ? 1 : 0};
 }
 
 }  // namespace
@@ -43,36 +53,36 @@ void WorkingTableWriter::clear() {
 }
 
 void WorkingTableWriter::insert(const TimeEntryRow& row) {
-    std::vector<host::DbValue> values;
-    values.reserve(19);
-    values.emplace_back(dayCountOfDate(row.start));
-    values.emplace_back(std::int64_t{0});
-    addReference(values, &row.project);
-    addReference(values, &row.activity);
-    addReference(values, &row.employee);
-    addReference(values, nullptr);
-    values.emplace_back(static_cast<double>(row.durationMinutes) / 1440.0);
-    values.emplace_back(std::monostate{});
-    values.emplace_back(row.amount);
-    values.emplace_back(std::int64_t{row.billable ? 1 : 0});
-    values.emplace_back(cutPurpose(row.purpose));
+    std::vector<host::DbValue>& values = m_values;
+    values.resize(kColumns);
+    values[0] = dayCountOfDate(row.start);
+    values[1] = std::int64_t{0};
+    addReference(values, 2, &row.project);
+    addReference(values, 5, &row.activity);
+    addReference(values, 8, &row.employee);
+    addReference(values, 11, nullptr);
+    values[14] = static_cast<double>(row.durationMinutes) / 1440.0;
+    values[15] = std::monostate{};
+    values[16] = row.amount;
+    values[17] = std::int64_t{row.billable ? 1 : 0};
+    setText(values[18], cutPurpose(row.purpose));
     m_timeEntry.execute(values);
 }
 
 void WorkingTableWriter::insert(const ExpenseLineRow& row) {
-    std::vector<host::DbValue> values;
-    values.reserve(19);
-    values.emplace_back(dayCountOfDate(row.start));
-    values.emplace_back(std::int64_t{1});
-    addReference(values, &row.project);
-    addReference(values, nullptr);
-    addReference(values, &row.employee);
-    addReference(values, &row.expenseType);
-    values.emplace_back(std::monostate{});
-    values.emplace_back(row.quantity);
-    values.emplace_back(row.amount);
-    values.emplace_back(std::int64_t{row.billable ? 1 : 0});
-    values.emplace_back(cutPurpose(row.purpose));
+    std::vector<host::DbValue>& values = m_values;
+    values.resize(kColumns);
+    values[0] = dayCountOfDate(row.start);
+    values[1] = std::int64_t{1};
+    addReference(values, 2, &row.project);
+    addReference(values, 5, nullptr);
+    addReference(values, 8, &row.employee);
+    addReference(values, 11, &row.expenseType);
+    values[14] = std::monostate{};
+    values[15] = row.quantity;
+    values[16] = row.amount;
+    values[17] = std::int64_t{row.billable ? 1 : 0};
+    setText(values[18], cutPurpose(row.purpose));
     m_expenseLine.execute(values);
 }
 

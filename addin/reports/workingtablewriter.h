@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace horalux::reports {
 
@@ -48,6 +49,7 @@ class WorkingTableWriter {
     host::Connection& m_db;
     host::Statement m_timeEntry;
     host::Statement m_expenseLine;
+    std::vector<host::DbValue> m_values;  // one row's values, reused from row to row
 };
 
 // The day count of a date-time's date (time of day dropped).

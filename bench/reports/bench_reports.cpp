@@ -263,6 +263,25 @@ void BM_ExtractItemsOneYear(benchmark::State& state) {
     state.counters["peak MB"] = peakMemoryMb();
 }
 
+// The same with the store's folders already in memory (one extraction run before timing): what a second
+// report of a session costs, and how much of the figure above is the store's first read of the file.
+void BM_ExtractItemsOneYearWarm(benchmark::State& state) {
+    StoreAtSize& at = storeAt(static_cast<int>(state.range(0)));
+    const reports::ExtractionContext context = extractionContext(at);
+    const auto year = [&context] {
+        return reports::ExtractItems(host::makeDateTime(2004, 1, 1), host::makeDateTime(2004, 12, 31), 3, 0,
+                                     "", context);
+    };
+    reports::ExtractionSummary summary = year();
+    for (auto _ : state) {
+        summary = year();
+    }
+    const long rows = summary.timeEntryRows + summary.expenseLineRows;
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // The store's share of extraction: the same walk over the year's items, reading the same fields, with
 // nothing looked up and nothing written.
 void BM_StoreWalkOnly(benchmark::State& state) {
@@ -344,6 +363,7 @@ BENCHMARK_TEMPLATE(BM_ReportBody, true)
 
 BENCHMARK(BM_StoreWalkOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExtractItemsOneYear)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExtractItemsOneYearWarm)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PlainReportWithExtraction)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_ReportToXlsx, false)
     ->Name("BM_PlainReportToXlsx")

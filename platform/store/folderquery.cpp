@@ -228,7 +228,7 @@ void FolderCache::changed() {
 
 void FolderCache::append(ItemRecord record) {
     for (const auto& p : record.properties) {
-        m_fieldTypes.emplace(foldCase(p.name), p.type);
+        m_fieldTypes.try_emplace(foldCase(p.name), p.type);
     }
     m_positions[record.id] = static_cast<std::uint32_t>(m_records.size());
     if (!record.deleted) {
@@ -252,7 +252,7 @@ void FolderCache::upsert(const ItemRecord& record) {
         return;
     }
     for (const auto& p : record.properties) {
-        m_fieldTypes.emplace(foldCase(p.name), p.type);
+        m_fieldTypes.try_emplace(foldCase(p.name), p.type);
     }
     m_records[found->second] = record;
     changed();

@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <iterator>
 #include <random>
+#include <vector>
 
 namespace horalux::store::detail {
 namespace {
@@ -384,13 +386,17 @@ void StoreCore::loadFolder(FolderCache& cache) {
     Use items(
         statement("SELECT id, message_class, start, duration, subject, mileage, role, date_completed "
                   "FROM items WHERE folder = ? ORDER BY id"));
+    // Ordered as the items are walked and as the key stores the fields, so SQLite reads both in index
+    // order instead of sorting every field of the folder.
     Use properties(
         statement("SELECT p.item, p.name, p.type, p.value FROM properties p "
-                  "JOIN items i ON i.id = p.item WHERE i.folder = ? ORDER BY p.item"));
+                  "JOIN items i ON i.id = p.item WHERE i.folder = ? ORDER BY i.id, p.name"));
     sqlite3_bind_int64(*items, 1, cache.folderId());
     sqlite3_bind_int64(*properties, 1, cache.folderId());
     int propertyRc = sqlite3_step(*properties);
     int rc = SQLITE_ROW;
+    // An item's fields are gathered here first, so that each item allocates its list once, at its size.
+    std::vector<PropertyRecord> fields;
     while ((rc = sqlite3_step(*items)) == SQLITE_ROW) {
         ItemRecord record;
         record.id = sqlite3_column_int64(*items, 0);
@@ -404,11 +410,14 @@ void StoreCore::loadFolder(FolderCache& cache) {
         while (propertyRc == SQLITE_ROW && sqlite3_column_int64(*properties, 0) <= record.id) {
             if (sqlite3_column_int64(*properties, 0) == record.id) {
                 const auto type = static_cast<host::PropertyType>(sqlite3_column_int(*properties, 2));
-                record.properties.push_back(
+                fields.push_back(
                     {columnText(*properties, 1), type, columnPropertyValue(*properties, 3, type)});
             }
             propertyRc = sqlite3_step(*properties);
         }
+        record.properties.assign(std::make_move_iterator(fields.begin()),
+                                 std::make_move_iterator(fields.end()));
+        fields.clear();
         cache.append(std::move(record));
     }
     if (rc != SQLITE_DONE || (propertyRc != SQLITE_ROW && propertyRc != SQLITE_DONE)) {

@@ -255,7 +255,41 @@ class StoreItems : public host::Items {
                                             m_descending);
     }
 
+    // The folder is already held in memory, so the whole set is read from the records in place of an item
+    // object and a copy of its record per item; one buffer is refilled for each item.
+    bool ReadAll(const std::function<void(const host::ItemData&)>& visit) const override {
+        // Copies, so that a visitor that changes the folder or reads this collection leaves the walk
+        // intact (records are only ever appended, so positions stay valid).
+        const std::vector<std::uint32_t> positions = ordered();
+        const std::shared_ptr<FolderCache> records = m_orderCache;
+        host::ItemData data;
+        for (const std::uint32_t position : positions) {
+            const ItemRecord& record = records->records()[position];
+            fillItemData(record, data);
+            visit(data);
+        }
+        return true;
+    }
+
   private:
+    static void fillItemData(const ItemRecord& record, host::ItemData& data) {
+        data.messageClass = record.messageClass;
+        data.start = fromSeconds(record.start);
+        data.duration = record.duration;
+        data.subject = record.subject;
+        data.mileage = record.mileage;
+        data.role = record.role;
+        data.dateCompleted = fromSeconds(record.dateCompleted);
+        data.fields.resize(record.properties.size());
+        for (std::size_t i = 0; i < record.properties.size(); ++i) {
+            const PropertyRecord& property = record.properties[i];
+            host::ItemField& field = data.fields[i];
+            field.name = property.name;
+            field.type = property.type;
+            field.value = property.value;
+        }
+    }
+
     std::shared_ptr<FolderCache> cache() const {
         return m_subset ? m_fixed : m_core->folderCache(m_folderId);
     }

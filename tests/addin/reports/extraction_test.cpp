@@ -215,6 +215,58 @@ TEST_F(ExtractionTest, WithoutRestrictEveryItemIsWalkedAndTheDateTestStillHolds)
     EXPECT_EQ(rows[1].at("Project"), "P02");
 }
 
+// The store answers extraction with one bulk read; a host without it is read item by item. Both fill the
+// same table from the same items, down to field names in other case, missing fields and empty lines.
+TEST_F(ExtractionTest, BulkReadAndItemByItemWalkFillTheSameTable) {
+    reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
+    reference("Projects", core::kProjectClass, "P02", "Shop", false, {{"rate", std::string("LOW")}});
+    reference("Activities", core::kActivityClass, "DEV", "Development", true);
+    reference("Employees", core::kEmployeeClass, "E1", "Ann", true);
+    reference("ExpenseTypes", core::kExpenseTypeClass, "TRAVEL", "Travel costs", true);
+    rate("STD", host::makeDateTime(2004, 1, 1), 40);
+    rate("STD", host::makeDateTime(2004, 3, 10), 55, "DEV");
+    rate("LOW", host::makeDateTime(2004, 1, 1), 20, "", "E1");
+    for (int day = 1; day <= 20; ++day) {
+        std::map<std::string, PropertyValue> fields{{"Purpose", "entry " + std::to_string(day)}};
+        if (day % 2 == 0) {
+            fields["project"] = std::string(day % 4 == 0 ? "P01" : "P02");
+        }
+        if (day % 3 != 0) {
+            fields["ACTIVITY"] = std::string("DEV");
+            fields["Employee"] = std::string("E1");
+        }
+        fields["Billable"] = day % 5 != 0;
+        timeEntry(host::makeDateTime(2004, 3, day, 9, 0), 15 * day, fields);
+    }
+    timeEntry(host::makeDateTime(2004, 4, 2), 60, {{"Purpose", std::string("outside")}});
+    expense(host::makeDateTime(2004, 3, 3), {{"Project", std::string("P01")},
+                                             {"Amount0", 12.345},
+                                             {"ExpenseType0", std::string("TRAVEL")},
+                                             {"BillPurpose0", std::string("line 0")},
+                                             {"count2", 3.0},
+                                             {"Billable2", true},
+                                             {"BillPurpose2", std::string("line 2")},
+                                             {"Amount5", std::string("7,5")},
+                                             {"BillPurpose5", std::string("line 5")}});
+    expense(host::makeDateTime(2004, 3, 4), {{"Employee", std::string("E1")}, {"Amount1", 0.0}});
+
+    const auto bulk = extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3);
+    const auto bulkRows = table();
+    ExtractionContext context;
+    context.getFolder = [](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
+        return std::make_shared<UnrestrictableFolder>(core::GetFolder(key));
+    };
+    context.appPath = fixture.appPath();
+    context.regional = m_regional;
+    const auto walked =
+        ExtractItems(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 0, "", context);
+    EXPECT_EQ(bulk.timeEntryRows, 20);
+    EXPECT_EQ(bulk.expenseLineRows, 3);
+    EXPECT_EQ(walked.timeEntryRows, bulk.timeEntryRows);
+    EXPECT_EQ(walked.expenseLineRows, bulk.expenseLineRows);
+    EXPECT_EQ(table(), bulkRows);
+}
+
 TEST_F(ExtractionTest, TimeEntryRowWithNamesStatusesRateAndQuotesStoredWhole) {
     reference("Projects", core::kProjectClass, "P01", "Website \"Relaunch\"", true,
               {{"Rate", std::string("STD")}});
