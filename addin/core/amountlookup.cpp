@@ -3,6 +3,8 @@
 // its value early and change what the filter asks.
 #include "addin/core/amountlookup.h"
 
+#include "addin/host/filtertext.h"
+
 #include "addin/core/folderresolution.h"
 #include "addin/host/outlook.h"
 
@@ -26,17 +28,6 @@ host::PropertyValue fieldValue(host::Item& item, std::string_view name) {
         throw host::AutomationError("the expense type amount has no \"" + std::string(name) + "\" field");
     }
     return property->Value();
-}
-
-std::string inQuotes(std::string_view code) {
-    std::string text;
-    for (const char c : code) {
-        text += c;
-        if (c == '"') {
-            text += '"';
-        }
-    }
-    return text;
 }
 
 Candidate readCandidate(host::Item& item) {
@@ -94,9 +85,10 @@ double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t Ye
     items->Sort("[DateCompleted]", true);
 
     const std::string d = registry::formatShortDate(day, regional);
-    const std::string base = "[Begin] <= \"" + d + "\" and [ExpenseType]=\"" + inQuotes(ExpenseType) + "\"";
-    const std::string p = " and [Project]=\"" + inQuotes(Project) + "\" ";
-    const std::string m = " and [Employee]=\"" + inQuotes(Employee) + "\" ";
+    const std::string base =
+        "[Begin] <= \"" + d + "\" and [ExpenseType]=\"" + host::filterEscaped(ExpenseType) + "\"";
+    const std::string p = " and [Project]=\"" + host::filterEscaped(Project) + "\" ";
+    const std::string m = " and [Employee]=\"" + host::filterEscaped(Employee) + "\" ";
     const std::string p0 = " and [Project]=\"\" ";
     const std::string m0 = " and [Employee]=\"\" ";
 

@@ -3,6 +3,8 @@
 // name with quotes is stored whole.
 #include "addin/reports/extraction.h"
 
+#include "addin/host/filtertext.h"
+
 #include "addin/host/database.h"
 #include "addin/host/text.h"
 #include "addin/reports/extractionrules.h"
@@ -33,19 +35,6 @@ host::PropertyValue propertyValue(host::Item& item, std::string_view name) {
     } catch (const std::exception&) {
         return host::PropertyValue{};
     }
-}
-
-// A value for a filter between double quotes, a quote inside doubled: a code with a quote would
-// otherwise end its literal early and the lookup would fail.
-std::string quoted(const std::string& value) {
-    std::string result = "\"";
-    for (const char c : value) {
-        result += c;
-        if (c == '"') {
-            result += '"';
-        }
-    }
-    return result + "\"";
 }
 
 host::DateTime dateOnly(host::DateTime value) {
@@ -230,7 +219,7 @@ std::optional<ReferenceLookups::Reference> ReferenceLookups::LookupReference(std
     Reference reference;
     try {
         const auto items = folderItems(folderKey);
-        const auto item = items ? items->Find("[Mileage]=" + quoted(code) + " ") : nullptr;
+        const auto item = items ? items->Find("[Mileage]=" + host::filterQuoted(code) + " ") : nullptr;
         if (item) {
             reference.status = item->Role() == "Active" ? 1 : 0;
             reference.name = applyNameTemplate(m_context.nameTemplate, code, item->Subject());
@@ -252,7 +241,7 @@ std::string ReferenceLookups::LookupProjectRate(const std::string& projectCode) 
     std::string rate;
     try {
         const auto items = folderItems("Projects");
-        const auto item = items ? items->Find("[Mileage]= " + quoted(projectCode)) : nullptr;
+        const auto item = items ? items->Find("[Mileage]= " + host::filterQuoted(projectCode)) : nullptr;
         rate = item ? propertyText(*item, "Rate") : std::string();
     } catch (const std::exception&) {
         rate.clear();
@@ -411,9 +400,10 @@ double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rate
     {
         const auto rates = sortedRates();
         const std::string shortDate = registry::formatShortDate(day, m_context.regional);
-        const std::string base = "[Begin] <= " + quoted(shortDate) + " and [Rate]=" + quoted(rateCode);
-        const std::string a = " and [Activity]=" + quoted(activity) + " ";
-        const std::string m = " and [Employee]=" + quoted(employee) + " ";
+        const std::string base =
+            "[Begin] <= " + host::filterQuoted(shortDate) + " and [Rate]=" + host::filterQuoted(rateCode);
+        const std::string a = " and [Activity]=" + host::filterQuoted(activity) + " ";
+        const std::string m = " and [Employee]=" + host::filterQuoted(employee) + " ";
         const std::string filters[4] = {
             base + a + m,
             base + a + " and [Employee]=\"\" ",

@@ -117,11 +117,11 @@ void list(const ListOptions& o) {
     items->Sort(entries ? "[Start]" : (dated ? "[Begin]" : "[Mileage]"), false);
     std::string filter;
     if (from) {
-        filter = field + " >= " + filterValue(registry::formatShortDate(*from, session.regional()));
+        filter = field + " >= " + host::filterQuoted(registry::formatShortDate(*from, session.regional()));
     }
     if (to) {
         filter += (filter.empty() ? "" : " and ") + field + " < " +
-                  filterValue(registry::formatShortDate(*to, session.regional()));
+                  host::filterQuoted(registry::formatShortDate(*to, session.regional()));
     }
     if (!filter.empty()) {
         items = items->Restrict(filter);

@@ -47,7 +47,7 @@ std::string narrowingText(const ReportRun& run, StoreSession& session) {
     }
     const std::string code =
         run.select.find(" (") == std::string::npos ? run.select : run.select.substr(0, run.select.find(" ("));
-    const auto item = session.folder(folderKey)->Items()->Find("[Mileage] = " + filterValue(code));
+    const auto item = session.folder(folderKey)->Items()->Find("[Mileage] = " + host::filterQuoted(code));
     if (!item) {
         throw CommandError(fmt::format("--select {}: there is no such code in {}", run.select, folderKey), 2);
     }

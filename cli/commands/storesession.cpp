@@ -54,21 +54,10 @@ void StoreSession::checkReference(std::string_view key, std::string_view what, s
     if (code.empty() || force) {
         return;
     }
-    if (!folder(key)->Items()->Find("[Mileage] = " + filterValue(code))) {
+    if (!folder(key)->Items()->Find("[Mileage] = " + host::filterQuoted(code))) {
         throw CommandError(std::string(what) + " \"" + std::string(code) + "\" is not in the list of " +
                            std::string(key) + " (add it first, or use --force to record it anyway)");
     }
-}
-
-std::string filterValue(std::string_view value) {
-    std::string result = "\"";
-    for (const char c : value) {
-        result += c;
-        if (c == '"') {
-            result += '"';
-        }
-    }
-    return result + "\"";
 }
 
 host::DateTime parseCliDate(std::string_view text, std::string_view what) {

@@ -3,6 +3,8 @@
 // line's fixed forms of dates (YYYY-MM-DD), times (H:MM) and numbers ("." or ",").
 #pragma once
 
+#include "addin/host/filtertext.h"
+
 #include "addin/host/outlook.h"
 #include "cli/command.h"
 #include "platform/registry/regional.h"
@@ -36,9 +38,6 @@ class StoreSession {
     std::shared_ptr<store::StoreNameSpace> m_nameSpace;
     std::shared_ptr<store::HeadlessApplication> m_app;
 };
-
-// A filter value between double quotes, with quotes in it doubled.
-std::string filterValue(std::string_view value);
 
 host::DateTime parseCliDate(std::string_view text, std::string_view what);
 // Minutes since midnight of "H:MM".
