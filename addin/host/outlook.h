@@ -39,6 +39,14 @@ enum class PropertyType { Text, Number, YesNo, Date };
 // The value of a user field; std::monostate stands for a field that holds nothing yet.
 using PropertyValue = std::variant<std::monostate, std::string, double, bool, DateTime>;
 
+// The kind of user field that holds `value` (text for a value that holds nothing).
+inline PropertyType propertyTypeOf(const PropertyValue& value) {
+    return std::holds_alternative<double>(value)     ? PropertyType::Number
+           : std::holds_alternative<bool>(value)     ? PropertyType::YesNo
+           : std::holds_alternative<DateTime>(value) ? PropertyType::Date
+                                                     : PropertyType::Text;
+}
+
 // The class every item of the store reports (the entries and the lists are all journal-like items).
 inline constexpr std::int32_t kJournalItemClass = 1;
 

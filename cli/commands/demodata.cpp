@@ -74,11 +74,7 @@ class DemoWriter {
         }
         auto item = folder->Items()->Add(messageClass);
         for (const auto& [name, value] : properties) {
-            const PropertyType type = std::holds_alternative<double>(value)           ? PropertyType::Number
-                                      : std::holds_alternative<bool>(value)           ? PropertyType::YesNo
-                                      : std::holds_alternative<host::DateTime>(value) ? PropertyType::Date
-                                                                                      : PropertyType::Text;
-            item->UserProperties()->Add(name, type)->setValue(value);
+            item->UserProperties()->Add(name, host::propertyTypeOf(value))->setValue(value);
         }
         return item;
     }
