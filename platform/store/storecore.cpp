@@ -77,6 +77,18 @@ void bindOptional(sqlite3_stmt* s, int i, std::optional<std::int64_t> value) {
     }
 }
 
+// Binds the built-in fields in their column order (message class, start, duration, subject, mileage,
+// role, date completed) from parameter `first` on; inserts and updates share it.
+void bindBuiltInFields(sqlite3_stmt* s, int first, const ItemRecord& record) {
+    bindText(s, first, record.messageClass);
+    bindOptional(s, first + 1, record.start);
+    sqlite3_bind_int(s, first + 2, record.duration);
+    bindText(s, first + 3, record.subject);
+    bindText(s, first + 4, record.mileage);
+    bindText(s, first + 5, record.role);
+    bindOptional(s, first + 6, record.dateCompleted);
+}
+
 std::string columnText(sqlite3_stmt* s, int i) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
     return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
@@ -448,13 +460,7 @@ void StoreCore::saveItem(std::int64_t folderId, ItemRecord& record) {
                 statement("INSERT INTO items(folder, message_class, start, duration, subject, mileage, role, "
                           "date_completed, created, modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             sqlite3_bind_int64(*s, 1, folderId);
-            bindText(*s, 2, record.messageClass);
-            bindOptional(*s, 3, record.start);
-            sqlite3_bind_int(*s, 4, record.duration);
-            bindText(*s, 5, record.subject);
-            bindText(*s, 6, record.mileage);
-            bindText(*s, 7, record.role);
-            bindOptional(*s, 8, record.dateCompleted);
+            bindBuiltInFields(*s, 2, record);
             sqlite3_bind_int64(*s, 9, now);
             sqlite3_bind_int64(*s, 10, now);
             if (sqlite3_step(*s) != SQLITE_DONE) {
@@ -465,13 +471,7 @@ void StoreCore::saveItem(std::int64_t folderId, ItemRecord& record) {
             Use s(statement(
                 "UPDATE items SET message_class = ?, start = ?, duration = ?, subject = ?, mileage = ?, "
                 "role = ?, date_completed = ?, modified = ? WHERE id = ? AND folder = ?"));
-            bindText(*s, 1, record.messageClass);
-            bindOptional(*s, 2, record.start);
-            sqlite3_bind_int(*s, 3, record.duration);
-            bindText(*s, 4, record.subject);
-            bindText(*s, 5, record.mileage);
-            bindText(*s, 6, record.role);
-            bindOptional(*s, 7, record.dateCompleted);
+            bindBuiltInFields(*s, 1, record);
             sqlite3_bind_int64(*s, 8, now);
             sqlite3_bind_int64(*s, 9, record.id);
             sqlite3_bind_int64(*s, 10, folderId);
