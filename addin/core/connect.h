@@ -2,6 +2,7 @@
 // callByName. Member order, names and argument types are fixed, since forms bind to them by name.
 #pragma once
 
+#include "addin/host/automation.h"
 #include "platform/registry/regional.h"
 
 #include <cstdint>
@@ -19,10 +20,7 @@ class ScreenService;
 
 namespace horalux::core {
 
-// What a member called by name takes and returns: Empty, Boolean, Integer (16-bit), Long (32-bit), Double,
-// String, or an Outlook folder (a null pointer is Nothing).
-using Variant = std::variant<std::monostate, bool, std::int16_t, std::int32_t, double, std::string,
-                             std::shared_ptr<host::MAPIFolder>>;
+using host::Variant;
 
 // The services Connect takes from its surroundings; empty ones mean the process-wide defaults.
 struct ConnectServices {
