@@ -3,10 +3,10 @@
 // its value early and change what the filter asks.
 #include "addin/core/amountlookup.h"
 
-#include "addin/host/filtertext.h"
+#include "base/filtertext.h"
 
 #include "addin/core/folderresolution.h"
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 
 #include <array>
 #include <cfenv>
@@ -18,7 +18,7 @@ namespace horalux::core {
 namespace {
 
 struct Candidate {
-    host::DateTime date{};
+    base::DateTime date{};
     int amount = -1;  // -1: no candidate
 };
 
@@ -33,7 +33,7 @@ host::PropertyValue fieldValue(host::Item& item, std::string_view name) {
 Candidate readCandidate(host::Item& item) {
     Candidate candidate;
     const auto begin = fieldValue(item, "Begin");
-    const auto* date = std::get_if<host::DateTime>(&begin);
+    const auto* date = std::get_if<base::DateTime>(&begin);
     if (date == nullptr) {
         throw host::AutomationError("the expense type amount's \"Begin\" is not a date");
     }
@@ -66,7 +66,7 @@ std::int16_t roundToInteger(double value) {
 double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,
                  std::string_view ExpenseType, std::string_view Project, std::string_view Employee,
                  const registry::RegionalSettings& regional) {
-    const host::DateTime day = host::makeDateTime(YearEntry, MonthEntry, DayEntry);
+    const base::DateTime day = base::makeDateTime(YearEntry, MonthEntry, DayEntry);
     if (ExpenseType.empty()) {
         return 0.0;
     }
@@ -86,9 +86,9 @@ double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t Ye
 
     const std::string d = registry::formatShortDate(day, regional);
     const std::string base =
-        "[Begin] <= \"" + d + "\" and [ExpenseType]=\"" + host::filterEscaped(ExpenseType) + "\"";
-    const std::string p = " and [Project]=\"" + host::filterEscaped(Project) + "\" ";
-    const std::string m = " and [Employee]=\"" + host::filterEscaped(Employee) + "\" ";
+        "[Begin] <= \"" + d + "\" and [ExpenseType]=\"" + base::filterEscaped(ExpenseType) + "\"";
+    const std::string p = " and [Project]=\"" + base::filterEscaped(Project) + "\" ";
+    const std::string m = " and [Employee]=\"" + base::filterEscaped(Employee) + "\" ";
     const std::string p0 = " and [Project]=\"\" ";
     const std::string m0 = " and [Employee]=\"\" ";
 
@@ -110,7 +110,7 @@ double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t Ye
     search(3, base + p0 + m0);
 
     std::optional<int> choice;
-    host::DateTime threshold = host::makeDateTime(1900, 1, 1);
+    base::DateTime threshold = base::makeDateTime(1900, 1, 1);
     for (std::size_t i = candidates.size(); i-- > 0;) {
         if (candidates[i].amount >= 0 && candidates[i].date >= threshold) {
             choice = candidates[i].amount;

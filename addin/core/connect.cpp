@@ -2,10 +2,10 @@
 #include "addin/core/connect.h"
 
 #include "addin/core/durationservices.h"
-#include "addin/core/numbers.h"
 #include "addin/host/automation.h"
 #include "addin/host/uiservices.h"
 #include "addin/settings/settingsstore.h"
+#include "base/numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -94,7 +94,7 @@ struct Conversions {
                 }
             },
             value);
-        const std::optional<std::int16_t> result = toInteger16(number);
+        const std::optional<std::int16_t> result = base::toInteger16(number);
         if (!result) {
             throw AutomationError("overflow: the value does not fit an Integer");
         }

@@ -1,7 +1,7 @@
 // Duration and start-time texts: reading the leading number, units, rounding and the words written back.
 #include "addin/core/durationservices.h"
 
-#include "addin/core/numbers.h"
+#include "base/numbers.h"
 
 #include <charconv>
 #include <limits>
@@ -33,7 +33,7 @@ std::string twoDigits(std::int16_t value) {
 
 // The leading number of a text rounded to 16 bits; 0 outside that range.
 std::int16_t leadingInteger16(std::string_view text) {
-    return toInteger16(leadingNumber(text)).value_or(std::int16_t{0});
+    return base::toInteger16(leadingNumber(text)).value_or(std::int16_t{0});
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ std::int32_t intGetDuration(std::string_view strDuration) {
     } else if (text.find('d') != std::string::npos) {
         value *= 1440.0;
     }
-    return toInteger32(value).value_or(0);
+    return base::toInteger32(value).value_or(0);
 }
 
 std::string strGetDuration(std::string_view strDuration, const registry::RegionalSettings& regional) {

@@ -2,7 +2,7 @@
 // by walking the tree from the open stores, or from the folder shown in the active explorer.
 #pragma once
 
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 
 #include <array>
 #include <memory>

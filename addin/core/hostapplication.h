@@ -2,7 +2,7 @@
 // the menu. Everything runs on the host's user-interface thread, so no lock guards it.
 #pragma once
 
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // tests may substitute their own. Add new members at the end only.
 #pragma once
 
-#include "addin/host/datetime.h"
+#include "base/datetime.h"
 
 #include <functional>
 #include <memory>
@@ -13,10 +13,10 @@
 namespace horalux::host {
 
 // Empty, text (always written as text, never as a formula), number, yes/no, date-time, duration.
-using CellValue = std::variant<std::monostate, std::string, double, bool, DateTime, DayFraction>;
+using CellValue = std::variant<std::monostate, std::string, double, bool, base::DateTime, base::DayFraction>;
 
 class SpreadsheetApp {
-public:
+  public:
     virtual ~SpreadsheetApp() = default;
 
     // Workbooks.Add: a new workbook from the template file. False when it cannot be opened.

@@ -14,8 +14,8 @@ namespace horalux::reports {
 // What the dialog hands the engine when the user confirms.
 struct CreateReportChoice {
     int position = -1;  // the report list's selection
-    host::DateTime dateBegin{};
-    host::DateTime dateEnd{};
+    base::DateTime dateBegin{};
+    base::DateTime dateEnd{};
     std::string selectedText;  // the narrowing list's text: "All", "CODE (Name)" or empty
 };
 

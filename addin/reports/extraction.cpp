@@ -3,14 +3,14 @@
 // name with quotes is stored whole.
 #include "addin/reports/extraction.h"
 
-#include "addin/host/filtertext.h"
+#include "base/filtertext.h"
 
 #include "addin/host/database.h"
-#include "addin/host/text.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/workingtable.h"
 #include "addin/reports/workingtablewriter.h"
+#include "base/text.h"
 
 #include <cctype>
 #include <charconv>
@@ -37,7 +37,7 @@ host::PropertyValue propertyValue(host::Item& item, std::string_view name) {
     }
 }
 
-host::DateTime dateOnly(host::DateTime value) {
+base::DateTime dateOnly(base::DateTime value) {
     return std::chrono::floor<std::chrono::days>(value);
 }
 
@@ -57,7 +57,7 @@ std::string textOf(const host::PropertyValue& value) {
     if (const auto* yesNo = std::get_if<bool>(&value)) {
         return *yesNo ? "True" : "False";
     }
-    if (const auto* date = std::get_if<host::DateTime>(&value)) {
+    if (const auto* date = std::get_if<base::DateTime>(&value)) {
         return formatIsoDate(*date);
     }
     return {};
@@ -95,8 +95,8 @@ bool yesNoOf(const host::PropertyValue& value) {
     return false;
 }
 
-std::optional<host::DateTime> dateOf(const host::PropertyValue& value) {
-    if (const auto* date = std::get_if<host::DateTime>(&value)) {
+std::optional<base::DateTime> dateOf(const host::PropertyValue& value) {
+    if (const auto* date = std::get_if<base::DateTime>(&value)) {
         return *date;
     }
     if (const auto* text = std::get_if<std::string>(&value)) {
@@ -119,7 +119,7 @@ double propertyNumber(host::Item& item, std::string_view name) {
 bool propertyYesNo(host::Item& item, std::string_view name) {
     return yesNoOf(propertyValue(item, name));
 }
-std::optional<host::DateTime> propertyDate(host::Item& item, std::string_view name) {
+std::optional<base::DateTime> propertyDate(host::Item& item, std::string_view name) {
     return dateOf(propertyValue(item, name));
 }
 
@@ -137,7 +137,7 @@ class ItemFields {
             std::string& folded = m_folded[i];
             folded.assign(fields[i].name);
             for (char& c : folded) {
-                c = host::foldChar(c);
+                c = base::foldChar(c);
             }
         }
     }
@@ -165,18 +165,18 @@ struct FieldNames {
     FieldNames() {
         for (int n = 0; n <= 9; ++n) {
             const std::string digit = std::to_string(n);
-            amount[n] = host::foldCase("Amount" + digit);
-            count[n] = host::foldCase("Count" + digit);
-            expenseType[n] = host::foldCase("ExpenseType" + digit);
-            billableLine[n] = host::foldCase("Billable" + digit);
-            billPurpose[n] = host::foldCase("BillPurpose" + digit);
+            amount[n] = base::foldCase("Amount" + digit);
+            count[n] = base::foldCase("Count" + digit);
+            expenseType[n] = base::foldCase("ExpenseType" + digit);
+            billableLine[n] = base::foldCase("Billable" + digit);
+            billPurpose[n] = base::foldCase("BillPurpose" + digit);
         }
     }
-    std::string project = host::foldCase("Project");
-    std::string activity = host::foldCase("Activity");
-    std::string employee = host::foldCase("Employee");
-    std::string billable = host::foldCase("Billable");
-    std::string purpose = host::foldCase("Purpose");
+    std::string project = base::foldCase("Project");
+    std::string activity = base::foldCase("Activity");
+    std::string employee = base::foldCase("Employee");
+    std::string billable = base::foldCase("Billable");
+    std::string purpose = base::foldCase("Purpose");
     std::array<std::string, 10> amount, count, expenseType, billableLine, billPurpose;
 };
 
@@ -219,7 +219,7 @@ std::optional<ReferenceLookups::Reference> ReferenceLookups::LookupReference(std
     Reference reference;
     try {
         const auto items = folderItems(folderKey);
-        const auto item = items ? items->Find("[Mileage]=" + host::filterQuoted(code) + " ") : nullptr;
+        const auto item = items ? items->Find("[Mileage]=" + base::filterQuoted(code) + " ") : nullptr;
         if (item) {
             reference.status = item->Role() == "Active" ? 1 : 0;
             reference.name = applyNameTemplate(m_context.nameTemplate, code, item->Subject());
@@ -241,7 +241,7 @@ std::string ReferenceLookups::LookupProjectRate(const std::string& projectCode) 
     std::string rate;
     try {
         const auto items = folderItems("Projects");
-        const auto item = items ? items->Find("[Mileage]= " + host::filterQuoted(projectCode)) : nullptr;
+        const auto item = items ? items->Find("[Mileage]= " + base::filterQuoted(projectCode)) : nullptr;
         rate = item ? propertyText(*item, "Rate") : std::string();
     } catch (const std::exception&) {
         rate.clear();
@@ -330,7 +330,7 @@ void ReferenceLookups::buildRateTable() {
             entry.employee = *employee;
             if (const auto property = findProperty(*entry.item, "Begin")) {
                 const host::PropertyValue begin = property->Value();
-                if (const auto* date = std::get_if<host::DateTime>(&begin)) {
+                if (const auto* date = std::get_if<base::DateTime>(&begin)) {
                     entry.begin = *date;
                 } else if (!std::holds_alternative<std::monostate>(begin)) {
                     return;
@@ -349,12 +349,12 @@ void ReferenceLookups::buildRateTable() {
     }
 }
 
-double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rateCode,
+double ReferenceLookups::LookupRate(base::DateTime date, const std::string& rateCode,
                                     const std::string& activity, const std::string& employee) {
     if (rateCode.empty()) {
         return 0.0;
     }
-    const host::DateTime day = dateOnly(date);
+    const base::DateTime day = dateOnly(date);
     if (!m_rateTableBuilt) {
         buildRateTable();
     }
@@ -393,7 +393,7 @@ double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rate
         return chooseRate(candidates);
     }
     const auto cacheKey = std::make_tuple(rateCode, activity, employee,
-                                          static_cast<long>((day - host::kDayZero).count() / 86400));
+                                          static_cast<long>((day - base::kDayZero).count() / 86400));
     if (const auto known = m_rateAnswers.find(cacheKey); known != m_rateAnswers.end()) {
         return known->second;
     }
@@ -401,9 +401,9 @@ double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rate
         const auto rates = sortedRates();
         const std::string shortDate = registry::formatShortDate(day, m_context.regional);
         const std::string base =
-            "[Begin] <= " + host::filterQuoted(shortDate) + " and [Rate]=" + host::filterQuoted(rateCode);
-        const std::string a = " and [Activity]=" + host::filterQuoted(activity) + " ";
-        const std::string m = " and [Employee]=" + host::filterQuoted(employee) + " ";
+            "[Begin] <= " + base::filterQuoted(shortDate) + " and [Rate]=" + base::filterQuoted(rateCode);
+        const std::string a = " and [Activity]=" + base::filterQuoted(activity) + " ";
+        const std::string m = " and [Employee]=" + base::filterQuoted(employee) + " ";
         const std::string filters[4] = {
             base + a + m,
             base + a + " and [Employee]=\"\" ",
@@ -417,7 +417,7 @@ double ReferenceLookups::LookupRate(host::DateTime date, const std::string& rate
             try {
                 const auto item = rates->Find(filters[i]);
                 if (item) {
-                    candidates[i].begin = propertyDate(*item, "Begin").value_or(host::kDayZero);
+                    candidates[i].begin = propertyDate(*item, "Begin").value_or(base::kDayZero);
                     candidates[i].rate = rateFromAmount(propertyNumber(*item, "Amount"));
                 }
             } catch (const std::exception&) {
@@ -441,7 +441,7 @@ class Extraction {
 
     void clear() { m_writer.clear(); }
 
-    void copyFolder(std::string_view folderKey, host::DateTime begin, host::DateTime end, int selectedField,
+    void copyFolder(std::string_view folderKey, base::DateTime begin, base::DateTime end, int selectedField,
                     std::string_view selectedText) {
         std::shared_ptr<host::Items> items;
         try {
@@ -453,7 +453,7 @@ class Extraction {
         if (!items) {
             return;
         }
-        const host::DateTime afterEnd = end + std::chrono::days{1};
+        const base::DateTime afterEnd = end + std::chrono::days{1};
         const std::string filter =
             "([Start] < \"" + registry::formatShortDate(afterEnd, m_context.regional) +
             "\") and ([Start] > \"" +
@@ -503,8 +503,8 @@ class Extraction {
         bool expenses = false;
         std::string chosenType;
         std::string_view folderKey;
-        host::DateTime begin;
-        host::DateTime afterEnd;
+        base::DateTime begin;
+        base::DateTime afterEnd;
     };
 
     void countRead(const Walk& walk) {
@@ -513,7 +513,7 @@ class Extraction {
         }
     }
 
-    bool inPeriod(const Walk& walk, const std::optional<host::DateTime>& start) const {
+    bool inPeriod(const Walk& walk, const std::optional<base::DateTime>& start) const {
         return start && *start >= walk.begin && *start < walk.afterEnd;
     }
 
@@ -541,7 +541,7 @@ class Extraction {
         countRead(walk);
         try {
             const auto item = items.Item(index);
-            const std::optional<host::DateTime> start = item ? item->Start() : std::nullopt;
+            const std::optional<base::DateTime> start = item ? item->Start() : std::nullopt;
             if (!inPeriod(walk, start)) {
                 return;
             }
@@ -587,7 +587,7 @@ class Extraction {
         return field;
     }
 
-    void copyTimeEntry(host::DateTime start, std::int32_t durationMinutes) {
+    void copyTimeEntry(base::DateTime start, std::int32_t durationMinutes) {
         const ItemFields& fields = m_fields;
         TimeEntryRow row;
         row.start = start;
@@ -608,7 +608,7 @@ class Extraction {
         }
     }
 
-    void copyExpense(host::DateTime start, const std::string& chosenType) {
+    void copyExpense(base::DateTime start, const std::string& chosenType) {
         const ItemFields& fields = m_fields;
         ExpenseLineRow row;
         row.start = start;
@@ -650,7 +650,7 @@ class Extraction {
 
 }  // namespace
 
-ExtractionSummary ExtractItems(host::DateTime dateBegin, host::DateTime dateEnd, int estimate,
+ExtractionSummary ExtractItems(base::DateTime dateBegin, base::DateTime dateEnd, int estimate,
                                int selectedField, std::string_view selectedText,
                                const ExtractionContext& context) {
     ExtractionSummary summary;

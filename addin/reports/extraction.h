@@ -2,9 +2,9 @@
 // used expense line, with names, statuses and rates looked up in the reference folders.
 #pragma once
 
-#include "addin/host/datetime.h"
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 #include "addin/reports/extractionrules.h"
+#include "base/datetime.h"
 #include "platform/registry/regional.h"
 
 #include <array>
@@ -40,7 +40,7 @@ struct ExtractionSummary {
 };
 
 // Empties the working table and refills it in one transaction; never throws.
-ExtractionSummary ExtractItems(host::DateTime dateBegin, host::DateTime dateEnd, int estimate,
+ExtractionSummary ExtractItems(base::DateTime dateBegin, base::DateTime dateEnd, int estimate,
                                int selectedField, std::string_view selectedText,
                                const ExtractionContext& context);
 
@@ -57,14 +57,14 @@ class ReferenceLookups {
     // Only "Projects", "Employees", "Activities" and "ExpenseTypes" are served; nothing for other keys.
     std::optional<Reference> LookupReference(std::string_view folderKey, const std::string& code);
     std::string LookupProjectRate(const std::string& projectCode);
-    double LookupRate(host::DateTime date, const std::string& rateCode, const std::string& activity,
+    double LookupRate(base::DateTime date, const std::string& rateCode, const std::string& activity,
                       const std::string& employee);
 
   private:
     // A rate item as the lookup compares it, in lookup order (latest DateCompleted first).
     struct RateEntry {
         std::string rate, activity, employee;  // ASCII, lower case
-        std::optional<host::DateTime> begin;
+        std::optional<base::DateTime> begin;
         double amount = 0.0;  // the "Amount" field as a number
         std::shared_ptr<host::Item> item;
     };
@@ -93,6 +93,6 @@ class ReferenceLookups {
 std::string propertyText(host::Item& item, std::string_view name);
 double propertyNumber(host::Item& item, std::string_view name);
 bool propertyYesNo(host::Item& item, std::string_view name);
-std::optional<host::DateTime> propertyDate(host::Item& item, std::string_view name);
+std::optional<base::DateTime> propertyDate(host::Item& item, std::string_view name);
 
 }  // namespace horalux::reports

@@ -91,7 +91,7 @@ std::string cutPurpose(std::string_view text) {
 
 int chooseRate(const std::array<RateCandidate, 4>& candidates) {
     int best = -1;
-    host::DateTime bestDate = host::makeDateTime(1900, 1, 1);
+    base::DateTime bestDate = base::makeDateTime(1900, 1, 1);
     for (int i = 3; i >= 0; --i) {
         const RateCandidate& candidate = candidates[static_cast<std::size_t>(i)];
         if (candidate.rate >= 0 && candidate.begin >= bestDate) {

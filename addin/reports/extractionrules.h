@@ -2,7 +2,7 @@
 // display names from the "Name_Template" setting, cent rounding, purpose length and the choice of a rate.
 #pragma once
 
-#include "addin/host/datetime.h"
+#include "base/datetime.h"
 
 #include <array>
 #include <optional>
@@ -37,7 +37,7 @@ std::string cutPurpose(std::string_view text);
 
 // One of the four rate candidates: a rate item found for it, with its "Begin" date and its rate.
 struct RateCandidate {
-    host::DateTime begin{};
+    base::DateTime begin{};
     int rate = -1;  // -1: not found, or an amount that is no 16-bit integer
 };
 

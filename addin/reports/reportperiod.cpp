@@ -8,27 +8,27 @@ namespace horalux::reports {
 
 namespace {
 
-std::chrono::year_month_day dayOf(host::DateTime value) {
+std::chrono::year_month_day dayOf(base::DateTime value) {
     return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(value)};
 }
 
 }  // namespace
 
-std::pair<host::DateTime, host::DateTime> currentMonthPeriod(host::DateTime today) {
+std::pair<base::DateTime, base::DateTime> currentMonthPeriod(base::DateTime today) {
     const auto ymd = dayOf(today);
     const int year = static_cast<int>(ymd.year());
     const int month = static_cast<int>(static_cast<unsigned>(ymd.month()));
-    return {host::makeDateTime(year, month, 1), host::makeDateTime(year, month + 1, 0)};
+    return {base::makeDateTime(year, month, 1), base::makeDateTime(year, month + 1, 0)};
 }
 
-std::pair<host::DateTime, host::DateTime> lastFullMonthPeriod(host::DateTime today) {
+std::pair<base::DateTime, base::DateTime> lastFullMonthPeriod(base::DateTime today) {
     const auto ymd = dayOf(today);
     const int year = static_cast<int>(ymd.year());
     const int month = static_cast<int>(static_cast<unsigned>(ymd.month()));
-    return {host::makeDateTime(year, month - 1, 1), host::makeDateTime(year, month, 0)};
+    return {base::makeDateTime(year, month - 1, 1), base::makeDateTime(year, month, 0)};
 }
 
-std::optional<host::DateTime> parseIsoDate(std::string_view text) {
+std::optional<base::DateTime> parseIsoDate(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return std::nullopt;
     }
@@ -53,10 +53,10 @@ std::optional<host::DateTime> parseIsoDate(std::string_view text) {
     if (!ymd.ok()) {
         return std::nullopt;
     }
-    return host::makeDateTime(*year, *month, *day);
+    return base::makeDateTime(*year, *month, *day);
 }
 
-std::string formatIsoDate(host::DateTime value) {
+std::string formatIsoDate(base::DateTime value) {
     const auto ymd = dayOf(value);
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
@@ -64,7 +64,7 @@ std::string formatIsoDate(host::DateTime value) {
     return buffer;
 }
 
-std::string reportFileName(std::string_view reportName, host::DateTime begin, host::DateTime end) {
+std::string reportFileName(std::string_view reportName, base::DateTime begin, base::DateTime end) {
     constexpr std::size_t kMaxBytes = 120;
     std::string safe;
     for (const char ch : reportName) {

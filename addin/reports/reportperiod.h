@@ -2,7 +2,7 @@
 // written YYYY-MM-DD, and a file name made from the report name and period that any file system accepts.
 #pragma once
 
-#include "addin/host/datetime.h"
+#include "base/datetime.h"
 
 #include <optional>
 #include <string>
@@ -12,16 +12,16 @@
 namespace horalux::reports {
 
 // The first and the last day of the month `today` falls in (midnight each).
-std::pair<host::DateTime, host::DateTime> currentMonthPeriod(host::DateTime today);
+std::pair<base::DateTime, base::DateTime> currentMonthPeriod(base::DateTime today);
 // The first and last day of the month before the one `today` falls in.
-std::pair<host::DateTime, host::DateTime> lastFullMonthPeriod(host::DateTime today);
+std::pair<base::DateTime, base::DateTime> lastFullMonthPeriod(base::DateTime today);
 
 // "2004-03-05" (a real calendar date) as midnight of that day; nothing otherwise.
-std::optional<host::DateTime> parseIsoDate(std::string_view text);
-std::string formatIsoDate(host::DateTime value);
+std::optional<base::DateTime> parseIsoDate(std::string_view text);
+std::string formatIsoDate(base::DateTime value);
 
 // "Time_by_project_2004-03-01_2004-03-31.xlsx": separators, control and reserved characters and blanks
 // become "_", no leading dot or dash, at most 120 bytes before the extension (cut between characters).
-std::string reportFileName(std::string_view reportName, host::DateTime begin, host::DateTime end);
+std::string reportFileName(std::string_view reportName, base::DateTime begin, base::DateTime end);
 
 }  // namespace horalux::reports

@@ -2,8 +2,8 @@
 // the services it reaches the world through, so each can be replaced on its own.
 #pragma once
 
-#include "addin/host/datetime.h"
 #include "addin/host/spreadsheet.h"
+#include "base/datetime.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +14,8 @@
 namespace horalux::reports {
 
 struct ReportRequest {
-    host::DateTime dateBegin{};
-    host::DateTime dateEnd{};
+    base::DateTime dateBegin{};
+    base::DateTime dateEnd{};
     std::int64_t id = 0;
     std::string name;
     int estimate = 0;

@@ -48,9 +48,9 @@ host::CellValue cellValueFor(const host::DbValue& value, ColumnKind kind) {
     const double number = host::toNumber(value);
     switch (kind) {
         case ColumnKind::Date:
-            return host::fromDayCount(number);
+            return base::fromDayCount(number);
         case ColumnKind::Duration:
-            return host::DayFraction{number};
+            return base::DayFraction{number};
         default:
             return number;
     }

@@ -2,7 +2,7 @@
 // workbook preparation and item extraction from the profile's folders.
 #pragma once
 
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 #include "addin/reports/extraction.h"
 #include "addin/reports/reportrequest.h"
 

@@ -1,7 +1,7 @@
 // Preparing a report's workbook.
 #include "addin/reports/spreadsheetoutput.h"
 
-#include "addin/host/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@ namespace horalux::reports {
 
 namespace {
 
-using host::equalsIgnoreCase;
+using base::equalsIgnoreCase;
 
 // The entry of `folder` whose name equals `name` regardless of case; `name` itself when there is none.
 std::string entryIgnoringCase(const std::filesystem::path& folder, const std::string& name) {

@@ -2,8 +2,8 @@
 // names, and the anchor cell the generators write below.
 #pragma once
 
-#include "addin/host/datetime.h"
 #include "addin/host/spreadsheet.h"
+#include "base/datetime.h"
 
 #include <string>
 #include <string_view>
@@ -21,8 +21,8 @@ std::string templatePath(std::string_view templateField, std::string_view appPat
 
 struct WorkbookHeading {
     std::string reportName;
-    host::DateTime dateBegin;
-    host::DateTime dateEnd;
+    base::DateTime dateBegin;
+    base::DateTime dateEnd;
     std::string companyName;
     std::string address;
     std::string phoneFax;

@@ -39,8 +39,8 @@ void addReference(std::vector<host::DbValue>& values, std::size_t at, const Refe
 
 }  // namespace
 
-double dayCountOfDate(host::DateTime value) {
-    return host::toDayCount(std::chrono::floor<std::chrono::days>(value));
+double dayCountOfDate(base::DateTime value) {
+    return base::toDayCount(std::chrono::floor<std::chrono::days>(value));
 }
 
 WorkingTableWriter::WorkingTableWriter(host::Connection& tempDb)

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "addin/host/database.h"
-#include "addin/host/datetime.h"
+#include "base/datetime.h"
 
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ struct ReferenceField {
 };
 
 struct TimeEntryRow {
-    host::DateTime start{};  // only the date is kept
+    base::DateTime start{};  // only the date is kept
     ReferenceField project, activity, employee;
     int durationMinutes = 0;
     double amount = 0.0;  // rounded to cents by the caller's rules
@@ -28,7 +28,7 @@ struct TimeEntryRow {
 };
 
 struct ExpenseLineRow {
-    host::DateTime start{};
+    base::DateTime start{};
     ReferenceField project, expenseType, employee;
     double quantity = 0.0;
     double amount = 0.0;
@@ -53,6 +53,6 @@ class WorkingTableWriter {
 };
 
 // The day count of a date-time's date (time of day dropped).
-double dayCountOfDate(host::DateTime value);
+double dayCountOfDate(base::DateTime value);
 
 }  // namespace horalux::reports

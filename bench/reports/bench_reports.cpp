@@ -252,7 +252,7 @@ void BM_ExtractItemsOneYear(benchmark::State& state) {
     const reports::ExtractionContext context = extractionContext(at);
     reports::ExtractionSummary summary;
     for (auto _ : state) {
-        summary = reports::ExtractItems(host::makeDateTime(2004, 1, 1), host::makeDateTime(2004, 12, 31), 3,
+        summary = reports::ExtractItems(base::makeDateTime(2004, 1, 1), base::makeDateTime(2004, 12, 31), 3,
                                         0, "", context);
     }
     const long rows = summary.timeEntryRows + summary.expenseLineRows;
@@ -269,7 +269,7 @@ void BM_ExtractItemsOneYearWarm(benchmark::State& state) {
     StoreAtSize& at = storeAt(static_cast<int>(state.range(0)));
     const reports::ExtractionContext context = extractionContext(at);
     const auto year = [&context] {
-        return reports::ExtractItems(host::makeDateTime(2004, 1, 1), host::makeDateTime(2004, 12, 31), 3, 0,
+        return reports::ExtractItems(base::makeDateTime(2004, 1, 1), base::makeDateTime(2004, 12, 31), 3, 0,
                                      "", context);
     };
     reports::ExtractionSummary summary = year();
@@ -318,8 +318,8 @@ void BM_PlainReportWithExtraction(benchmark::State& state) {
     request.id = at.installation.plainReport();
     request.name = "Plain";
     request.estimate = 3;
-    request.dateBegin = host::makeDateTime(2004, 1, 1);
-    request.dateEnd = host::makeDateTime(2004, 12, 31);
+    request.dateBegin = base::makeDateTime(2004, 1, 1);
+    request.dateEnd = base::makeDateTime(2004, 12, 31);
     request.templateField = "time_by_project.xltx";
     reports::ReportServices services = engineOnlyServices(at.installation);
     const auto output = at.installation.folder() / "plain-with-extraction.xlsx";

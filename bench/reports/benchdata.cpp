@@ -32,7 +32,7 @@ void generateRows(const BenchScale& scale, const std::function<void(const report
                   const std::function<void(const reports::ExpenseLineRow&)>& expenseLine) {
     std::mt19937 random(20040301);
     auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
-    const host::DateTime yearStart = host::makeDateTime(2004, 1, 1);
+    const base::DateTime yearStart = base::makeDateTime(2004, 1, 1);
     for (int i = 0; i < scale.timeEntries; ++i) {
         reports::TimeEntryRow row;
         row.start = yearStart + std::chrono::days{pick(366)} + std::chrono::hours{8 + pick(9)};

@@ -5,8 +5,8 @@
 #include "addin/core/folderresolution.h"
 #include "addin/core/hostapplication.h"
 #include "addin/core/itemclasses.h"
+#include "platform/desktop/headless/headlessapplication.h"
 #include "platform/store/blankstore.h"
-#include "platform/store/headlessapplication.h"
 #include "platform/store/profile.h"
 
 #include <chrono>
@@ -17,7 +17,7 @@ namespace horalux::bench {
 
 struct BenchStore::Session {
     std::shared_ptr<store::StoreNameSpace> nameSpace;
-    std::shared_ptr<store::HeadlessApplication> app;
+    std::shared_ptr<desktop::HeadlessApplication> app;
 };
 
 namespace {
@@ -51,7 +51,7 @@ BenchStore::BenchStore(const std::filesystem::path& folder, const BenchScale& sc
     created.reset();
     m_session->nameSpace = std::make_shared<store::StoreNameSpace>(
         std::make_shared<store::MemoryProfileStorage>(std::vector<std::string>{path.string()}), options);
-    m_session->app = std::make_shared<store::HeadlessApplication>(m_session->nameSpace);
+    m_session->app = std::make_shared<desktop::HeadlessApplication>(m_session->nameSpace);
     core::setHostApplication(m_session->app);
 
     auto transaction = m_session->nameSpace->stores().front()->transaction();
@@ -85,10 +85,10 @@ BenchStore::BenchStore(const std::filesystem::path& folder, const BenchScale& sc
                   true)
             ->Save();
     }
-    const host::DateTime yearStart = host::makeDateTime(2004, 1, 1);
+    const base::DateTime yearStart = base::makeDateTime(2004, 1, 1);
     for (int r = 0; r < scale.rateItems; ++r) {
         auto item = core::GetFolder("RatesData")->Items()->Add(core::kRatesDataClass);
-        const host::DateTime begin = host::makeDateTime(2003, 1, 1) + std::chrono::days{pick(700)};
+        const base::DateTime begin = base::makeDateTime(2003, 1, 1) + std::chrono::days{pick(700)};
         item->UserProperties()->Add("Begin", host::PropertyType::Date)->setValue(begin);
         setNumber(*item, "Amount", 40 + pick(100));
         setText(*item, "Rate", code('R', r % kRateCodes));

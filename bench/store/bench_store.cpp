@@ -18,12 +18,12 @@ using namespace horalux;
 constexpr int kItems = 100000;
 constexpr int kItemsPerDay = 100;
 
-host::DateTime startOf(int i) {
-    return host::makeDateTime(2020, 1, 1 + i / kItemsPerDay, 8, i % kItemsPerDay);
+base::DateTime startOf(int i) {
+    return base::makeDateTime(2020, 1, 1 + i / kItemsPerDay, 8, i % kItemsPerDay);
 }
 
 std::string isoDay(int day) {
-    const auto t = std::chrono::floor<std::chrono::days>(host::makeDateTime(2020, 1, 1 + day));
+    const auto t = std::chrono::floor<std::chrono::days>(base::makeDateTime(2020, 1, 1 + day));
     const std::chrono::year_month_day ymd{t};
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
@@ -219,8 +219,8 @@ void BM_RestrictDateRange_BareSqlite(benchmark::State& state) {
     sqlite3_stmt* s =
         fixture().prepare("SELECT id, start, subject FROM items WHERE start >= ? AND start < ?");
     const int days = static_cast<int>(state.range(0));
-    const auto from = host::makeDateTime(2020, 1, 1 + 300).time_since_epoch().count();
-    const auto to = host::makeDateTime(2020, 1, 1 + 300 + days).time_since_epoch().count();
+    const auto from = base::makeDateTime(2020, 1, 1 + 300).time_since_epoch().count();
+    const auto to = base::makeDateTime(2020, 1, 1 + 300 + days).time_since_epoch().count();
     for (auto _ : state) {
         sqlite3_bind_int64(s, 1, from);
         sqlite3_bind_int64(s, 2, to);

@@ -89,7 +89,7 @@ std::filesystem::path makeTemplate(const std::filesystem::path& folder) {
 }
 
 struct RowValues {
-    host::DateTime date;
+    base::DateTime date;
     std::string employee;
     std::string project;
     std::string activity;
@@ -100,7 +100,7 @@ struct RowValues {
 };
 
 RowValues rowValues(int i) {
-    return {host::makeDateTime(2024, 1, 1 + i % 365, 9),
+    return {base::makeDateTime(2024, 1, 1 + i % 365, 9),
             "E" + std::to_string(i % 17),
             "P" + std::to_string(i % 50),
             "Activity " + std::to_string(i % 7),
@@ -121,7 +121,7 @@ void runEngine(const std::filesystem::path& templ, const std::filesystem::path& 
     for (int n = 1; n <= rows; ++n) {
         const RowValues v = rowValues(n);
         const host::CellValue cells[kColumns] = {v.date,     v.employee,    v.project,
-                                                 v.activity, v.description, host::DayFraction{v.hours},
+                                                 v.activity, v.description, base::DayFraction{v.hours},
                                                  v.amount,   v.rate};
         for (int c = 0; c < kColumns; ++c) {
             app.setValue(n + 1, c + 1, cells[c]);
@@ -159,7 +159,7 @@ void runXlsxwriter(const std::filesystem::path& out, int rows) {
     for (int n = 1; n <= rows; ++n) {
         const RowValues v = rowValues(n);
         const auto row = static_cast<lxw_row_t>(2 + n);
-        worksheet_write_number(sheet, row, 0, host::toDayCount(v.date), date);
+        worksheet_write_number(sheet, row, 0, base::toDayCount(v.date), date);
         worksheet_write_string(sheet, row, 1, v.employee.c_str(), nullptr);
         worksheet_write_string(sheet, row, 2, v.project.c_str(), nullptr);
         worksheet_write_string(sheet, row, 3, v.activity.c_str(), nullptr);

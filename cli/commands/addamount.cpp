@@ -19,7 +19,7 @@ struct AmountOptions {
 };
 
 void addAmount(const AmountOptions& o, bool rate) {
-    const host::DateTime begin = parseCliDate(o.begin, "--begin");
+    const base::DateTime begin = parseCliDate(o.begin, "--begin");
     const double amount = parseCliNumber(o.amount, "--amount");
     StoreSession session;
     if (rate) {

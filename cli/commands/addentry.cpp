@@ -76,7 +76,7 @@ ExpenseLine parseLine(const std::string& text) {
 }
 
 void addExpense(const ExpenseOptions& o) {
-    const host::DateTime date = parseCliDate(o.date, "--date");
+    const base::DateTime date = parseCliDate(o.date, "--date");
     if (o.lines.empty() || o.lines.size() > static_cast<std::size_t>(core::kExpenseLines)) {
         throw CommandError("an expense has one to ten --line options", 2);
     }
@@ -118,7 +118,7 @@ std::string currentClockTime() {
 }
 
 void addTime(const TimeOptions& o) {
-    const host::DateTime date = parseCliDate(o.date, "--date");
+    const base::DateTime date = parseCliDate(o.date, "--date");
     StoreSession session;
     std::string start = orDefault(o.start, "Default_StartTime");
     if (start.empty() || start == "none") {

@@ -24,7 +24,7 @@ void addReference(std::string_view key, std::string_view messageClass, const Ref
     }
     session.checkReference("Rates", "rate", o.rate, o.force);
     auto folder = session.folder(key);
-    if (folder->Items()->Find("[Mileage] = " + host::filterQuoted(o.code))) {
+    if (folder->Items()->Find("[Mileage] = " + base::filterQuoted(o.code))) {
         throw CommandError("\"" + o.code + "\" is already in the list of " + std::string(key));
     }
     auto item = folder->Items()->Add(messageClass);

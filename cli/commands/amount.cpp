@@ -26,7 +26,7 @@ void registerAmountCommand(CLI::App& app) {
     command->add_option("--project", q->project, "The project code");
     command->add_option("--employee", q->employee, "The employee code");
     command->callback([q] {
-        const host::DateTime day = parseCliDate(q->date, "--date");
+        const base::DateTime day = parseCliDate(q->date, "--date");
         const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(day)};
         StoreSession session;
         double amount = 0.0;

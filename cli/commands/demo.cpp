@@ -79,7 +79,7 @@ void registerDemoCommand(CLI::App& app) {
         const InstallationReport installation = installApplication(root / "app");
         writeCompanySettings();
         makeDemoStore(root / "horalux.pst");
-        const host::DateTime today = localNow();
+        const base::DateTime today = localNow();
         DemoCounts counts;
         {
             StoreSession session;

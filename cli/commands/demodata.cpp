@@ -88,7 +88,7 @@ class DemoWriter {
         item->Save();
     }
 
-    void dated(std::string_view key, std::string_view messageClass, host::DateTime begin,
+    void dated(std::string_view key, std::string_view messageClass, base::DateTime begin,
                const Properties& fields) {
         Properties all = fields;
         all.emplace_back("Begin", begin);
@@ -101,7 +101,7 @@ class DemoWriter {
 
 }  // namespace
 
-DemoCounts fillDemoStore(host::DateTime today) {
+DemoCounts fillDemoStore(base::DateTime today) {
     DemoCounts counts;
     DemoWriter writer;
     std::mt19937 random(7);
@@ -109,8 +109,8 @@ DemoCounts fillDemoStore(host::DateTime today) {
 
     const auto [thisMonth, thisMonthEnd] = reports::currentMonthPeriod(today);
     (void)thisMonthEnd;
-    const host::DateTime firstDay = reports::lastFullMonthPeriod(thisMonth - std::chrono::days{40}).first;
-    const host::DateTime middleMonth = reports::lastFullMonthPeriod(thisMonth - std::chrono::days{1}).first;
+    const base::DateTime firstDay = reports::lastFullMonthPeriod(thisMonth - std::chrono::days{40}).first;
+    const base::DateTime middleMonth = reports::lastFullMonthPeriod(thisMonth - std::chrono::days{1}).first;
 
     for (const Named& e : kEmployees) {
         writer.reference("Employees", core::kEmployeeClass, e.code, e.name, std::string(e.code) != "E12");
@@ -140,10 +140,10 @@ DemoCounts fillDemoStore(host::DateTime today) {
 
     // Hourly rates, with a rise from the middle month on, a cheaper rate for meetings and a senior rate.
     // Of the rates in force the latest beginning wins, so the special rates begin with the rise.
-    const host::DateTime longAgo = host::makeDateTime(2000, 1, 1);
+    const base::DateTime longAgo = base::makeDateTime(2000, 1, 1);
     const struct {
         const char* rate;
-        host::DateTime begin;
+        base::DateTime begin;
         double amount;
         const char* activity;
         const char* employee;
@@ -163,7 +163,7 @@ DemoCounts fillDemoStore(host::DateTime today) {
         ++counts.rateItems;
     }
     // Amounts per unit of the expense types, a hotel price change in the middle month.
-    std::map<std::string, std::vector<std::pair<host::DateTime, double>>> unitAmounts = {
+    std::map<std::string, std::vector<std::pair<base::DateTime, double>>> unitAmounts = {
         {"TRAVEL", {{longAgo, 80}}}, {"HOTEL", {{longAgo, 110}, {middleMonth, 125}}},
         {"MEAL", {{longAgo, 25}}},   {"KM", {{longAgo, 1}}},
         {"TAXI", {{longAgo, 30}}},   {"MAT", {{longAgo, 40}}}};
@@ -177,7 +177,7 @@ DemoCounts fillDemoStore(host::DateTime today) {
             ++counts.expenseTypeAmounts;
         }
     }
-    auto unitAmount = [&unitAmounts](const std::string& type, host::DateTime day) {
+    auto unitAmount = [&unitAmounts](const std::string& type, base::DateTime day) {
         double amount = 0;
         for (const auto& [begin, value] : unitAmounts.at(type)) {
             if (begin <= day) {
@@ -189,7 +189,7 @@ DemoCounts fillDemoStore(host::DateTime today) {
 
     // Working days of three months: each active employee books two or three entries a day on the
     // projects of their team.
-    for (host::DateTime day = firstDay; day < thisMonth; day += std::chrono::days{1}) {
+    for (base::DateTime day = firstDay; day < thisMonth; day += std::chrono::days{1}) {
         const std::chrono::weekday weekday{std::chrono::floor<std::chrono::days>(day)};
         if (weekday == std::chrono::Saturday || weekday == std::chrono::Sunday) {
             continue;

@@ -2,7 +2,7 @@
 // types with dated amounts, and three months of time entries and expenses ending with the last full month.
 #pragma once
 
-#include "addin/host/datetime.h"
+#include "base/datetime.h"
 
 #include <string>
 
@@ -20,6 +20,6 @@ struct DemoCounts {
 
 // Fills the folders of the host application's stores (core::GetFolder) with the demo data, dated so that
 // the three months before `today`'s month are covered. Deterministic for a given `today`.
-DemoCounts fillDemoStore(host::DateTime today);
+DemoCounts fillDemoStore(base::DateTime today);
 
 }  // namespace horalux::cli

@@ -25,7 +25,7 @@ std::string text(host::Item& item, std::string_view name) {
     if (const auto* b = std::get_if<bool>(&value)) {
         return *b ? "1" : "0";
     }
-    if (const auto* d = std::get_if<host::DateTime>(&value)) {
+    if (const auto* d = std::get_if<base::DateTime>(&value)) {
         return isoDate(*d);
     }
     return "";
@@ -104,7 +104,7 @@ void list(const ListOptions& o) {
     if (period && !entries && !dated) {
         throw CommandError("--from and --to apply to entries and dated amounts only", 2);
     }
-    std::optional<host::DateTime> from, to;
+    std::optional<base::DateTime> from, to;
     if (!o.from.empty()) {
         from = parseCliDate(o.from, "--from");
     }
@@ -117,11 +117,11 @@ void list(const ListOptions& o) {
     items->Sort(entries ? "[Start]" : (dated ? "[Begin]" : "[Mileage]"), false);
     std::string filter;
     if (from) {
-        filter = field + " >= " + host::filterQuoted(registry::formatShortDate(*from, session.regional()));
+        filter = field + " >= " + base::filterQuoted(registry::formatShortDate(*from, session.regional()));
     }
     if (to) {
         filter += (filter.empty() ? "" : " and ") + field + " < " +
-                  host::filterQuoted(registry::formatShortDate(*to, session.regional()));
+                  base::filterQuoted(registry::formatShortDate(*to, session.regional()));
     }
     if (!filter.empty()) {
         items = items->Restrict(filter);

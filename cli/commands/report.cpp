@@ -47,7 +47,7 @@ reports::ReportDefinition findReport(const std::string& appPath, const ReportArg
     throw CommandError(fmt::format("there is no report named \"{}\" (see `horalux reports`)", args.name));
 }
 
-host::DateTime dateArgument(const std::string& text, const char* option, host::DateTime fallback) {
+base::DateTime dateArgument(const std::string& text, const char* option, base::DateTime fallback) {
     if (text.empty()) {
         return fallback;
     }

@@ -47,7 +47,7 @@ std::string narrowingText(const ReportRun& run, StoreSession& session) {
     }
     const std::string code =
         run.select.find(" (") == std::string::npos ? run.select : run.select.substr(0, run.select.find(" ("));
-    const auto item = session.folder(folderKey)->Items()->Find("[Mileage] = " + host::filterQuoted(code));
+    const auto item = session.folder(folderKey)->Items()->Find("[Mileage] = " + base::filterQuoted(code));
     if (!item) {
         throw CommandError(fmt::format("--select {}: there is no such code in {}", run.select, folderKey), 2);
     }
@@ -108,11 +108,11 @@ std::string runReportForUser(const ReportRun& run) {
     return outcome.writtenFile;
 }
 
-host::DateTime localNow() {
+base::DateTime localNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return host::makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+    return base::makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                               local.tm_min, local.tm_sec);
 }
 

@@ -2,9 +2,9 @@
 // warnings for skipped steps, and an error that says what failed. Shared by `report` and `demo`.
 #pragma once
 
-#include "addin/host/datetime.h"
 #include "addin/reports/createreport.h"
 #include "addin/reports/reportdefinition.h"
+#include "base/datetime.h"
 
 #include <string>
 
@@ -12,8 +12,8 @@ namespace horalux::cli {
 
 struct ReportRun {
     reports::ReportDefinition report;
-    host::DateTime begin{};
-    host::DateTime end{};
+    base::DateTime begin{};
+    base::DateTime end{};
     std::string select;  // "", "All", a code or "CODE (Name)"
     std::string output;  // empty: a name made from the report name and period, in the current folder
 };
@@ -22,6 +22,6 @@ struct ReportRun {
 std::string runReportForUser(const ReportRun& run);
 
 // The local wall-clock time now.
-host::DateTime localNow();
+base::DateTime localNow();
 
 }  // namespace horalux::cli

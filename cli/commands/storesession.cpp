@@ -27,7 +27,7 @@ StoreSession::StoreSession() : m_regional(registry::currentRegionalSettings()) {
                                ? "the profile lists no store; add one with: horalux profile add FILE"
                                : "none of the profile's stores can be opened");
     }
-    m_app = std::make_shared<store::HeadlessApplication>(m_nameSpace);
+    m_app = std::make_shared<desktop::HeadlessApplication>(m_nameSpace);
     core::setHostApplication(m_app);
 }
 
@@ -54,13 +54,13 @@ void StoreSession::checkReference(std::string_view key, std::string_view what, s
     if (code.empty() || force) {
         return;
     }
-    if (!folder(key)->Items()->Find("[Mileage] = " + host::filterQuoted(code))) {
+    if (!folder(key)->Items()->Find("[Mileage] = " + base::filterQuoted(code))) {
         throw CommandError(std::string(what) + " \"" + std::string(code) + "\" is not in the list of " +
                            std::string(key) + " (add it first, or use --force to record it anyway)");
     }
 }
 
-host::DateTime parseCliDate(std::string_view text, std::string_view what) {
+base::DateTime parseCliDate(std::string_view text, std::string_view what) {
     int year = 0, month = 0, day = 0;
     const bool shape = text.size() == 10 && text[4] == '-' && text[7] == '-';
     const auto number = [&](std::size_t from, std::size_t length, int& out) {
@@ -75,7 +75,7 @@ host::DateTime parseCliDate(std::string_view text, std::string_view what) {
         throw CommandError(
             std::string(what) + ": \"" + std::string(text) + "\" is not a date of the form YYYY-MM-DD", 2);
     }
-    return host::makeDateTime(year, month, day);
+    return base::makeDateTime(year, month, day);
 }
 
 int parseCliTime(std::string_view text, std::string_view what) {
@@ -120,7 +120,7 @@ bool parseCliYesNo(std::string_view text, std::string_view what) {
                        2);
 }
 
-std::string isoDate(host::DateTime t) {
+std::string isoDate(base::DateTime t) {
     const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(t)};
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
@@ -128,7 +128,7 @@ std::string isoDate(host::DateTime t) {
     return text;
 }
 
-std::string clockTime(host::DateTime t) {
+std::string clockTime(base::DateTime t) {
     const auto minutes =
         std::chrono::duration_cast<std::chrono::minutes>(t - std::chrono::floor<std::chrono::days>(t));
     char text[8];

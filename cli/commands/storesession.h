@@ -3,12 +3,12 @@
 // line's fixed forms of dates (YYYY-MM-DD), times (H:MM) and numbers ("." or ",").
 #pragma once
 
-#include "addin/host/filtertext.h"
+#include "base/filtertext.h"
 
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 #include "cli/command.h"
+#include "platform/desktop/headless/headlessapplication.h"
 #include "platform/registry/regional.h"
-#include "platform/store/headlessapplication.h"
 #include "platform/store/profile.h"
 
 #include <memory>
@@ -36,17 +36,17 @@ class StoreSession {
   private:
     registry::RegionalSettings m_regional;
     std::shared_ptr<store::StoreNameSpace> m_nameSpace;
-    std::shared_ptr<store::HeadlessApplication> m_app;
+    std::shared_ptr<desktop::HeadlessApplication> m_app;
 };
 
-host::DateTime parseCliDate(std::string_view text, std::string_view what);
+base::DateTime parseCliDate(std::string_view text, std::string_view what);
 // Minutes since midnight of "H:MM".
 int parseCliTime(std::string_view text, std::string_view what);
 double parseCliNumber(std::string_view text, std::string_view what);
 bool parseCliYesNo(std::string_view text, std::string_view what);
 
-std::string isoDate(host::DateTime t);
-std::string clockTime(host::DateTime t);
+std::string isoDate(base::DateTime t);
+std::string clockTime(base::DateTime t);
 std::string plainNumber(double value);
 
 }  // namespace horalux::cli

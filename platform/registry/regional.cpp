@@ -79,7 +79,7 @@ struct Broken {
     int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0;
 };
 
-Broken breakDown(host::DateTime value) {
+Broken breakDown(base::DateTime value) {
     const local_days day = floor<days>(value);
     const year_month_day ymd{day};
     const auto inDay = value - day;
@@ -129,7 +129,7 @@ std::string formatToken(const PatternToken& token, const Broken& b) {
     }
 }
 
-std::string formatByPattern(host::DateTime value, std::string_view pattern) {
+std::string formatByPattern(base::DateTime value, std::string_view pattern) {
     const Broken b = breakDown(value);
     std::string out;
     for (const PatternToken& token : tokenize(pattern)) {
@@ -444,15 +444,15 @@ std::string formatGeneralNumber(double value, const RegionalSettings& settings) 
     return text + exponent;
 }
 
-std::string formatShortDate(host::DateTime value, const RegionalSettings& settings) {
+std::string formatShortDate(base::DateTime value, const RegionalSettings& settings) {
     return formatByPattern(value, settings.shortDate);
 }
 
-std::string formatTime(host::DateTime value, const RegionalSettings& settings) {
+std::string formatTime(base::DateTime value, const RegionalSettings& settings) {
     return formatByPattern(value, settings.timeFormat);
 }
 
-std::optional<host::DateTime> parseShortDate(std::string_view text, const RegionalSettings& settings) {
+std::optional<base::DateTime> parseShortDate(std::string_view text, const RegionalSettings& settings) {
     Cursor in(text);
     in.skipBlanks();
     int fields[3] = {0, 0, 0};
@@ -499,7 +499,7 @@ std::optional<host::DateTime> parseShortDate(std::string_view text, const Region
     if (year < 1 || year > 9999 || !ymd.ok()) {
         return std::nullopt;
     }
-    host::DateTime result = local_days{ymd};
+    base::DateTime result = local_days{ymd};
     in.consume('.');  // "13.12.2026." as some locales write it
     in.skipBlanks();
     if (!in.atEnd()) {

@@ -2,7 +2,7 @@
 // numbers, dates and times are written and read "as the user's regional settings say".
 #pragma once
 
-#include "addin/host/datetime.h"
+#include "base/datetime.h"
 
 #include <optional>
 #include <string>
@@ -35,13 +35,13 @@ std::string patternFromStrftime(std::string_view format);
 // before the separator for values below 1, "-" for negatives; at most 15 significant digits.
 std::string formatGeneralNumber(double value, const RegionalSettings& settings);
 
-std::string formatShortDate(host::DateTime value, const RegionalSettings& settings);
-std::string formatTime(host::DateTime value, const RegionalSettings& settings);
+std::string formatShortDate(base::DateTime value, const RegionalSettings& settings);
+std::string formatTime(base::DateTime value, const RegionalSettings& settings);
 
 // Reads a date written in the short date pattern's field order (any of "/ - . ," or blanks between the
 // fields; month names where the pattern has them; two-digit years 00-29 as 20xx, 30-99 as 19xx; a first
 // field of four digits is read as year-month-day). A time may follow ("9:30", "9:30:15", "2:05 PM"); a
 // date alone means midnight. Nothing when the text is not such a date.
-std::optional<host::DateTime> parseShortDate(std::string_view text, const RegionalSettings& settings);
+std::optional<base::DateTime> parseShortDate(std::string_view text, const RegionalSettings& settings);
 
 }  // namespace horalux::registry

@@ -2,7 +2,7 @@
 // with " or ' (the quote doubled stands for itself), and a bare number is accepted as a value.
 #include "platform/store/filter.h"
 
-#include "addin/host/text.h"
+#include "base/text.h"
 
 #include <cctype>
 
@@ -17,7 +17,7 @@ struct Token {
     CompareOp op = CompareOp::Equal;
 };
 
-using host::equalsIgnoreCase;
+using base::equalsIgnoreCase;
 
 class Lexer {
   public:

@@ -116,7 +116,7 @@ Scalar convert(const host::PropertyValue& value, PropertyType type) {
             }
             return s;
         case PropertyType::Date:
-            if (const auto* date = std::get_if<host::DateTime>(&value)) {
+            if (const auto* date = std::get_if<base::DateTime>(&value)) {
                 s.date = date->time_since_epoch().count();
             }
             return s;

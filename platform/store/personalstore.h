@@ -2,7 +2,7 @@
 // its root folder through the object model, and group writes into one transaction.
 #pragma once
 
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 #include "platform/store/storeerror.h"
 #include "platform/store/storeoptions.h"
 

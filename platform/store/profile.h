@@ -2,7 +2,7 @@
 // that is missing or is not a store is skipped and reported, and stays listed: it is never recreated.
 #pragma once
 
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 #include "platform/store/personalstore.h"
 
 #include <memory>

@@ -2,9 +2,9 @@
 // and the object model classes work on them in memory until Save.
 #pragma once
 
-#include "addin/host/text.h"
+#include "base/text.h"
 
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 
 #include <cstdint>
 #include <optional>
@@ -46,22 +46,22 @@ struct FolderRecord {
 
 // Folder and user field names compare case-insensitively (ASCII letters).
 inline bool sameName(std::string_view a, std::string_view b) {
-    return host::equalsIgnoreCase(a, b);
+    return base::equalsIgnoreCase(a, b);
 }
-using host::foldCase;
+using base::foldCase;
 
-inline std::optional<std::int64_t> toSeconds(std::optional<host::DateTime> t) {
+inline std::optional<std::int64_t> toSeconds(std::optional<base::DateTime> t) {
     if (!t) {
         return std::nullopt;
     }
     return t->time_since_epoch().count();
 }
 
-inline std::optional<host::DateTime> fromSeconds(std::optional<std::int64_t> s) {
+inline std::optional<base::DateTime> fromSeconds(std::optional<std::int64_t> s) {
     if (!s) {
         return std::nullopt;
     }
-    return host::DateTime{std::chrono::seconds{*s}};
+    return base::DateTime{std::chrono::seconds{*s}};
 }
 
 }  // namespace horalux::store::detail

@@ -115,7 +115,7 @@ void bindPropertyValue(sqlite3_stmt* s, int i, const host::PropertyValue& value)
         sqlite3_bind_double(s, i, *number);
     } else if (const auto* yes = std::get_if<bool>(&value)) {
         sqlite3_bind_int(s, i, *yes ? 1 : 0);
-    } else if (const auto* date = std::get_if<host::DateTime>(&value)) {
+    } else if (const auto* date = std::get_if<base::DateTime>(&value)) {
         sqlite3_bind_int64(s, i, date->time_since_epoch().count());
     } else {
         sqlite3_bind_null(s, i);
@@ -134,7 +134,7 @@ host::PropertyValue columnPropertyValue(sqlite3_stmt* s, int i, host::PropertyTy
         case host::PropertyType::YesNo:
             return sqlite3_column_int(s, i) != 0;
         case host::PropertyType::Date:
-            return host::DateTime{std::chrono::seconds{sqlite3_column_int64(s, i)}};
+            return base::DateTime{std::chrono::seconds{sqlite3_column_int64(s, i)}};
     }
     return std::monostate{};
 }

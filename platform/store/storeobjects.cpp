@@ -67,7 +67,7 @@ PropertyValue convertForStore(const PropertyValue& value, PropertyType type, std
             }
             throw mismatch();
         case PropertyType::Date:
-            if (std::holds_alternative<host::DateTime>(value)) {
+            if (std::holds_alternative<base::DateTime>(value)) {
                 return value;
             }
             throw mismatch();
@@ -147,8 +147,8 @@ class StoreItem : public host::Item, public std::enable_shared_from_this<StoreIt
     std::int32_t Class() const override { return host::kJournalItemClass; }
     std::string MessageClass() const override { return r().messageClass; }
     void setMessageClass(std::string_view value) override { w().messageClass = value; }
-    std::optional<host::DateTime> Start() const override { return fromSeconds(r().start); }
-    void setStart(std::optional<host::DateTime> value) override { w().start = toSeconds(value); }
+    std::optional<base::DateTime> Start() const override { return fromSeconds(r().start); }
+    void setStart(std::optional<base::DateTime> value) override { w().start = toSeconds(value); }
     std::int32_t Duration() const override { return r().duration; }
     void setDuration(std::int32_t minutes) override { w().duration = minutes; }
     std::string Subject() const override { return r().subject; }
@@ -157,8 +157,8 @@ class StoreItem : public host::Item, public std::enable_shared_from_this<StoreIt
     void setMileage(std::string_view value) override { w().mileage = value; }
     std::string Role() const override { return r().role; }
     void setRole(std::string_view value) override { w().role = value; }
-    std::optional<host::DateTime> DateCompleted() const override { return fromSeconds(r().dateCompleted); }
-    void setDateCompleted(std::optional<host::DateTime> value) override {
+    std::optional<base::DateTime> DateCompleted() const override { return fromSeconds(r().dateCompleted); }
+    void setDateCompleted(std::optional<base::DateTime> value) override {
         w().dateCompleted = toSeconds(value);
     }
     std::shared_ptr<host::UserProperties> UserProperties() override {

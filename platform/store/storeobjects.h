@@ -2,7 +2,7 @@
 // fields, working on a StoreCore. Items are edited in memory and written by Save.
 #pragma once
 
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 #include "platform/store/storecore.h"
 
 #include <memory>

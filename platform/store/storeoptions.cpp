@@ -29,7 +29,7 @@ bool expect(std::string_view text, std::size_t& pos, char c) {
 
 }  // namespace
 
-std::optional<host::DateTime> parseIsoDate(std::string_view text) {
+std::optional<base::DateTime> parseIsoDate(std::string_view text) {
     std::size_t pos = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!readInt(text, pos, 4, 4, year) || !expect(text, pos, '-') || !readInt(text, pos, 1, 2, month) ||
@@ -54,7 +54,7 @@ std::optional<host::DateTime> parseIsoDate(std::string_view text) {
     if (!ymd.ok() || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
     }
-    return host::makeDateTime(year, month, day, hour, minute, second);
+    return base::makeDateTime(year, month, day, hour, minute, second);
 }
 
 }  // namespace horalux::store

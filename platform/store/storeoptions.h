@@ -2,7 +2,7 @@
 // Injected so that tests fix the short date format and the decimal separator.
 #pragma once
 
-#include "addin/host/datetime.h"
+#include "base/datetime.h"
 
 #include <memory>
 
@@ -17,10 +17,10 @@ class Item;
 
 namespace horalux::store {
 
-using DateParser = std::function<std::optional<host::DateTime>(std::string_view)>;
+using DateParser = std::function<std::optional<base::DateTime>(std::string_view)>;
 
 // "YYYY-MM-DD", optionally followed by " H:MM" or " H:MM:SS"; anything else gives none.
-std::optional<host::DateTime> parseIsoDate(std::string_view text);
+std::optional<base::DateTime> parseIsoDate(std::string_view text);
 
 struct StoreOptions {
     // Reads the date values of filters (the user's short date format); a date alone means midnight.

@@ -1,7 +1,7 @@
 // A1 cell addresses: column letters, cell names and references ("$B$3", "A1:C4", "A:C", "2:5").
 #pragma once
 
-#include "addin/host/text.h"
+#include "base/text.h"
 
 #include <cstdint>
 #include <optional>
@@ -47,6 +47,6 @@ std::string formatReference(const Reference& ref);
 
 // Sheet name as it must appear before "!" in a formula: quoted when it is not a plain name.
 std::string quoteSheetName(std::string_view name);
-using host::equalsIgnoreCase;
+using base::equalsIgnoreCase;
 
 }  // namespace horalux::workbook

@@ -185,8 +185,8 @@ void Workbook::setValue(CellPos pos, const host::CellValue& value) {
     } else if (const auto* b = std::get_if<bool>(&value)) {
         type = CellType::Boolean;
         number = *b ? 1.0 : 0.0;
-    } else if (const auto* t = std::get_if<host::DateTime>(&value)) {
-        const double days = host::toDayCount(*t);
+    } else if (const auto* t = std::get_if<base::DateTime>(&value)) {
+        const double days = base::toDayCount(*t);
         if (days < 1.0) {
             number = days;  // a time of day alone
         } else if (m->is1904) {
@@ -203,7 +203,7 @@ void Workbook::setValue(CellPos pos, const host::CellValue& value) {
         }
         type = CellType::Number;
         dateFormat = days < 1.0 ? 20 : (number == std::floor(number) ? 14 : 22);
-    } else if (const auto* f = std::get_if<host::DayFraction>(&value)) {
+    } else if (const auto* f = std::get_if<base::DayFraction>(&value)) {
         if (!std::isfinite(f->days)) {
             throw WorkbookError("a cell cannot hold an infinite or undefined duration");
         }

@@ -2,7 +2,7 @@
 // of one open workbook. Shared by the engine's source files only.
 #pragma once
 
-#include "addin/host/text.h"
+#include "base/text.h"
 #include "platform/workbook/axis.h"
 #include "platform/workbook/formula.h"
 #include "platform/workbook/workbook.h"
@@ -131,7 +131,7 @@ inline bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-using host::containsIgnoreCase;
+using base::containsIgnoreCase;
 
 inline void appendNumber(std::string& out, double value) {
     char buffer[32];

@@ -48,7 +48,7 @@ TEST_F(ReportCommandTest, DemoWritesTwoReportsOfTheLastFullMonthAndKeepsItsSetti
         EXPECT_EQ(file.filename().string(), reports::reportFileName(expected[i].first, begin, end));
         const auto book = workbook::Workbook::open(file);
         EXPECT_EQ(book->cell(CellPos{1, 1}).text, expected[i].first);
-        EXPECT_EQ(book->cell(CellPos{2, 2}).number, host::toDayCount(begin));
+        EXPECT_EQ(book->cell(CellPos{2, 2}).number, base::toDayCount(begin));
         EXPECT_EQ(book->cell(CellPos{6, 1}).text, expected[i].second);
         EXPECT_EQ(book->cell(CellPos{7, 1}).text, "P101");  // the first project's row
     }

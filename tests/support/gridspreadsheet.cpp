@@ -174,14 +174,14 @@ std::string GridSpreadsheet::text(const Sheet& sheet, const std::string& referen
     if (const auto* b = std::get_if<bool>(&cell.value)) {
         return *b ? "TRUE" : "FALSE";
     }
-    if (const auto* t = std::get_if<host::DateTime>(&cell.value)) {
+    if (const auto* t = std::get_if<base::DateTime>(&cell.value)) {
         const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(*t)};
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(day.year()),
                       static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
         return buffer;
     }
-    if (const auto* f = std::get_if<host::DayFraction>(&cell.value)) {
+    if (const auto* f = std::get_if<base::DayFraction>(&cell.value)) {
         const long minutes = std::lround(f->days * 1440.0);
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%ld:%02ld", minutes / 60, minutes % 60);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "addin/core/hostapplication.h"
+#include "platform/desktop/headless/headlessapplication.h"
 #include "platform/registry/regional.h"
-#include "platform/store/headlessapplication.h"
 #include "platform/store/profile.h"
 #include "tests/support/registryenvironment.h"
 #include "tests/support/storefixture.h"
@@ -51,10 +51,10 @@ class HostFixture {
     }
 
     // Opens the profile and makes its application the process-wide host application.
-    std::shared_ptr<store::HeadlessApplication> start() {
+    std::shared_ptr<desktop::HeadlessApplication> start() {
         auto nameSpace = std::make_shared<store::StoreNameSpace>(
             std::make_shared<store::MemoryProfileStorage>(m_files), options());
-        m_app = std::make_shared<store::HeadlessApplication>(nameSpace);
+        m_app = std::make_shared<desktop::HeadlessApplication>(nameSpace);
         core::setHostApplication(m_app);
         return m_app;
     }
@@ -68,7 +68,7 @@ class HostFixture {
     StoreTempDir m_dir;
     registry::RegionalSettings m_regional;
     std::vector<std::string> m_files;
-    std::shared_ptr<store::HeadlessApplication> m_app;
+    std::shared_ptr<desktop::HeadlessApplication> m_app;
 };
 
 }  // namespace horalux::testing

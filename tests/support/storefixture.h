@@ -2,7 +2,7 @@
 // reader standing in for the user's short date format, and one-line item builders.
 #pragma once
 
-#include "addin/host/outlook.h"
+#include "addin/host/objectmodel.h"
 #include "platform/store/blankstore.h"
 #include "platform/store/personalstore.h"
 #include "tests/support/tempdir.h"
@@ -22,7 +22,7 @@ namespace horalux::testing {
 using StoreTempDir = testsupport::TempDir;
 
 // "M/D/YYYY" with an optional " H:MM"; the order of day and month can be swapped for "D.M.YYYY".
-inline std::optional<host::DateTime> parseTestDate(std::string_view text, char separator = '/',
+inline std::optional<base::DateTime> parseTestDate(std::string_view text, char separator = '/',
                                                    bool dayFirst = false) {
     int parts[3] = {0, 0, 0};
     int hour = 0;
@@ -53,7 +53,7 @@ inline std::optional<host::DateTime> parseTestDate(std::string_view text, char s
     if (month < 1 || month > 12 || day < 1 || day > 31 || parts[2] < 1000) {
         return std::nullopt;
     }
-    return host::makeDateTime(parts[2], month, day, hour, minute);
+    return base::makeDateTime(parts[2], month, day, hour, minute);
 }
 
 inline store::StoreOptions usOptions() {
@@ -89,7 +89,7 @@ inline void setNumber(host::Item& item, std::string_view name, double value) {
 inline void setYesNo(host::Item& item, std::string_view name, bool value) {
     item.UserProperties()->Add(name, host::PropertyType::YesNo)->setValue(value);
 }
-inline void setDate(host::Item& item, std::string_view name, host::DateTime value) {
+inline void setDate(host::Item& item, std::string_view name, base::DateTime value) {
     item.UserProperties()->Add(name, host::PropertyType::Date)->setValue(value);
 }
 
@@ -106,7 +106,7 @@ inline std::shared_ptr<host::Item> addReference(host::MAPIFolder& folder, std::s
 
 // A dated amount of an expense type; DateCompleted follows "Begin", as the forms keep it.
 inline std::shared_ptr<host::Item> addExpenseAmount(host::MAPIFolder& folder, std::string_view type,
-                                                    host::DateTime begin, double amount,
+                                                    base::DateTime begin, double amount,
                                                     std::string_view project = "",
                                                     std::string_view employee = "") {
     auto item = folder.Items()->Add("IPM.Activity");

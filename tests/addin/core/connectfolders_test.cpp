@@ -62,8 +62,8 @@ TEST(ConnectFolders, GetAmountUsesTheUsersDateFormat) {
     horalux::testing::HostFixture host(horalux::testing::kGermanRegional);
     auto data =
         folderAt(host.addBlankStore("horalux.pst")->rootFolder(), "1. Time Entries\\Expense Types Data");
-    horalux::testing::addExpenseAmount(*data, "KM", host::makeDateTime(2026, 3, 1), 30.5);
-    horalux::testing::addExpenseAmount(*data, "KM", host::makeDateTime(2026, 3, 1), 41, "P1", "E1");
+    horalux::testing::addExpenseAmount(*data, "KM", base::makeDateTime(2026, 3, 1), 30.5);
+    horalux::testing::addExpenseAmount(*data, "KM", base::makeDateTime(2026, 3, 1), 41, "P1", "E1");
     host.start();
     Connect connect(servicesFor(host.regional()));
     const auto amount = [&](std::int16_t day, const char* project, const char* employee) {

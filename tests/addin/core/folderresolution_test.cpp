@@ -72,7 +72,7 @@ class FolderWalk : public ::testing::Test {
     }
 
     horalux::testing::HostFixture m_host;
-    std::shared_ptr<store::HeadlessApplication> m_app;
+    std::shared_ptr<desktop::HeadlessApplication> m_app;
 };
 
 struct WalkCase {

@@ -14,15 +14,15 @@
 namespace horalux::core {
 namespace {
 
+using base::makeDateTime;
 using horalux::testing::addExpenseAmount;
 using horalux::testing::folderAt;
-using host::makeDateTime;
 
 constexpr const char* kDataPath = "1. Time Entries\\Expense Types Data";
 
 struct Amount {
     const char* type;
-    host::DateTime begin;
+    base::DateTime begin;
     double amount;
     const char* project;
     const char* employee;

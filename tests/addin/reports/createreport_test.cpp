@@ -28,8 +28,8 @@ TEST(CreateReportOk, RunsThePlainOrCrossGeneratorWithTheDialogsValues) {
 
     CreateReportChoice choice;
     choice.position = 0;
-    choice.dateBegin = host::makeDateTime(2004, 2, 1);
-    choice.dateEnd = host::makeDateTime(2004, 2, 29);
+    choice.dateBegin = base::makeDateTime(2004, 2, 1);
+    choice.dateEnd = base::makeDateTime(2004, 2, 29);
     choice.selectedText = "E1 (Jane)";
     const auto plainOutcome = createReportOk(fixture.appPath(), choice, services);
     ASSERT_TRUE(plainOutcome.has_value());
@@ -41,7 +41,7 @@ TEST(CreateReportOk, RunsThePlainOrCrossGeneratorWithTheDialogsValues) {
     EXPECT_EQ(extracted[0].templateField, "plain.xltx");
     EXPECT_EQ(extracted[0].selectedField, 3);
     EXPECT_EQ(extracted[0].selectedText, "E1 (Jane)");
-    EXPECT_EQ(extracted[0].dateEnd, host::makeDateTime(2004, 2, 29));
+    EXPECT_EQ(extracted[0].dateEnd, base::makeDateTime(2004, 2, 29));
     EXPECT_EQ(GridSpreadsheet::text(*fixture.sheet(), "B5"), "P01");
     EXPECT_EQ(fixture.sheet()->templatePath, "plain.xltx");
 

@@ -78,7 +78,7 @@ TEST_F(CrossReportTest, DurationsSumAsDurationsAndNullColumnHeadingsGetTheirOwnC
               (std::vector<Row>{{"H1", "<>", "E1", "H3"},
                                 {"P01", "6:00", "3:00", "=sum($B$5:$D$5)"},
                                 {"", "=sum($C$5:$C$5)", "=sum($D$5:$D$5)", "=sum($E$5:$E$5)"}}));
-    EXPECT_TRUE(std::holds_alternative<host::DayFraction>(fixture.sheet()->cells.at({5, 4}).value));
+    EXPECT_TRUE(std::holds_alternative<base::DayFraction>(fixture.sheet()->cells.at({5, 4}).value));
 }
 
 TEST_F(CrossReportTest, APeriodWithoutItemsWritesNoHeadingsRowsOrTotals) {

@@ -6,8 +6,8 @@
 #include "addin/core/hostapplication.h"
 #include "addin/core/itemclasses.h"
 #include "addin/reports/workingtablewriter.h"
+#include "platform/desktop/headless/headlessapplication.h"
 #include "platform/store/blankstore.h"
-#include "platform/store/headlessapplication.h"
 #include "platform/store/profile.h"
 #include "tests/addin/reports/reportfixture.h"
 #include "tests/support/registryenvironment.h"
@@ -81,7 +81,7 @@ class ExtractionTest : public ::testing::Test {
         }
         m_nameSpace = std::make_shared<store::StoreNameSpace>(
             std::make_shared<store::MemoryProfileStorage>(std::vector<std::string>{path.string()}), options);
-        m_app = std::make_shared<store::HeadlessApplication>(m_nameSpace);
+        m_app = std::make_shared<desktop::HeadlessApplication>(m_nameSpace);
         core::setHostApplication(m_app);
     }
 
@@ -104,7 +104,7 @@ class ExtractionTest : public ::testing::Test {
         item->Save();
     }
 
-    void rate(const std::string& code, host::DateTime begin, double amount, const std::string& activity = "",
+    void rate(const std::string& code, base::DateTime begin, double amount, const std::string& activity = "",
               const std::string& employee = "") {
         auto item = add("RatesData", core::kRatesDataClass,
                         {{"Rate", code},
@@ -116,7 +116,7 @@ class ExtractionTest : public ::testing::Test {
         item->Save();
     }
 
-    void timeEntry(host::DateTime start, int minutes,
+    void timeEntry(base::DateTime start, int minutes,
                    const std::map<std::string, PropertyValue>& properties) {
         auto item = add("TimeEntries", core::kTimeEntryClass, properties);
         item->setStart(start);
@@ -124,13 +124,13 @@ class ExtractionTest : public ::testing::Test {
         item->Save();
     }
 
-    void expense(host::DateTime start, const std::map<std::string, PropertyValue>& properties) {
+    void expense(base::DateTime start, const std::map<std::string, PropertyValue>& properties) {
         auto item = add("Expenses", core::kExpenseClass, properties);
         item->setStart(start);
         item->Save();
     }
 
-    ExtractionSummary extract(host::DateTime begin, host::DateTime end, int estimate, int selectedField = 0,
+    ExtractionSummary extract(base::DateTime begin, base::DateTime end, int estimate, int selectedField = 0,
                               const std::string& selectedText = "", const std::string& nameTemplate = "") {
         ExtractionContext context;
         context.getFolder = [](std::string_view key) { return core::GetFolder(key); };
@@ -156,32 +156,32 @@ class ExtractionTest : public ::testing::Test {
     }
 
     static std::string day(int y, int m, int d) {
-        return host::toText(host::DbValue{host::toDayCount(host::makeDateTime(y, m, d))});
+        return host::toText(host::DbValue{base::toDayCount(base::makeDateTime(y, m, d))});
     }
 
     testsupport::ScopedRegistry registry;
     testing::ReportFixture fixture;
     registry::RegionalSettings m_regional;
     std::shared_ptr<store::StoreNameSpace> m_nameSpace;
-    std::shared_ptr<store::HeadlessApplication> m_app;
+    std::shared_ptr<desktop::HeadlessApplication> m_app;
 };
 
 TEST_F(ExtractionTest, BothEndsOfThePeriodAreWholeDays) {
     const struct {
-        host::DateTime start;
+        base::DateTime start;
         bool copied;
     } cases[] = {
-        {host::makeDateTime(2004, 3, 1, 0, 0), true},   {host::makeDateTime(2004, 3, 31, 23, 59), true},
-        {host::makeDateTime(2004, 4, 1, 0, 0), false},  {host::makeDateTime(2004, 2, 29, 23, 59), false},
-        {host::makeDateTime(2004, 3, 15, 12, 0), true},
+        {base::makeDateTime(2004, 3, 1, 0, 0), true},   {base::makeDateTime(2004, 3, 31, 23, 59), true},
+        {base::makeDateTime(2004, 4, 1, 0, 0), false},  {base::makeDateTime(2004, 2, 29, 23, 59), false},
+        {base::makeDateTime(2004, 3, 15, 12, 0), true},
     };
     int expected = 0;
     for (const auto& c : cases) {
-        timeEntry(c.start, 30, {{"Purpose", host::toText(host::DbValue{host::toDayCount(c.start)})}});
+        timeEntry(c.start, 30, {{"Purpose", host::toText(host::DbValue{base::toDayCount(c.start)})}});
         expected += c.copied ? 1 : 0;
     }
     const ExtractionSummary summary =
-        extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+        extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1);
     EXPECT_EQ(summary.timeEntryRows, expected);
     const auto rows = table();
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(expected));
@@ -191,10 +191,10 @@ TEST_F(ExtractionTest, BothEndsOfThePeriodAreWholeDays) {
 
 TEST_F(ExtractionTest, WithoutRestrictEveryItemIsWalkedAndTheDateTestStillHolds) {
     reference("Projects", core::kProjectClass, "P01", "Website", true);
-    timeEntry(host::makeDateTime(2004, 2, 29, 23, 59), 10, {{"Project", std::string("P01")}});
-    timeEntry(host::makeDateTime(2004, 3, 1), 20, {{"Project", std::string("P01")}});
-    timeEntry(host::makeDateTime(2004, 3, 31, 23, 59), 30, {{"Project", std::string("P02")}});
-    timeEntry(host::makeDateTime(2004, 4, 1), 40, {{"Project", std::string("P01")}});
+    timeEntry(base::makeDateTime(2004, 2, 29, 23, 59), 10, {{"Project", std::string("P01")}});
+    timeEntry(base::makeDateTime(2004, 3, 1), 20, {{"Project", std::string("P01")}});
+    timeEntry(base::makeDateTime(2004, 3, 31, 23, 59), 30, {{"Project", std::string("P02")}});
+    timeEntry(base::makeDateTime(2004, 4, 1), 40, {{"Project", std::string("P01")}});
     ExtractionContext context;
     context.getFolder = [](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
         return std::make_shared<UnrestrictableFolder>(core::GetFolder(key));
@@ -202,7 +202,7 @@ TEST_F(ExtractionTest, WithoutRestrictEveryItemIsWalkedAndTheDateTestStillHolds)
     context.appPath = fixture.appPath();
     context.regional = m_regional;
     // The narrowing is part of the failed filter, so it is lost with it: both projects are copied.
-    const auto summary = ExtractItems(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1, 1,
+    const auto summary = ExtractItems(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1, 1,
                                       "P01 (Website)", context);
     EXPECT_EQ(summary.timeEntryRows, 2);
     const auto rows = table();
@@ -219,9 +219,9 @@ TEST_F(ExtractionTest, BulkReadAndItemByItemWalkFillTheSameTable) {
     reference("Activities", core::kActivityClass, "DEV", "Development", true);
     reference("Employees", core::kEmployeeClass, "E1", "Ann", true);
     reference("ExpenseTypes", core::kExpenseTypeClass, "TRAVEL", "Travel costs", true);
-    rate("STD", host::makeDateTime(2004, 1, 1), 40);
-    rate("STD", host::makeDateTime(2004, 3, 10), 55, "DEV");
-    rate("LOW", host::makeDateTime(2004, 1, 1), 20, "", "E1");
+    rate("STD", base::makeDateTime(2004, 1, 1), 40);
+    rate("STD", base::makeDateTime(2004, 3, 10), 55, "DEV");
+    rate("LOW", base::makeDateTime(2004, 1, 1), 20, "", "E1");
     for (int day = 1; day <= 20; ++day) {
         std::map<std::string, PropertyValue> fields{{"Purpose", "entry " + std::to_string(day)}};
         if (day % 2 == 0) {
@@ -232,10 +232,10 @@ TEST_F(ExtractionTest, BulkReadAndItemByItemWalkFillTheSameTable) {
             fields["Employee"] = std::string("E1");
         }
         fields["Billable"] = day % 5 != 0;
-        timeEntry(host::makeDateTime(2004, 3, day, 9, 0), 15 * day, fields);
+        timeEntry(base::makeDateTime(2004, 3, day, 9, 0), 15 * day, fields);
     }
-    timeEntry(host::makeDateTime(2004, 4, 2), 60, {{"Purpose", std::string("outside")}});
-    expense(host::makeDateTime(2004, 3, 3), {{"Project", std::string("P01")},
+    timeEntry(base::makeDateTime(2004, 4, 2), 60, {{"Purpose", std::string("outside")}});
+    expense(base::makeDateTime(2004, 3, 3), {{"Project", std::string("P01")},
                                              {"Amount0", 12.345},
                                              {"ExpenseType0", std::string("TRAVEL")},
                                              {"BillPurpose0", std::string("line 0")},
@@ -244,9 +244,9 @@ TEST_F(ExtractionTest, BulkReadAndItemByItemWalkFillTheSameTable) {
                                              {"BillPurpose2", std::string("line 2")},
                                              {"Amount5", std::string("7,5")},
                                              {"BillPurpose5", std::string("line 5")}});
-    expense(host::makeDateTime(2004, 3, 4), {{"Employee", std::string("E1")}, {"Amount1", 0.0}});
+    expense(base::makeDateTime(2004, 3, 4), {{"Employee", std::string("E1")}, {"Amount1", 0.0}});
 
-    const auto bulk = extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3);
+    const auto bulk = extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 3);
     const auto bulkRows = table();
     ExtractionContext context;
     context.getFolder = [](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
@@ -255,7 +255,7 @@ TEST_F(ExtractionTest, BulkReadAndItemByItemWalkFillTheSameTable) {
     context.appPath = fixture.appPath();
     context.regional = m_regional;
     const auto walked =
-        ExtractItems(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 0, "", context);
+        ExtractItems(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 3, 0, "", context);
     EXPECT_EQ(bulk.timeEntryRows, 20);
     EXPECT_EQ(bulk.expenseLineRows, 3);
     EXPECT_EQ(walked.timeEntryRows, bulk.timeEntryRows);
@@ -268,17 +268,17 @@ TEST_F(ExtractionTest, TimeEntryRowWithNamesStatusesRateAndQuotesStoredWhole) {
               {{"Rate", std::string("STD")}});
     reference("Activities", core::kActivityClass, "DEV", "Development", false);
     reference("Employees", core::kEmployeeClass, "E1", "O'Neil", true);
-    rate("STD", host::makeDateTime(2004, 1, 1), 40);
-    timeEntry(host::makeDateTime(2004, 3, 5, 9, 30), 90,
+    rate("STD", base::makeDateTime(2004, 1, 1), 40);
+    timeEntry(base::makeDateTime(2004, 3, 5, 9, 30), 90,
               {{"Project", std::string("P01")},
                {"Activity", std::string("DEV")},
                {"Employee", std::string("E1")},
                {"Billable", true},
                {"Purpose", std::string("Fixed \"the\" header's layout")}});
-    timeEntry(host::makeDateTime(2004, 3, 6), 45,
+    timeEntry(base::makeDateTime(2004, 3, 6), 45,
               {{"Project", std::string("NOPE")}, {"Purpose", std::string("x")}});
 
-    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1);
     const auto rows = table();
     ASSERT_EQ(rows.size(), 2u);
     const TableRow expected{{"Start", day(2004, 3, 5)},
@@ -316,31 +316,31 @@ TEST_F(ExtractionTest, RatesLatestBeginThenMostSpecific) {
     reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
     const struct {
         const char* label;
-        std::vector<std::tuple<host::DateTime, double, std::string, std::string>> rates;
+        std::vector<std::tuple<base::DateTime, double, std::string, std::string>> rates;
         double amountFor60Minutes;
     } cases[] = {
         {"generalLaterWins",
-         {{host::makeDateTime(2004, 3, 1), 40, "", ""}, {host::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
+         {{base::makeDateTime(2004, 3, 1), 40, "", ""}, {base::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
          40},
         {"sameDateActivityWins",
-         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
+         {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
          50},
         {"bothBeatsActivity",
-         {{host::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {host::makeDateTime(2004, 1, 1), 70, "DEV", "E1"}},
+         {{base::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {base::makeDateTime(2004, 1, 1), 70, "DEV", "E1"}},
          70},
-        {"futureRateIgnored", {{host::makeDateTime(2004, 4, 1), 99, "", ""}}, 0},
-        {"halfRoundsToEven", {{host::makeDateTime(2004, 1, 1), 40.5, "", ""}}, 40},
+        {"futureRateIgnored", {{base::makeDateTime(2004, 4, 1), 99, "", ""}}, 0},
+        {"halfRoundsToEven", {{base::makeDateTime(2004, 1, 1), 40.5, "", ""}}, 40},
         {"otherEmployeeIgnored",
-         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 2, 1), 90, "", "E2"}},
+         {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 2, 1), 90, "", "E2"}},
          40},
         {"otherEmployeesActivityRateIgnored",
-         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 2, 1), 90, "DEV", "E2"}},
+         {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 2, 1), 90, "DEV", "E2"}},
          40},
         {"ownRateOnOtherActivityIgnored",
-         {{host::makeDateTime(2004, 1, 1), 40, "", ""}, {host::makeDateTime(2004, 2, 1), 90, "MTG", "E1"}},
+         {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 2, 1), 90, "MTG", "E1"}},
          40},
         {"employeeRateLaterThanActivityRate",
-         {{host::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {host::makeDateTime(2004, 2, 1), 60, "", "E1"}},
+         {{base::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {base::makeDateTime(2004, 2, 1), 60, "", "E1"}},
          60},
     };
     for (const auto& c : cases) {
@@ -358,11 +358,11 @@ TEST_F(ExtractionTest, RatesLatestBeginThenMostSpecific) {
             entries->Item(1)->Delete();
             entries = core::GetFolder("TimeEntries")->Items();
         }
-        timeEntry(host::makeDateTime(2004, 3, 15, 10, 0), 60,
+        timeEntry(base::makeDateTime(2004, 3, 15, 10, 0), 60,
                   {{"Project", std::string("P01")},
                    {"Activity", std::string("DEV")},
                    {"Employee", std::string("E1")}});
-        extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+        extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1);
         const auto rows = table();
         ASSERT_EQ(rows.size(), 1u) << c.label;
         EXPECT_EQ(rows[0].at("Amount"), host::toText(host::DbValue{c.amountFor60Minutes})) << c.label;
@@ -374,14 +374,14 @@ TEST_F(ExtractionTest, RatesLatestBeginThenMostSpecific) {
 TEST_F(ExtractionTest, RateCodesCompareAsTheFolderFilterDoes) {
     reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("std")}});
     reference("Projects", core::kProjectClass, "P02", "Shop", true, {{"Rate", std::string("TÄG")}});
-    rate("STD", host::makeDateTime(2004, 1, 1), 40, "dev", "");
-    rate("tÄG", host::makeDateTime(2004, 1, 1), 55);  // ASCII letters fold, others compare as they are
+    rate("STD", base::makeDateTime(2004, 1, 1), 40, "dev", "");
+    rate("tÄG", base::makeDateTime(2004, 1, 1), 55);  // ASCII letters fold, others compare as they are
     timeEntry(
-        host::makeDateTime(2004, 3, 2), 60,
+        base::makeDateTime(2004, 3, 2), 60,
         {{"Project", std::string("P01")}, {"Activity", std::string("DEV")}, {"Purpose", std::string("a")}});
-    timeEntry(host::makeDateTime(2004, 3, 3), 60,
+    timeEntry(base::makeDateTime(2004, 3, 3), 60,
               {{"Project", std::string("P02")}, {"Purpose", std::string("b")}});
-    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1);
     auto rows = table();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("Amount"), "40");
@@ -391,13 +391,13 @@ TEST_F(ExtractionTest, RateCodesCompareAsTheFolderFilterDoes) {
     // every lookup through the folder's filter, with the same answers.
     auto odd = add("RatesData", core::kRatesDataClass,
                    {{"Rate", std::string("OTHER")},
-                    {"Begin", host::makeDateTime(2004, 1, 1)},
+                    {"Begin", base::makeDateTime(2004, 1, 1)},
                     {"Amount", 1.0},
                     {"Activity", 7.0},
                     {"Employee", std::string()}});
-    odd->setDateCompleted(host::makeDateTime(2004, 1, 1));
+    odd->setDateCompleted(base::makeDateTime(2004, 1, 1));
     odd->Save();
-    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1);
     rows = table();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("Amount"), "40");
@@ -408,7 +408,7 @@ TEST_F(ExtractionTest, ExpenseLinesUsedNarrowedAndPriced) {
     reference("ExpenseTypes", core::kExpenseTypeClass, "TRAVEL", "Travel costs", true);
     reference("ExpenseTypes", core::kExpenseTypeClass, "MEAL", "Meals", false);
     reference("Employees", core::kEmployeeClass, "E1", "Jane", true);
-    expense(host::makeDateTime(2004, 3, 10, 14, 0), {{"Project", std::string("P01")},
+    expense(base::makeDateTime(2004, 3, 10, 14, 0), {{"Project", std::string("P01")},
                                                      {"Employee", std::string("E1")},
                                                      {"Amount0", 12.345},
                                                      {"Count0", 1.0},
@@ -425,9 +425,9 @@ TEST_F(ExtractionTest, ExpenseLinesUsedNarrowedAndPriced) {
                                                      {"Amount7", 0.0},
                                                      {"Count7", 0.0},
                                                      {"ExpenseType7", std::string("TRAVEL")}});
-    timeEntry(host::makeDateTime(2004, 3, 10), 30, {{"Purpose", std::string("time")}});
+    timeEntry(base::makeDateTime(2004, 3, 10), 30, {{"Purpose", std::string("time")}});
 
-    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 2);
+    extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 2);
     auto rows = table("Purpose");
     ASSERT_EQ(rows.size(), 3u);  // lines 0, 3 and 5; line 7 is unused; no time entries for Estimate 2
     std::map<std::string, TableRow> byAmount;
@@ -458,7 +458,7 @@ TEST_F(ExtractionTest, ExpenseLinesUsedNarrowedAndPriced) {
     EXPECT_EQ(line5.at("Quantity"), "1");
 
     // Narrowing to one expense type keeps its lines only, and every time entry.
-    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 4, "TRAVEL (Travel costs)");
+    extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 3, 4, "TRAVEL (Travel costs)");
     rows = table();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].at("TypeEntry"), "0");
@@ -469,22 +469,22 @@ TEST_F(ExtractionTest, ExpenseLinesUsedNarrowedAndPriced) {
 TEST_F(ExtractionTest, NarrowingByProjectNameTemplateAndEstimateZero) {
     reference("Projects", core::kProjectClass, "P01", "Website", true);
     reference("Projects", core::kProjectClass, "P02", "Shop", true);
-    timeEntry(host::makeDateTime(2004, 3, 2), 60,
+    timeEntry(base::makeDateTime(2004, 3, 2), 60,
               {{"Project", std::string("P01")}, {"Purpose", std::string("a")}});
-    timeEntry(host::makeDateTime(2004, 3, 3), 60,
+    timeEntry(base::makeDateTime(2004, 3, 3), 60,
               {{"Project", std::string("P02")}, {"Purpose", std::string("b")}});
-    expense(host::makeDateTime(2004, 3, 4), {{"Project", std::string("P02")}, {"Amount0", 5.0}});
+    expense(base::makeDateTime(2004, 3, 4), {{"Project", std::string("P02")}, {"Amount0", 5.0}});
 
-    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 1, "P01 (Website)",
+    extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 3, 1, "P01 (Website)",
             "Code - Name");
     auto rows = table();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("ProjectName"), "P01 - Website");
 
-    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 1, "All");
+    extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 3, 1, "All");
     EXPECT_EQ(table().size(), 3u);
 
-    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 0);
+    extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 0);
     EXPECT_TRUE(table().empty());
 }
 
@@ -497,11 +497,11 @@ TEST_F(ExtractionTest, DecimalCommaAnotherDateFormatAndAnotherTimeZone) {
     m_regional = registry::RegionalSettings{",", "dd.MM.yyyy", "HH:mm:ss"};
     openStore(m_regional);
     reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
-    rate("STD", host::makeDateTime(2004, 3, 10), 60);
-    timeEntry(host::makeDateTime(2004, 3, 12, 8, 0), 25, {{"Project", std::string("P01")}});
-    timeEntry(host::makeDateTime(2004, 3, 9, 8, 0), 25, {{"Project", std::string("P01")}});
-    timeEntry(host::makeDateTime(2004, 4, 1, 8, 0), 25, {{"Project", std::string("P01")}});
-    extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1);
+    rate("STD", base::makeDateTime(2004, 3, 10), 60);
+    timeEntry(base::makeDateTime(2004, 3, 12, 8, 0), 25, {{"Project", std::string("P01")}});
+    timeEntry(base::makeDateTime(2004, 3, 9, 8, 0), 25, {{"Project", std::string("P01")}});
+    timeEntry(base::makeDateTime(2004, 4, 1, 8, 0), 25, {{"Project", std::string("P01")}});
+    extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1);
     const auto rows = table();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("Amount"), "0");  // before the rate began
@@ -510,9 +510,9 @@ TEST_F(ExtractionTest, DecimalCommaAnotherDateFormatAndAnotherTimeZone) {
 }
 
 TEST_F(ExtractionTest, AMissingWorkingDatabaseCopiesNothingAndAMissingFolderContributesNothing) {
-    timeEntry(host::makeDateTime(2004, 3, 2), 60, {});
+    timeEntry(base::makeDateTime(2004, 3, 2), 60, {});
     std::filesystem::remove(fixture.folder() / "temp.mdb");
-    EXPECT_FALSE(extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 1).tableOpened);
+    EXPECT_FALSE(extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1).tableOpened);
 
     testing::ReportFixture other;
     ExtractionContext context;
@@ -522,7 +522,7 @@ TEST_F(ExtractionTest, AMissingWorkingDatabaseCopiesNothingAndAMissingFolderCont
     context.appPath = other.appPath();
     context.regional = m_regional;
     const auto summary =
-        ExtractItems(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 0, "", context);
+        ExtractItems(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 3, 0, "", context);
     EXPECT_TRUE(summary.tableOpened);
     EXPECT_EQ(summary.timeEntryRows, 1);
     EXPECT_EQ(summary.expenseLineRows, 0);

@@ -70,9 +70,9 @@ TEST(CutPurpose, KeepsTheFirst150CharactersNotBytes) {
 }
 
 TEST(ChooseRate, LatestBeginWinsAndTheMoreSpecificOnEqualDates) {
-    const auto jan = host::makeDateTime(2004, 1, 1);
-    const auto mar = host::makeDateTime(2004, 3, 1);
-    const auto old = host::makeDateTime(1899, 12, 31);
+    const auto jan = base::makeDateTime(2004, 1, 1);
+    const auto mar = base::makeDateTime(2004, 3, 1);
+    const auto old = base::makeDateTime(1899, 12, 31);
     struct Case {
         std::array<RateCandidate, 4> candidates;
         int rate;

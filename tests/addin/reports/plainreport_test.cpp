@@ -15,7 +15,7 @@ using testing::ReportFixture;
 using Row = std::vector<std::string>;
 
 double day(int year, int month, int dayOfMonth) {
-    return host::toDayCount(host::makeDateTime(year, month, dayOfMonth));
+    return base::toDayCount(base::makeDateTime(year, month, dayOfMonth));
 }
 
 // Rows from `first` to `last`, columns B to `lastColumn`.
@@ -159,8 +159,8 @@ TEST_F(PlainReportTest, DateAndNumericGroupingFieldsWriteTypedValuesAndFindTheir
                                                            {" ", "1", "", " "},
                                                            {" ", " ", "", "b"},
                                                            {"", "", "", ""}}));
-    EXPECT_TRUE(std::holds_alternative<host::DateTime>(fixture.sheet()->cells.at({5, 2}).value));
-    EXPECT_TRUE(std::holds_alternative<host::DayFraction>(fixture.sheet()->cells.at({7, 4}).value));
+    EXPECT_TRUE(std::holds_alternative<base::DateTime>(fixture.sheet()->cells.at({5, 2}).value));
+    EXPECT_TRUE(std::holds_alternative<base::DayFraction>(fixture.sheet()->cells.at({7, 4}).value));
 }
 
 TEST_F(PlainReportTest, ReportConditionsKeepOnlyMatchingRows) {

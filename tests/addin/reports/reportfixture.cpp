@@ -111,8 +111,8 @@ reports::ReportRequest ReportFixture::request(std::int64_t reportId) const {
     reports::ReportRequest request;
     request.id = reportId;
     request.name = "Test report";
-    request.dateBegin = host::makeDateTime(2004, 3, 1);
-    request.dateEnd = host::makeDateTime(2004, 3, 31);
+    request.dateBegin = base::makeDateTime(2004, 3, 1);
+    request.dateEnd = base::makeDateTime(2004, 3, 31);
     request.estimate = 3;
     request.templateField = "report.xltx";
     return request;

@@ -8,15 +8,15 @@ namespace {
 
 TEST(ReportPeriod, CurrentAndLastFullMonth) {
     const struct {
-        host::DateTime today;
+        base::DateTime today;
         const char* from;
         const char* to;
         const char* lastFrom;
         const char* lastTo;
     } cases[] = {
-        {host::makeDateTime(2004, 2, 15, 13, 5), "2004-02-01", "2004-02-29", "2004-01-01", "2004-01-31"},
-        {host::makeDateTime(2005, 1, 1), "2005-01-01", "2005-01-31", "2004-12-01", "2004-12-31"},
-        {host::makeDateTime(2003, 12, 31, 23, 59), "2003-12-01", "2003-12-31", "2003-11-01", "2003-11-30"},
+        {base::makeDateTime(2004, 2, 15, 13, 5), "2004-02-01", "2004-02-29", "2004-01-01", "2004-01-31"},
+        {base::makeDateTime(2005, 1, 1), "2005-01-01", "2005-01-31", "2004-12-01", "2004-12-31"},
+        {base::makeDateTime(2003, 12, 31, 23, 59), "2003-12-01", "2003-12-31", "2003-11-01", "2003-11-30"},
     };
     for (const auto& c : cases) {
         const auto [from, to] = currentMonthPeriod(c.today);
@@ -29,7 +29,7 @@ TEST(ReportPeriod, CurrentAndLastFullMonth) {
 }
 
 TEST(ReportPeriod, IsoDatesAreRealCalendarDates) {
-    EXPECT_EQ(parseIsoDate("2004-02-29"), host::makeDateTime(2004, 2, 29));
+    EXPECT_EQ(parseIsoDate("2004-02-29"), base::makeDateTime(2004, 2, 29));
     for (const char* bad :
          {"2003-02-29", "2004-13-01", "2004-1-05", "04-01-05", "2004/01/05", "2004-01-05x", ""}) {
         EXPECT_FALSE(parseIsoDate(bad).has_value()) << bad;
@@ -37,8 +37,8 @@ TEST(ReportPeriod, IsoDatesAreRealCalendarDates) {
 }
 
 TEST(ReportFileName, SafeForTheFileSystem) {
-    const auto from = host::makeDateTime(2004, 3, 1);
-    const auto to = host::makeDateTime(2004, 3, 31);
+    const auto from = base::makeDateTime(2004, 3, 1);
+    const auto to = base::makeDateTime(2004, 3, 31);
     const std::pair<const char*, const char*> cases[] = {
         {"Time by project", "Time_by_project_2004-03-01_2004-03-31.xlsx"},
         {"../../etc/passwd", "_.._etc_passwd_2004-03-01_2004-03-31.xlsx"},

@@ -113,8 +113,8 @@ class RecordingApp : public host::SpreadsheetApp {
 
 WorkbookHeading heading() {
     return {"Monthly hours",
-            host::makeDateTime(2024, 3, 1),
-            host::makeDateTime(2024, 3, 31),
+            base::makeDateTime(2024, 3, 1),
+            base::makeDateTime(2024, 3, 31),
             "Velbrook",
             "1 Main Street",
             "+1 555 0100",
@@ -137,8 +137,8 @@ TEST(PrepareWorkbook, FillsTheNamedCellsInOrderAndSelectsTheAnchor) {
     EXPECT_TRUE(result.anchorSelected);
     EXPECT_TRUE(result.skipped.empty());
     // The period reaches its cells as dates, the rest as text.
-    EXPECT_EQ(std::get<host::DateTime>(app.values["DateBegin"]), host::makeDateTime(2024, 3, 1));
-    EXPECT_EQ(std::get<host::DateTime>(app.values["DateEnd"]), host::makeDateTime(2024, 3, 31));
+    EXPECT_EQ(std::get<base::DateTime>(app.values["DateBegin"]), base::makeDateTime(2024, 3, 1));
+    EXPECT_EQ(std::get<base::DateTime>(app.values["DateEnd"]), base::makeDateTime(2024, 3, 31));
     EXPECT_EQ(std::get<std::string>(app.values["PhoneFax"]), "+1 555 0100");
     EXPECT_EQ(std::get<std::string>(app.values["Selected"]), "All");
 }

@@ -31,7 +31,7 @@ class WorkbookReportTest : public ::testing::Test {
         auto entry = [&writer](const char* project, const char* employee, const char* name, int minutes,
                                double amount, int day) {
             TimeEntryRow row;
-            row.start = host::makeDateTime(2004, 3, day, 9);
+            row.start = base::makeDateTime(2004, 3, day, 9);
             row.project = {project, std::string("Project ") + project, 1};
             row.employee = {employee, name, 1};
             row.durationMinutes = minutes;
@@ -61,8 +61,8 @@ class WorkbookReportTest : public ::testing::Test {
         };
         CreateReportChoice choice;
         choice.position = position;
-        choice.dateBegin = host::makeDateTime(2004, 3, 1);
-        choice.dateEnd = host::makeDateTime(2004, 3, 31);
+        choice.dateBegin = base::makeDateTime(2004, 3, 1);
+        choice.dateEnd = base::makeDateTime(2004, 3, 31);
         choice.selectedText = "All";
         return createReportOk(appPath, choice, services).value();
     }
@@ -106,7 +106,7 @@ TEST_F(WorkbookReportTest, GroupedPlainReportIntoItsTemplate) {
     const auto book = workbook::Workbook::open(output);
     EXPECT_EQ(book->sheetName(), "Horalux");
     EXPECT_EQ(show(book->cell(CellPos{1, 1})), "Billing summary");
-    EXPECT_EQ(book->cell(CellPos{2, 2}).number, host::toDayCount(host::makeDateTime(2004, 3, 1)));
+    EXPECT_EQ(book->cell(CellPos{2, 2}).number, base::toDayCount(base::makeDateTime(2004, 3, 1)));
     EXPECT_EQ(show(book->cell(CellPos{4, 2})), "All");
     EXPECT_EQ(row(*book, 6, 4), (std::vector<std::string>{"Project", "Employee", "Hours", "Amount"}));
     EXPECT_EQ(row(*book, 7, 4), (std::vector<std::string>{"P01", " ", "0.145833", "160"}));

@@ -25,7 +25,7 @@ TEST(WorkingTableWriter, TimeEntryAndExpenseLineRowsFillTheirColumnsOnly) {
     host::Connection db = fixture.tempDb();
     WorkingTableWriter writer(db);
     TimeEntryRow entry;
-    entry.start = host::makeDateTime(2004, 3, 5, 17, 45);
+    entry.start = base::makeDateTime(2004, 3, 5, 17, 45);
     entry.project = {"P01", "Say \"cheese\" O'Neil", 1};
     entry.employee = {"E1", "", 0};
     entry.durationMinutes = 90;
@@ -35,13 +35,13 @@ TEST(WorkingTableWriter, TimeEntryAndExpenseLineRowsFillTheirColumnsOnly) {
     writer.insert(entry);
 
     ExpenseLineRow line;
-    line.start = host::makeDateTime(2004, 3, 6);
+    line.start = base::makeDateTime(2004, 3, 6);
     line.expenseType = {"TRAVEL", "Travel costs", 1};
     line.quantity = 2.0;
     line.purpose = std::string(200, 'p');
     writer.insert(line);
 
-    const double march5 = host::toDayCount(host::makeDateTime(2004, 3, 5));
+    const double march5 = base::toDayCount(base::makeDateTime(2004, 3, 5));
     EXPECT_EQ(columnTexts(db, "TypeEntry = 0"),
               (std::vector<std::string>{"Start=" + host::toText(host::DbValue{march5}),
                                         "TypeEntry=0",

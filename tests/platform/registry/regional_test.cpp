@@ -9,8 +9,8 @@
 namespace horalux::registry {
 namespace {
 
-using host::DateTime;
-using host::makeDateTime;
+using base::DateTime;
+using base::makeDateTime;
 using testsupport::ScopedEnv;
 using testsupport::ScopedRegistry;
 

@@ -9,11 +9,11 @@
 namespace horalux::store {
 namespace {
 
+using base::makeDateTime;
 using horalux::testing::setDate;
 using horalux::testing::setNumber;
 using horalux::testing::setText;
 using horalux::testing::setYesNo;
-using host::makeDateTime;
 
 class ItemsFilter : public ::testing::Test {
   protected:

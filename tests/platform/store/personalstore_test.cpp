@@ -12,12 +12,12 @@
 namespace horalux::store {
 namespace {
 
+using base::makeDateTime;
 using horalux::testing::folderAt;
 using horalux::testing::setDate;
 using horalux::testing::setNumber;
 using horalux::testing::setText;
 using horalux::testing::setYesNo;
-using host::makeDateTime;
 
 std::string readAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -134,7 +134,7 @@ TEST(Items, RoundTripBuiltInAndUserFieldsThroughTheFile) {
     EXPECT_EQ(std::get<std::string>(properties->Find("project")->Value()), "P1");
     EXPECT_EQ(std::get<double>(properties->Find("Amount")->Value()), -12.25);
     EXPECT_EQ(std::get<bool>(properties->Find("Billable")->Value()), true);
-    EXPECT_EQ(std::get<host::DateTime>(properties->Find("Begin")->Value()), makeDateTime(1899, 12, 30));
+    EXPECT_EQ(std::get<base::DateTime>(properties->Find("Begin")->Value()), makeDateTime(1899, 12, 30));
     EXPECT_EQ(properties->Find("Begin")->Type(), host::PropertyType::Date);
     EXPECT_EQ(properties->Find("Purpose"), nullptr);
     EXPECT_THROW(items->Item(2), host::AutomationError);

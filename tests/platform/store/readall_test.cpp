@@ -10,11 +10,11 @@
 namespace horalux::store {
 namespace {
 
+using base::makeDateTime;
 using horalux::testing::setDate;
 using horalux::testing::setNumber;
 using horalux::testing::setText;
 using horalux::testing::setYesNo;
-using host::makeDateTime;
 
 std::string describeValue(const host::PropertyValue& value) {
     std::ostringstream out;
@@ -24,7 +24,7 @@ std::string describeValue(const host::PropertyValue& value) {
         out << "number:" << *number;
     } else if (const auto* yesNo = std::get_if<bool>(&value)) {
         out << "yesno:" << *yesNo;
-    } else if (const auto* date = std::get_if<host::DateTime>(&value)) {
+    } else if (const auto* date = std::get_if<base::DateTime>(&value)) {
         out << "date:" << date->time_since_epoch().count();
     } else {
         out << "empty";
@@ -32,7 +32,7 @@ std::string describeValue(const host::PropertyValue& value) {
     return out.str();
 }
 
-std::string describeDate(const std::optional<host::DateTime>& date) {
+std::string describeDate(const std::optional<base::DateTime>& date) {
     return date ? std::to_string(date->time_since_epoch().count()) : "none";
 }
 

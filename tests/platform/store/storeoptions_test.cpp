@@ -7,8 +7,8 @@ namespace horalux::store {
 namespace {
 
 TEST(ParseIsoDate, ReadsDatesWithAnOptionalTimeAndRefusesTheRest) {
-    using host::makeDateTime;
-    const std::pair<const char*, std::optional<host::DateTime>> cases[] = {
+    using base::makeDateTime;
+    const std::pair<const char*, std::optional<base::DateTime>> cases[] = {
         {"2026-03-15", makeDateTime(2026, 3, 15)},
         {"2026-3-5", makeDateTime(2026, 3, 5)},
         {"2026-03-15 9:30", makeDateTime(2026, 3, 15, 9, 30)},

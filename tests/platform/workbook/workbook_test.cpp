@@ -350,27 +350,27 @@ TEST_P(WorkbookDates, AreSerialNumbersWithADateFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, WorkbookDates,
-    ::testing::Values(DateCase{"day", host::makeDateTime(2024, 3, 5), false, 45356.0, 14},
-                      DateCase{"day_and_time", host::makeDateTime(2024, 3, 5, 13, 30), false, 45356.5625, 22},
-                      DateCase{"first_of_march_1900", host::makeDateTime(1900, 3, 1), false, 61.0, 14},
-                      DateCase{"before_the_false_leap_day", host::makeDateTime(1900, 2, 28), false, 59.0, 14},
-                      DateCase{"first_day", host::makeDateTime(1900, 1, 1), false, 1.0, 14},
-                      DateCase{"system_1904", host::makeDateTime(2024, 3, 5), true, 43894.0, 14},
-                      DateCase{"time_of_day", host::makeDateTime(1899, 12, 30, 6), false, 0.25, 20},
-                      DateCase{"duration", host::DayFraction{1.5}, false, 1.5, -1}),
+    ::testing::Values(DateCase{"day", base::makeDateTime(2024, 3, 5), false, 45356.0, 14},
+                      DateCase{"day_and_time", base::makeDateTime(2024, 3, 5, 13, 30), false, 45356.5625, 22},
+                      DateCase{"first_of_march_1900", base::makeDateTime(1900, 3, 1), false, 61.0, 14},
+                      DateCase{"before_the_false_leap_day", base::makeDateTime(1900, 2, 28), false, 59.0, 14},
+                      DateCase{"first_day", base::makeDateTime(1900, 1, 1), false, 1.0, 14},
+                      DateCase{"system_1904", base::makeDateTime(2024, 3, 5), true, 43894.0, 14},
+                      DateCase{"time_of_day", base::makeDateTime(1899, 12, 30, 6), false, 0.25, 20},
+                      DateCase{"duration", base::DayFraction{1.5}, false, 1.5, -1}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(WorkbookValues, AFormattedCellKeepsItsFormatAndOthersStayAsWritten) {
     TempFolder folder;
     auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", plainSheet()));
-    book->setValue({1, 1}, host::makeDateTime(2024, 3, 5));  // the template formats A1 with "0.000"
+    book->setValue({1, 1}, base::makeDateTime(2024, 3, 5));  // the template formats A1 with "0.000"
     book->setValue({2, 1}, true);
     book->setValue({2, 2}, -0.125);
     book->setValue({2, 3}, 3.0);
     book->setValue({2, 3}, std::monostate{});  // emptied again
     book->setFormula({2, 4}, "=sum(B2:B2)*2");
     EXPECT_THROW(book->setValue({2, 5}, std::numeric_limits<double>::infinity()), WorkbookError);
-    EXPECT_THROW(book->setValue({2, 5}, host::makeDateTime(1899, 12, 31)), WorkbookError);
+    EXPECT_THROW(book->setValue({2, 5}, base::makeDateTime(1899, 12, 31)), WorkbookError);
     EXPECT_THROW(book->setFormula({2, 5}, "=A1&\"\x01\""), WorkbookError);
     book->save(folder / "out.xlsx");
     auto back = Workbook::open(folder / "out.xlsx");
@@ -411,7 +411,7 @@ TEST(WorkbookValues, RegionalSettingsDoNotLeakIntoTheFile) {
     TempFolder folder;
     auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", plainSheet()));
     book->setValue({3, 1}, 1234.5);
-    book->setValue({3, 2}, host::makeDateTime(2024, 3, 5, 23, 0));
+    book->setValue({3, 2}, base::makeDateTime(2024, 3, 5, 23, 0));
     book->save(folder / "out.xlsx");
     std::locale::global(previous);
     zone ? setenv("TZ", previousZone.c_str(), 1) : unsetenv("TZ");

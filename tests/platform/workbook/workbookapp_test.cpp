@@ -174,8 +174,8 @@ void prepare(WorkbookApp& app, const std::string& templ) {
     ASSERT_TRUE(app.addWorkbook(templ)) << app.lastError();
     ASSERT_TRUE(app.setActiveSheetName("Horalux"));
     ASSERT_TRUE(app.setNamedValue("ReportName", std::string("=1+1 is not a formula")));
-    ASSERT_TRUE(app.setNamedValue("DateBegin", host::makeDateTime(2024, 3, 1)));
-    ASSERT_TRUE(app.setNamedValue("DateEnd", host::makeDateTime(2024, 3, 31)));
+    ASSERT_TRUE(app.setNamedValue("DateBegin", base::makeDateTime(2024, 3, 1)));
+    ASSERT_TRUE(app.setNamedValue("DateEnd", base::makeDateTime(2024, 3, 31)));
     ASSERT_TRUE(app.setNamedValue("CompanyName", std::string("Velbrook & Co")));
     ASSERT_TRUE(app.selectNamed("Report"));
     ASSERT_TRUE(app.setVisible(true));
@@ -189,12 +189,12 @@ TEST(WorkbookAppEndToEnd, PlainTemplateGrowsItsBodyAndTotals) {
     WorkbookApp app(folder / "plain.xlsx");
     prepare(app, (kTemplates / "plain.xltx").string());
     const std::vector<std::vector<host::CellValue>> rows = {
-        {host::makeDateTime(2024, 3, 4), std::string("E1"), std::string("P01"), std::string("A1"),
-         std::string("+49 30 1234"), host::DayFraction{0.5}, 100.0},
-        {host::makeDateTime(2024, 3, 5), std::string("E2"), std::string("P01"), std::string("A2"),
-         std::string("-minus"), host::DayFraction{0.25}, 50.5},
-        {host::makeDateTime(2024, 3, 6), std::string("E1"), std::string("P02"), std::string("A1"),
-         std::string("@at"), host::DayFraction{1.0}, 0.25}};
+        {base::makeDateTime(2024, 3, 4), std::string("E1"), std::string("P01"), std::string("A1"),
+         std::string("+49 30 1234"), base::DayFraction{0.5}, 100.0},
+        {base::makeDateTime(2024, 3, 5), std::string("E2"), std::string("P01"), std::string("A2"),
+         std::string("-minus"), base::DayFraction{0.25}, 50.5},
+        {base::makeDateTime(2024, 3, 6), std::string("E1"), std::string("P02"), std::string("A1"),
+         std::string("@at"), base::DayFraction{1.0}, 0.25}};
     int n = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         ++n;

@@ -1,12 +1,12 @@
 // Window collections of the application without a display.
-#include "platform/store/headlessapplication.h"
+#include "platform/desktop/headless/headlessapplication.h"
 
-#include "addin/host/outlookcommandbarmodel.h"
-#include "platform/store/records.h"
+#include "base/text.h"
+#include "platform/desktop/headless/commandbarmodel.h"
 
 #include <algorithm>
 
-namespace horalux::store {
+namespace horalux::desktop {
 
 struct HeadlessApplication::Windows {
     std::vector<std::shared_ptr<HeadlessExplorer>> explorers;
@@ -86,7 +86,7 @@ std::shared_ptr<host::Explorer> HeadlessApplication::ActiveExplorer() const {
 }
 
 std::shared_ptr<host::NameSpace> HeadlessApplication::GetNamespace(std::string_view type) const {
-    if (!detail::sameName(type, "MAPI") || !m_nameSpace) {
+    if (!base::equalsIgnoreCase(type, "MAPI") || !m_nameSpace) {
         throw host::AutomationError("no namespace of type \"" + std::string(type) + "\"");
     }
     return m_nameSpace;
@@ -126,4 +126,4 @@ void HeadlessApplication::closeInspector(const std::shared_ptr<HeadlessInspector
     std::erase(m_windows->inspectors, inspector);
 }
 
-}  // namespace horalux::store
+}  // namespace horalux::desktop

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-namespace horalux::core {
+namespace horalux::base {
 
 // 2.5 -> 2, 3.5 -> 4, -2.5 -> -2; NaN and infinities come back unchanged.
 inline double roundHalfEven(double value) {
@@ -45,4 +45,4 @@ inline std::optional<std::int32_t> toInteger32(double value) {
     return roundToInteger<std::int32_t>(value);
 }
 
-}  // namespace horalux::core
+}  // namespace horalux::base

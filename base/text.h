@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace horalux::host {
+namespace horalux::base {
 
 inline char foldChar(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -30,4 +30,4 @@ inline bool containsIgnoreCase(std::string_view haystack, std::string_view needl
     return needle.empty() || it != haystack.end();
 }
 
-}  // namespace horalux::host
+}  // namespace horalux::base

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "addin/host/automation.h"
-#include "addin/host/datetime.h"
 #include "addin/host/event.h"
 #include "addin/host/outlookcommandbars.h"
+#include "base/datetime.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,14 +37,14 @@ class Inspectors;
 enum class PropertyType { Text, Number, YesNo, Date };
 
 // The value of a user field; std::monostate stands for a field that holds nothing yet.
-using PropertyValue = std::variant<std::monostate, std::string, double, bool, DateTime>;
+using PropertyValue = std::variant<std::monostate, std::string, double, bool, base::DateTime>;
 
 // The kind of user field that holds `value` (text for a value that holds nothing).
 inline PropertyType propertyTypeOf(const PropertyValue& value) {
-    return std::holds_alternative<double>(value)     ? PropertyType::Number
-           : std::holds_alternative<bool>(value)     ? PropertyType::YesNo
-           : std::holds_alternative<DateTime>(value) ? PropertyType::Date
-                                                     : PropertyType::Text;
+    return std::holds_alternative<double>(value)           ? PropertyType::Number
+           : std::holds_alternative<bool>(value)           ? PropertyType::YesNo
+           : std::holds_alternative<base::DateTime>(value) ? PropertyType::Date
+                                                           : PropertyType::Text;
 }
 
 // The class every item of the store reports (the entries and the lists are all journal-like items).
@@ -80,8 +80,8 @@ class Item {
     virtual std::string MessageClass() const = 0;
     virtual void setMessageClass(std::string_view value) = 0;
     // Date fields hold no date until one is written.
-    virtual std::optional<DateTime> Start() const = 0;
-    virtual void setStart(std::optional<DateTime> value) = 0;
+    virtual std::optional<base::DateTime> Start() const = 0;
+    virtual void setStart(std::optional<base::DateTime> value) = 0;
     // Minutes.
     virtual std::int32_t Duration() const = 0;
     virtual void setDuration(std::int32_t minutes) = 0;
@@ -91,8 +91,8 @@ class Item {
     virtual void setMileage(std::string_view value) = 0;
     virtual std::string Role() const = 0;
     virtual void setRole(std::string_view value) = 0;
-    virtual std::optional<DateTime> DateCompleted() const = 0;
-    virtual void setDateCompleted(std::optional<DateTime> value) = 0;
+    virtual std::optional<base::DateTime> DateCompleted() const = 0;
+    virtual void setDateCompleted(std::optional<base::DateTime> value) = 0;
     virtual std::shared_ptr<host::UserProperties> UserProperties() = 0;
     // Writes the item (a new item joins its folder). Changes are not visible to others before this.
     virtual void Save() = 0;
@@ -111,12 +111,12 @@ struct ItemField {
 };
 struct ItemData {
     std::string messageClass;
-    std::optional<DateTime> start;
+    std::optional<base::DateTime> start;
     std::int32_t duration = 0;
     std::string subject;
     std::string mileage;
     std::string role;
-    std::optional<DateTime> dateCompleted;
+    std::optional<base::DateTime> dateCompleted;
     std::vector<ItemField> fields;
 };
 

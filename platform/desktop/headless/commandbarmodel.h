@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace horalux::host {
+namespace horalux::desktop {
 
 // Captions and Ids of the menus an explorer's menu bar starts with, in order.
 struct StandardMenu {
@@ -17,14 +17,19 @@ struct StandardMenu {
     std::int32_t id;
 };
 inline constexpr StandardMenu kStandardMenus[] = {
-    {"&File", 30002},  {"&Edit", 30003},    {"&View", 30004},       {"&Go", 30005},
-    {"&Tools", 30007}, {"&Actions", 30008}, {"&Help", kHelpMenuId},
+    {"&File", 30002},
+    {"&Edit", 30003},
+    {"&View", 30004},
+    {"&Go", 30005},
+    {"&Tools", 30007},
+    {"&Actions", 30008},
+    {"&Help", host::kHelpMenuId},
 };
 
 // One menu bar (type 1) with the standard menus as popups.
-std::shared_ptr<CommandBars> makeExplorerCommandBars();
+std::shared_ptr<host::CommandBars> makeExplorerCommandBars();
 
 // A control's Temporary flag, as given to Add; false for controls that are not part of a model.
-bool isTemporary(const CommandBarControl& control);
+bool isTemporary(const host::CommandBarControl& control);
 
-}  // namespace horalux::host
+}  // namespace horalux::desktop

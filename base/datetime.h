@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace horalux::host {
+namespace horalux::base {
 
 using DateTime = std::chrono::local_seconds;
 
@@ -43,4 +43,4 @@ inline DateTime fromDayCount(double dayCount) {
     return kDayZero + seconds{secondsSinceZero};
 }
 
-}  // namespace horalux::host
+}  // namespace horalux::base

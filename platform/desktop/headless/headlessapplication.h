@@ -2,14 +2,14 @@
 // windows kept as plain objects, so that the command line and tests can drive the add-in's folder work.
 #pragma once
 
-#include "addin/host/outlook.h"
-#include "addin/host/outlookcommandbarmodel.h"
+#include "addin/host/objectmodel.h"
+#include "platform/desktop/headless/commandbarmodel.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace horalux::store {
+namespace horalux::desktop {
 
 class HeadlessApplication;
 
@@ -28,7 +28,7 @@ class HeadlessExplorer : public host::Explorer {
     std::shared_ptr<host::MAPIFolder> m_folder;
     bool m_unreadable = false;
     host::Event<> m_close;
-    std::shared_ptr<host::CommandBars> m_commandBars = host::makeExplorerCommandBars();
+    std::shared_ptr<host::CommandBars> m_commandBars = desktop::makeExplorerCommandBars();
 };
 
 class HeadlessInspector : public host::Inspector {
@@ -68,4 +68,4 @@ class HeadlessApplication : public host::Application {
     std::shared_ptr<Windows> m_windows;
 };
 
-}  // namespace horalux::store
+}  // namespace horalux::desktop

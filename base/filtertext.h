@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace horalux::host {
+namespace horalux::base {
 
 // The value as it stands between the filter's double quotes.
 inline std::string filterEscaped(std::string_view value) {
@@ -25,4 +25,4 @@ inline std::string filterQuoted(std::string_view value) {
     return "\"" + filterEscaped(value) + "\"";
 }
 
-}  // namespace horalux::host
+}  // namespace horalux::base

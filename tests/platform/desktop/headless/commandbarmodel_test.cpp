@@ -1,10 +1,13 @@
 // The in-memory command bars: positions of added controls, popups and buttons, Delete, and Click.
-#include "addin/host/outlookcommandbarmodel.h"
+#include "platform/desktop/headless/commandbarmodel.h"
 
 #include <gtest/gtest.h>
 
 namespace horalux::host {
 namespace {
+
+using desktop::isTemporary;
+using desktop::makeExplorerCommandBars;
 
 std::string captions(CommandBarControls& controls) {
     std::string result;

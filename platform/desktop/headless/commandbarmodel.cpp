@@ -1,10 +1,20 @@
 // The in-memory command bars. Controls know their parent collection so that Delete can remove them.
-#include "addin/host/outlookcommandbarmodel.h"
+#include "platform/desktop/headless/commandbarmodel.h"
 
 #include <algorithm>
 
-namespace horalux::host {
+namespace horalux::desktop {
 namespace {
+
+using host::AutomationError;
+using host::CommandBar;
+using host::CommandBarControl;
+using host::CommandBarControls;
+using host::CommandBars;
+using host::Event;
+using host::kBarTypeMenuBar;
+using host::kControlButton;
+using host::kControlPopup;
 
 class ModelControls;
 
@@ -170,4 +180,4 @@ bool isTemporary(const CommandBarControl& control) {
     return model != nullptr && model->temporary();
 }
 
-}  // namespace horalux::host
+}  // namespace horalux::desktop
