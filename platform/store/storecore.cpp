@@ -165,16 +165,16 @@ void StoreCore::exec(const char* sql) {
     }
 }
 
-sqlite3_stmt* StoreCore::statement(const char* sql) {
+sqlite3_stmt* StoreCore::statement(std::string_view sql) {
     auto found = m_statements.find(sql);
     if (found != m_statements.end()) {
         return found->second;
     }
     sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &prepared, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &prepared, nullptr) != SQLITE_OK) {
         fail("cannot read the store");
     }
-    m_statements.emplace(sql, prepared);
+    m_statements.emplace(std::string(sql), prepared);
     return prepared;
 }
 

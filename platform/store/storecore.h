@@ -7,10 +7,13 @@
 #include "platform/store/records.h"
 #include "platform/store/storeoptions.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -56,7 +59,7 @@ class StoreCore : public std::enable_shared_from_this<StoreCore> {
     StoreCore(std::filesystem::path path, StoreOptions options);
     void openFile(bool create);
     void exec(const char* sql);
-    sqlite3_stmt* statement(const char* sql);
+    sqlite3_stmt* statement(std::string_view sql);
     [[noreturn]] void fail(const std::string& what) const;
     void checkExternalChanges();
     void loadFolder(FolderCache& cache);
@@ -65,7 +68,12 @@ class StoreCore : public std::enable_shared_from_this<StoreCore> {
     StoreOptions m_options;
     sqlite3* m_db = nullptr;
     std::string m_storeId;
-    std::unordered_map<const char*, sqlite3_stmt*> m_statements;
+    // Prepared statements by their text, so that a statement built at run time finds its own entry.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> m_statements;
     std::map<std::int64_t, std::shared_ptr<FolderCache>> m_caches;
     std::int64_t m_dataVersion = -1;
     int m_depth = 0;
