@@ -53,7 +53,7 @@ int Workbook::Impl::derivedStyle(int style, int numFmtId) {
     if (static_cast<std::size_t>(base) >= xfs.size()) {
         return style;  // no cell formats to derive from: the value goes in unformatted
     }
-    if (xfs[static_cast<std::size_t>(base)].attribute("numFmtId").as_int(0) != 0) {
+    if (xfs[static_cast<std::size_t>(base)].attribute("numFmtId").as_int(0) != kFormatGeneral) {
         return style;  // the template formats the cell itself
     }
     if (auto it = derivedStyles.find({base, numFmtId}); it != derivedStyles.end()) {
@@ -202,7 +202,8 @@ void Workbook::setValue(CellPos pos, const host::CellValue& value) {
             throw WorkbookError("the date lies before the first date a workbook can hold");
         }
         type = CellType::Number;
-        dateFormat = days < 1.0 ? 20 : (number == std::floor(number) ? 14 : 22);
+        dateFormat =
+            days < 1.0 ? kFormatTime : (number == std::floor(number) ? kFormatShortDate : kFormatDateTime);
     } else if (const auto* f = std::get_if<base::DayFraction>(&value)) {
         if (!std::isfinite(f->days)) {
             throw WorkbookError("a cell cannot hold an infinite or undefined duration");
@@ -219,7 +220,7 @@ void Workbook::setValue(CellPos pos, const host::CellValue& value) {
     } else if (dateFormat < 0 && !m->xfs.empty()) {
         const int base = cell.style < 0 ? 0 : cell.style;
         if (static_cast<std::size_t>(base) < m->xfs.size() &&
-            m->xfs[static_cast<std::size_t>(base)].attribute("numFmtId").as_int(0) == 0) {
+            m->xfs[static_cast<std::size_t>(base)].attribute("numFmtId").as_int(0) == kFormatGeneral) {
             cell.style = m->derivedStyle(cell.style, m->durationFormatId());
         }
     }

@@ -184,6 +184,12 @@ inline std::string upperFunctionNames(std::string_view formula) {
     return out;
 }
 
+// Built-in number formats by the ids every spreadsheet application knows without a numFmt element.
+inline constexpr int kFormatGeneral = 0;
+inline constexpr int kFormatShortDate = 14;  // the short date of the reader's regional settings
+inline constexpr int kFormatTime = 20;       // h:mm
+inline constexpr int kFormatDateTime = 22;   // short date and h:mm
+
 enum class CellType : std::uint8_t {
     Empty,
     Number,
@@ -424,7 +430,10 @@ struct Workbook::Impl {
 
     // --- writing ---
     void writeSheet();
+    // The rows in sheet order, each cell with its reference, the used range into `dimension`.
     void appendRows(std::string& out, pugi::xml_attribute dimension);
+    std::vector<std::uint32_t> columnPositions() const;
+    std::vector<std::pair<std::uint64_t, const Row*>> rowsInSheetOrder();
     void writeWorkbook();
     void rewriteFormulaParts();
     void rewriteFormulaPart(const std::string& part, bool worksheet);

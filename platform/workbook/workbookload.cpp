@@ -223,122 +223,173 @@ void Workbook::Impl::bindSheetAttributes(pugi::xml_node node) {
     }
 }
 
-void Workbook::Impl::loadSheetData(pugi::xml_node sheetData) {
+namespace {
+
+// Shared formulas: the first cell of a group (its "master") carries the text and the range; the others
+// carry only the group number and take the master's text moved by their distance from it.
+class SharedFormulas {
+  public:
+    // The formula of a cell of group `si`, or nothing for a cell whose master was not seen (the office
+    // suite writes the master first; a file that does not loses that cell's formula, not the file).
+    std::optional<std::string> formulaAt(pugi::xml_node f, std::uint32_t row, std::uint32_t col) {
+        const std::string si = f.attribute("si").value();
+        if (f.attribute("ref") && f.text().get()[0] != '\0') {
+            m_masters[si] = {f.text().get(), row, col};
+            return std::string(f.text().get());
+        }
+        if (const auto it = m_masters.find(si); it != m_masters.end()) {
+            return shiftFormula(it->second.text, static_cast<std::int64_t>(row) - it->second.row,
+                                static_cast<std::int64_t>(col) - it->second.col);
+        }
+        return std::nullopt;
+    }
+
+  private:
     struct Master {
         std::string text;
         std::uint32_t row;
         std::uint32_t col;
     };
-    std::map<std::string, Master> masters;
+    std::map<std::string, Master> m_masters;
+};
+
+// A row's number: its "r", or the one after the previous row when "r" is left out (allowed by the format).
+std::uint32_t rowNumberOf(pugi::xml_node rowNode, std::uint32_t prevRow) {
+    const std::uint32_t r = rowNode.attribute("r") ? rowNode.attribute("r").as_uint() : prevRow + 1;
+    if (r < 1 || r > kMaxRows) {
+        throw WorkbookError("the active sheet has a row outside the sheet");
+    }
+    return r;
+}
+
+// A cell's column: from its "r", or the one after the previous cell of the row when "r" is left out.
+std::uint32_t columnOf(pugi::xml_node c, std::uint32_t prevCol) {
+    std::uint32_t col = prevCol + 1;
+    if (auto ref = c.attribute("r")) {
+        const auto pos = parseCell(ref.value());
+        if (!pos) {
+            throw WorkbookError(std::string("the active sheet has a damaged cell address ") + ref.value());
+        }
+        col = pos->col;
+    }
+    if (col > kMaxColumns) {
+        throw WorkbookError("the active sheet has a cell outside the sheet");
+    }
+    return col;
+}
+
+// The row's attributes but its number and "spans", which the writer makes anew from the laid-out rows.
+AttrList rowAttributes(pugi::xml_node rowNode) {
+    AttrList list;
+    for (auto attr : rowNode.attributes()) {
+        const std::string_view name = attr.name();
+        if (name != "r" && name != "spans") {
+            list.emplace_back(attr.name(), attr.value());
+        }
+    }
+    return list;
+}
+
+// The value of a cell without a formula, by its type attribute "t".
+void readCellValue(Cell& cell, pugi::xml_node c) {
+    const std::string_view t = c.attribute("t").value();
+    const auto v = childNamed(c, "v");
+    if (t == "s") {
+        cell.type = CellType::SharedString;
+        cell.text = v.text().get();
+    } else if (t == "inlineStr") {
+        // A plain inline string is kept as text; a rich one (several runs) as its XML, written back as is.
+        const auto is = childNamed(c, "is");
+        const auto first = is.first_child();
+        if (first && !first.next_sibling() && localName(first.name()) == "t") {
+            cell.type = CellType::InlineString;
+            cell.text = decodeCellText(first.text().get());
+        } else {
+            StringWriter writer;
+            for (auto part : is.children()) {
+                part.print(writer, "", pugi::format_raw);
+            }
+            cell.type = CellType::InlineRich;
+            cell.text = std::move(writer.out);
+        }
+    } else if (t == "b") {
+        cell.type = CellType::Boolean;
+        cell.number = isTrue(v.text().get()) ? 1.0 : 0.0;
+    } else if (t == "e") {
+        cell.type = CellType::Error;
+        cell.text = v.text().get();
+    } else if (t == "str") {
+        cell.type = CellType::InlineString;
+        cell.text = decodeCellText(v.text().get());
+    } else if (t == "d") {
+        cell.type = CellType::DateIso;
+        cell.text = v.text().get();
+    } else if (v) {
+        cell.type = CellType::Number;
+        cell.number = v.text().as_double();
+    }
+}
+
+// A formula cell keeps its formula with references bound to row and column identities, so that rows
+// inserted later move them; the cached result is dropped, as the workbook recalculates when opened.
+// False when the cell has no formula the engine keeps (none, a data table, or a lost shared formula).
+bool readCellFormula(Cell& cell, pugi::xml_node c, std::uint32_t row, SharedFormulas& shared,
+                     const std::string& originalName) {
+    const auto f = childNamed(c, "f");
+    if (!f) {
+        return false;
+    }
+    const std::string_view ft = f.attribute("t").value();
+    std::string formula;
+    std::string arrayRef;
+    if (ft == "shared") {
+        std::optional<std::string> text = shared.formulaAt(f, row, cell.col);
+        if (!text) {
+            return false;
+        }
+        formula = std::move(*text);
+    } else if (ft == "dataTable") {
+        return false;
+    } else {
+        formula = f.text().get();
+        if (ft == "array" && f.attribute("ref")) {
+            arrayRef = bindReferences(f.attribute("ref").value(), true, originalName, templateBinding());
+        }
+    }
+    cell.type = arrayRef.empty() ? CellType::Formula : CellType::ArrayFormula;
+    cell.text = bindReferences(formula, true, originalName, templateBinding());
+    if (!arrayRef.empty()) {
+        cell.text = arrayRef + kArraySeparator + cell.text;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Workbook::Impl::loadSheetData(pugi::xml_node sheetData) {
+    SharedFormulas shared;
     std::uint32_t prevRow = 0;
     for (auto rowNode : sheetData.children()) {
         if (localName(rowNode.name()) != "row") {
             continue;
         }
-        const std::uint32_t r = rowNode.attribute("r") ? rowNode.attribute("r").as_uint() : prevRow + 1;
-        if (r < 1 || r > kMaxRows) {
-            throw WorkbookError("the active sheet has a row outside the sheet");
-        }
+        const std::uint32_t r = rowNumberOf(rowNode, prevRow);
         prevRow = r;
-        AttrList list;
-        for (auto attr : rowNode.attributes()) {
-            const std::string_view name = attr.name();
-            if (name != "r" && name != "spans") {
-                list.emplace_back(attr.name(), attr.value());
-            }
-        }
         Row& row = rowStore.get(r);
-        row.attrSet = rowSets.intern(std::move(list), "s", true);
+        row.attrSet = rowSets.intern(rowAttributes(rowNode), "s", true);
         lastRow = std::max(lastRow, r);
         std::uint32_t prevCol = 0;
         for (auto c : rowNode.children()) {
             if (localName(c.name()) != "c") {
                 continue;
             }
-            std::uint32_t col = prevCol + 1;
-            if (auto ref = c.attribute("r")) {
-                const auto pos = parseCell(ref.value());
-                if (!pos) {
-                    throw WorkbookError(std::string("the active sheet has a damaged cell address ") +
-                                        ref.value());
-                }
-                col = pos->col;
-            }
-            if (col > kMaxColumns) {
-                throw WorkbookError("the active sheet has a cell outside the sheet");
-            }
-            prevCol = col;
-            lastCol = std::max(lastCol, col);
             Cell cell;
-            cell.col = col;
+            cell.col = columnOf(c, prevCol);
+            prevCol = cell.col;
+            lastCol = std::max(lastCol, cell.col);
             cell.style = c.attribute("s") ? c.attribute("s").as_int() : -1;
-            const std::string_view t = c.attribute("t").value();
-            const auto f = childNamed(c, "f");
-            const auto v = childNamed(c, "v");
-            std::string formula;
-            std::string arrayRef;
-            bool hasFormula = false;
-            if (f) {
-                const std::string_view ft = f.attribute("t").value();
-                if (ft == "shared") {
-                    const std::string si = f.attribute("si").value();
-                    if (f.attribute("ref") && f.text().get()[0] != '\0') {
-                        masters[si] = {f.text().get(), r, col};
-                        formula = f.text().get();
-                        hasFormula = true;
-                    } else if (auto it = masters.find(si); it != masters.end()) {
-                        formula = shiftFormula(it->second.text, static_cast<std::int64_t>(r) - it->second.row,
-                                               static_cast<std::int64_t>(col) - it->second.col);
-                        hasFormula = true;
-                    }
-                } else if (ft != "dataTable") {
-                    formula = f.text().get();
-                    hasFormula = true;
-                    if (ft == "array" && f.attribute("ref")) {
-                        arrayRef =
-                            bindReferences(f.attribute("ref").value(), true, originalName, templateBinding());
-                    }
-                }
-            }
-            if (hasFormula) {
-                // The cached result is dropped: the workbook recalculates when it is opened.
-                cell.type = arrayRef.empty() ? CellType::Formula : CellType::ArrayFormula;
-                cell.text = bindReferences(formula, true, originalName, templateBinding());
-                if (!arrayRef.empty()) {
-                    cell.text = arrayRef + kArraySeparator + cell.text;
-                }
-            } else if (t == "s") {
-                cell.type = CellType::SharedString;
-                cell.text = v.text().get();
-            } else if (t == "inlineStr") {
-                const auto is = childNamed(c, "is");
-                const auto first = is.first_child();
-                if (first && !first.next_sibling() && localName(first.name()) == "t") {
-                    cell.type = CellType::InlineString;
-                    cell.text = decodeCellText(first.text().get());
-                } else {
-                    StringWriter writer;
-                    for (auto part : is.children()) {
-                        part.print(writer, "", pugi::format_raw);
-                    }
-                    cell.type = CellType::InlineRich;
-                    cell.text = std::move(writer.out);
-                }
-            } else if (t == "b") {
-                cell.type = CellType::Boolean;
-                cell.number = isTrue(v.text().get()) ? 1.0 : 0.0;
-            } else if (t == "e") {
-                cell.type = CellType::Error;
-                cell.text = v.text().get();
-            } else if (t == "str") {
-                cell.type = CellType::InlineString;
-                cell.text = decodeCellText(v.text().get());
-            } else if (t == "d") {
-                cell.type = CellType::DateIso;
-                cell.text = v.text().get();
-            } else if (v) {
-                cell.type = CellType::Number;
-                cell.number = v.text().as_double();
+            if (!readCellFormula(cell, c, r, shared, originalName)) {
+                readCellValue(cell, c);
             }
             row.cells.push_back(std::move(cell));
         }

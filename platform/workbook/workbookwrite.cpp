@@ -99,180 +99,226 @@ void Workbook::Impl::writeSheet() {
     pkg.setPart(sheetPart, std::move(out));
 }
 
-void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension) {
+namespace {
+
+using PlacedCell = std::pair<std::uint32_t, const Cell*>;  // column position, cell
+
+// <tag>body</tag> in the sheet's namespace prefix.
+void appendElement(std::string& out, const std::string& p, const char* tag, std::string_view body,
+                   bool escape) {
+    out += '<';
+    out += p;
+    out += tag;
+    out += '>';
+    if (escape) {
+        appendEscaped(out, body);
+    } else {
+        out += body;
+    }
+    out += "</";
+    out += p;
+    out += tag;
+    out += '>';
+}
+
+// What follows a cell's reference and style: its type attribute and value, and the closing tag.
+void appendCellValue(std::string& out, const std::string& p, const Cell& cell, const Placement& where) {
+    switch (cell.type) {
+        case CellType::Empty:
+            out += "/>";
+            return;
+        case CellType::Number:
+            out += "><";
+            out += p;
+            out += "v>";
+            appendNumber(out, cell.number);
+            out += "</";
+            out += p;
+            out += "v>";
+            break;
+        case CellType::SharedString:
+            out += " t=\"s\">";
+            appendElement(out, p, "v", cell.text, true);
+            break;
+        case CellType::InlineString:
+            out += " t=\"inlineStr\"><";
+            out += p;
+            out += "is><";
+            out += p;
+            out += needsSpacePreserve(cell.text) ? "t xml:space=\"preserve\">" : "t>";
+            appendCellText(out, cell.text);
+            out += "</";
+            out += p;
+            out += "t></";
+            out += p;
+            out += "is>";
+            break;
+        case CellType::InlineRich:
+            out += " t=\"inlineStr\">";
+            appendElement(out, p, "is", cell.text, false);
+            break;
+        case CellType::Boolean:
+            out += " t=\"b\">";
+            appendElement(out, p, "v", cell.number != 0.0 ? "1" : "0", false);
+            break;
+        case CellType::Error:
+            out += " t=\"e\">";
+            appendElement(out, p, "v", cell.text, true);
+            break;
+        case CellType::DateIso:
+            out += " t=\"d\">";
+            appendElement(out, p, "v", cell.text, true);
+            break;
+        case CellType::Formula:
+            out += '>';
+            appendElement(out, p, "f", renderReferences(cell.text, where), true);
+            break;
+        case CellType::ArrayFormula: {
+            const auto split = cell.text.find(kArraySeparator);
+            out += "><";
+            out += p;
+            out += "f t=\"array\" ref=\"";
+            appendAttribute(out, renderReferences(std::string_view(cell.text).substr(0, split), where));
+            out += "\">";
+            appendEscaped(out, renderReferences(std::string_view(cell.text).substr(split + 1), where));
+            out += "</";
+            out += p;
+            out += "f>";
+            break;
+        }
+    }
+    out += "</";
+    out += p;
+    out += "c>";
+}
+
+// <c r="B7" s="3">...</c>; the column's name is made once and kept in `colNames`.
+void appendCell(std::string& out, const std::string& p, const PlacedCell& placed,
+                const std::string& rowNumber, std::vector<std::string>& colNames, const Placement& where) {
+    const auto& [col, cell] = placed;
+    std::string& name = colNames[col];
+    if (name.empty()) {
+        name = columnName(col);
+    }
+    out += '<';
+    out += p;
+    out += "c r=\"";
+    out += name;
+    out += rowNumber;
+    out += '"';
+    if (cell->style >= 0) {
+        out += " s=\"";
+        appendNumber(out, static_cast<std::uint64_t>(cell->style));
+        out += '"';
+    }
+    appendCellValue(out, p, *cell, where);
+}
+
+// <row r="7" ...attributes; the caller closes it, or it is closed here when it holds no cell.
+void appendRowStart(std::string& out, const std::string& p, const std::string& rowNumber,
+                    const AttrList& attributes, bool empty) {
+    out += '<';
+    out += p;
+    out += "row r=\"";
+    out += rowNumber;
+    out += '"';
+    for (const auto& [name, value] : attributes) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        appendAttribute(out, value);
+        out += '"';
+    }
+    out += empty ? "/>" : ">";
+}
+
+// The cells of a row worth writing (filled or styled), by column position, left to right. A filled cell
+// pushed past the sheet's last row or column cannot be written: that ends the save.
+void placeCells(const Row& row, std::uint64_t rowPos, const std::vector<std::uint32_t>& colPos,
+                std::vector<PlacedCell>& cells) {
+    cells.clear();
+    for (const auto& cell : row.cells) {
+        if (cell.type == CellType::Empty && cell.style < 0) {
+            continue;
+        }
+        if (rowPos > kMaxRows || colPos[cell.col] > kMaxColumns) {
+            if (cell.type != CellType::Empty) {
+                throw WorkbookError("a filled cell lies past the end of the sheet");
+            }
+            continue;
+        }
+        cells.emplace_back(colPos[cell.col], &cell);
+    }
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+// The used range as the dimension element gives it: "A1" for an empty sheet.
+void setDimension(pugi::xml_attribute dimension, CellPos first, CellPos last) {
+    if (!dimension) {
+        return;
+    }
+    if (last.row == 0) {
+        dimension.set_value("A1");
+        return;
+    }
+    Reference ref{
+        first == last ? RefKind::Cell : RefKind::Area, {first.row, first.col}, {last.row, last.col}};
+    dimension.set_value(formatReference(ref).c_str());
+}
+
+}  // namespace
+
+// Column positions by column identity, capped one past the sheet's last column.
+std::vector<std::uint32_t> Workbook::Impl::columnPositions() const {
     std::vector<std::uint32_t> colPos(cols.total() + 1, 0);
     for (std::uint32_t id = 1; id <= cols.total(); ++id) {
         colPos[id] =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(cols.positionOf(id), kMaxColumns + 1));
     }
-    std::vector<std::string> colNames(kMaxColumns + 1);
+    return colPos;
+}
+
+std::vector<std::pair<std::uint64_t, const Row*>> Workbook::Impl::rowsInSheetOrder() {
     std::vector<std::pair<std::uint64_t, const Row*>> ordered;
     ordered.reserve(rowStore.size());
     rowStore.forEach(
         [&](std::uint32_t id, const Row& row) { ordered.emplace_back(rows.positionOf(id), &row); });
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return ordered;
+}
 
+void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension) {
+    const std::vector<std::uint32_t> colPos = columnPositions();
+    std::vector<std::string> colNames(kMaxColumns + 1);
     const Placement where = placement();
-    const std::string& p = prefix;
     CellPos first{kMaxRows + 1, kMaxColumns + 1};
     CellPos last{0, 0};
-    std::vector<std::pair<std::uint32_t, const Cell*>> cells;
+    std::vector<PlacedCell> cells;
     std::string rowNumber;
-    for (const auto& [pos, row] : ordered) {
-        cells.clear();
-        for (const auto& cell : row->cells) {
-            if (cell.type == CellType::Empty && cell.style < 0) {
-                continue;
-            }
-            if (pos > kMaxRows || colPos[cell.col] > kMaxColumns) {
-                if (cell.type != CellType::Empty) {
-                    throw WorkbookError("a filled cell lies past the end of the sheet");
-                }
-                continue;
-            }
-            cells.emplace_back(colPos[cell.col], &cell);
-        }
-        if (pos > kMaxRows || (cells.empty() && rowSets.lists[row->attrSet].empty())) {
+    for (const auto& [pos, row] : rowsInSheetOrder()) {
+        placeCells(*row, pos, colPos, cells);
+        const AttrList& attributes = rowSets.lists[row->attrSet];
+        if (pos > kMaxRows || (cells.empty() && attributes.empty())) {
             continue;
         }
-        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         rowNumber.clear();
         appendNumber(rowNumber, pos);
-        out += '<';
-        out += p;
-        out += "row r=\"";
-        out += rowNumber;
-        out += '"';
-        for (const auto& [name, value] : rowSets.lists[row->attrSet]) {
-            out += ' ';
-            out += name;
-            out += "=\"";
-            appendAttribute(out, value);
-            out += '"';
-        }
+        appendRowStart(out, prefix, rowNumber, attributes, cells.empty());
         if (cells.empty()) {
-            out += "/>";
             continue;
         }
-        out += '>';
         first.row = std::min<std::uint32_t>(first.row, static_cast<std::uint32_t>(pos));
         last.row = static_cast<std::uint32_t>(pos);
         first.col = std::min(first.col, cells.front().first);
         last.col = std::max(last.col, cells.back().first);
-        for (const auto& [col, cell] : cells) {
-            std::string& name = colNames[col];
-            if (name.empty()) {
-                name = columnName(col);
-            }
-            out += '<';
-            out += p;
-            out += "c r=\"";
-            out += name;
-            out += rowNumber;
-            out += '"';
-            if (cell->style >= 0) {
-                out += " s=\"";
-                appendNumber(out, static_cast<std::uint64_t>(cell->style));
-                out += '"';
-            }
-            auto element = [&](const char* tag, std::string_view body, bool escape) {
-                out += '<';
-                out += p;
-                out += tag;
-                out += '>';
-                if (escape) {
-                    appendEscaped(out, body);
-                } else {
-                    out += body;
-                }
-                out += "</";
-                out += p;
-                out += tag;
-                out += '>';
-            };
-            switch (cell->type) {
-                case CellType::Empty:
-                    out += "/>";
-                    continue;
-                case CellType::Number:
-                    out += "><";
-                    out += p;
-                    out += "v>";
-                    appendNumber(out, cell->number);
-                    out += "</";
-                    out += p;
-                    out += "v>";
-                    break;
-                case CellType::SharedString:
-                    out += " t=\"s\">";
-                    element("v", cell->text, true);
-                    break;
-                case CellType::InlineString:
-                    out += " t=\"inlineStr\"><";
-                    out += p;
-                    out += "is><";
-                    out += p;
-                    out += needsSpacePreserve(cell->text) ? "t xml:space=\"preserve\">" : "t>";
-                    appendCellText(out, cell->text);
-                    out += "</";
-                    out += p;
-                    out += "t></";
-                    out += p;
-                    out += "is>";
-                    break;
-                case CellType::InlineRich:
-                    out += " t=\"inlineStr\">";
-                    element("is", cell->text, false);
-                    break;
-                case CellType::Boolean:
-                    out += " t=\"b\">";
-                    element("v", cell->number != 0.0 ? "1" : "0", false);
-                    break;
-                case CellType::Error:
-                    out += " t=\"e\">";
-                    element("v", cell->text, true);
-                    break;
-                case CellType::DateIso:
-                    out += " t=\"d\">";
-                    element("v", cell->text, true);
-                    break;
-                case CellType::Formula:
-                    out += '>';
-                    element("f", renderReferences(cell->text, where), true);
-                    break;
-                case CellType::ArrayFormula: {
-                    const auto split = cell->text.find(kArraySeparator);
-                    out += "><";
-                    out += p;
-                    out += "f t=\"array\" ref=\"";
-                    appendAttribute(out,
-                                    renderReferences(std::string_view(cell->text).substr(0, split), where));
-                    out += "\">";
-                    appendEscaped(out,
-                                  renderReferences(std::string_view(cell->text).substr(split + 1), where));
-                    out += "</";
-                    out += p;
-                    out += "f>";
-                    break;
-                }
-            }
-            out += "</";
-            out += p;
-            out += "c>";
+        for (const PlacedCell& cell : cells) {
+            appendCell(out, prefix, cell, rowNumber, colNames, where);
         }
         out += "</";
-        out += p;
+        out += prefix;
         out += "row>";
     }
-    if (dimension) {
-        if (last.row == 0) {
-            dimension.set_value("A1");
-        } else {
-            Reference ref{
-                first == last ? RefKind::Cell : RefKind::Area, {first.row, first.col}, {last.row, last.col}};
-            dimension.set_value(formatReference(ref).c_str());
-        }
-    }
+    setDimension(dimension, first, last);
 }
 
 void Workbook::Impl::writeWorkbook() {
