@@ -3,14 +3,15 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
 namespace horalux::base {
 
+// The one case folding of the system: ASCII letters only, whatever the process locale, so that bytes of
+// UTF-8 text are never changed.
 inline char foldChar(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {

@@ -65,7 +65,7 @@ std::int16_t roundToInteger(double value) {
 
 double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,
                  std::string_view ExpenseType, std::string_view Project, std::string_view Employee,
-                 const registry::RegionalSettings& regional) {
+                 const base::RegionalSettings& regional) {
     const base::DateTime day = base::makeDateTime(YearEntry, MonthEntry, DayEntry);
     if (ExpenseType.empty()) {
         return 0.0;
@@ -84,7 +84,7 @@ double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t Ye
     const auto items = folder->Items();
     items->Sort("[DateCompleted]", true);
 
-    const std::string d = registry::formatShortDate(day, regional);
+    const std::string d = base::formatShortDate(day, regional);
     const std::string base =
         "[Begin] <= \"" + d + "\" and [ExpenseType]=\"" + base::filterEscaped(ExpenseType) + "\"";
     const std::string p = " and [Project]=\"" + base::filterEscaped(Project) + "\" ";
@@ -123,7 +123,7 @@ double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t Ye
 double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,
                  std::string_view ExpenseType, std::string_view Project, std::string_view Employee) {
     return GetAmount(DayEntry, MonthEntry, YearEntry, ExpenseType, Project, Employee,
-                     registry::currentRegionalSettings());
+                     host::settingsService()->regionalSettings());
 }
 
 }  // namespace horalux::core

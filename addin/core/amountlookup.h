@@ -3,7 +3,7 @@
 // equal dates the more specific one.
 #pragma once
 
-#include "platform/registry/regional.h"
+#include "addin/host/settings.h"
 
 #include <cstdint>
 #include <string_view>
@@ -15,7 +15,7 @@ namespace horalux::core {
 // "Begin" or "Amount", or when an amount lies outside the 16-bit range.
 double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,
                  std::string_view ExpenseType, std::string_view Project, std::string_view Employee,
-                 const registry::RegionalSettings& regional);
+                 const base::RegionalSettings& regional);
 
 // The same with the user's current regional settings.
 double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,

@@ -6,6 +6,7 @@
 #include "addin/host/uiservices.h"
 #include "addin/settings/settingsstore.h"
 #include "base/numbers.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <array>
@@ -17,13 +18,6 @@ namespace {
 
 using host::AutomationError;
 
-std::string folded(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return out;
-}
-
 std::int16_t clampToInteger16(int value) {
     return static_cast<std::int16_t>(std::clamp(value,
                                                 static_cast<int>(std::numeric_limits<std::int16_t>::min()),
@@ -32,7 +26,7 @@ std::int16_t clampToInteger16(int value) {
 
 // A text as late binding reads a number: blanks around it, a sign, digits, the user's decimal separator
 // or "."; anything else is a type mismatch.
-double numberFromText(const std::string& text, const registry::RegionalSettings& regional) {
+double numberFromText(const std::string& text, const base::RegionalSettings& regional) {
     const std::size_t first = text.find_first_not_of(" \t");
     const std::size_t last = text.find_last_not_of(" \t");
     if (first == std::string::npos) {
@@ -54,7 +48,7 @@ double numberFromText(const std::string& text, const registry::RegionalSettings&
 }
 
 struct Conversions {
-    registry::RegionalSettings regional;
+    base::RegionalSettings regional;
 
     std::string text(const Variant& value) const {
         return std::visit(
@@ -67,7 +61,7 @@ struct Conversions {
                 } else if constexpr (std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::int32_t>) {
                     return std::to_string(v);
                 } else if constexpr (std::is_same_v<T, double>) {
-                    return registry::formatGeneralNumber(v, regional);
+                    return base::formatGeneralNumber(v, regional);
                 } else if constexpr (std::is_same_v<T, std::string>) {
                     return v;
                 } else {
@@ -170,8 +164,8 @@ Connect::Connect(ConnectServices services) : m_services(std::move(services)) {}
 
 Connect::~Connect() = default;
 
-registry::RegionalSettings Connect::regional() const {
-    return m_services.regional ? m_services.regional() : registry::currentRegionalSettings();
+base::RegionalSettings Connect::regional() const {
+    return m_services.regional ? m_services.regional() : host::settingsService()->regionalSettings();
 }
 
 std::string Connect::Rate() const {
@@ -183,11 +177,11 @@ void Connect::Rate(const std::string& value) {
 }
 
 std::string Connect::GetProperty(const std::string& sName) {
-    return settings::ReadRegString(registry::Scope::User, settings::kProductKey, sName);
+    return settings::ReadRegString(host::SettingsScope::User, settings::kProductKey, sName);
 }
 
 bool Connect::SetProperty(const std::string& sName, const std::string& sValue) {
-    settings::WriteRegString(registry::Scope::User, settings::kProductKey, sName, sValue);
+    settings::WriteRegString(host::SettingsScope::User, settings::kProductKey, sName, sValue);
     return true;
 }
 
@@ -233,11 +227,11 @@ std::vector<std::string_view> Connect::memberNames() {
 }
 
 Variant Connect::callByName(std::string_view member, std::vector<Variant*> args) {
-    const std::string wanted = folded(member);
+    const std::string wanted = base::foldCase(member);
     const Member* match = nullptr;
     bool nameKnown = false;
     for (const Member& candidate : kMembers) {
-        if (folded(candidate.name) == wanted) {
+        if (base::foldCase(candidate.name) == wanted) {
             nameKnown = true;
             if (candidate.arity == args.size()) {
                 match = &candidate;

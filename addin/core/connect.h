@@ -3,7 +3,7 @@
 #pragma once
 
 #include "addin/host/automation.h"
-#include "platform/registry/regional.h"
+#include "addin/host/settings.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +24,8 @@ using host::Variant;
 
 // The services Connect takes from its surroundings; empty ones mean the process-wide defaults.
 struct ConnectServices {
-    std::shared_ptr<const host::ScreenService> screen;     // default: host::screenService()
-    std::function<registry::RegionalSettings()> regional;  // default: registry::currentRegionalSettings
+    std::shared_ptr<const host::ScreenService> screen;  // default: host::screenService()
+    std::function<base::RegionalSettings()> regional;   // default: the host's settings service
 };
 
 class Connect {
@@ -76,7 +76,7 @@ class Connect {
     static std::vector<std::string_view> memberNames();
 
   private:
-    registry::RegionalSettings regional() const;
+    base::RegionalSettings regional() const;
 
     ConnectServices m_services;
     std::string m_rate;

@@ -17,8 +17,8 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string numberText(double value, const registry::RegionalSettings& regional) {
-    return registry::formatGeneralNumber(value, regional);
+std::string numberText(double value, const base::RegionalSettings& regional) {
+    return base::formatGeneralNumber(value, regional);
 }
 
 // Minutes written with at least two digits, the sign in front ("05", "-05", "123").
@@ -93,7 +93,7 @@ std::int32_t intGetDuration(std::string_view strDuration) {
     return base::toInteger32(value).value_or(0);
 }
 
-std::string strGetDuration(std::string_view strDuration, const registry::RegionalSettings& regional) {
+std::string strGetDuration(std::string_view strDuration, const base::RegionalSettings& regional) {
     const std::int32_t n = intGetDuration(strDuration);
     const double minutes = static_cast<double>(n);
     if (n == 1) {
@@ -117,7 +117,7 @@ std::string strGetDuration(std::string_view strDuration, const registry::Regiona
     return numberText(minutes, regional) + " minutes";
 }
 
-std::string strGetStartTime(std::string_view strStartTime, const registry::RegionalSettings& regional) {
+std::string strGetStartTime(std::string_view strStartTime, const base::RegionalSettings& regional) {
     std::int16_t hours = 0;
     std::int16_t minutes = 0;
     if (const std::size_t colon = strStartTime.find(':'); colon != std::string_view::npos) {

@@ -2,7 +2,7 @@
 // typed start times normalised. Pure text functions: no settings read, no error raised.
 #pragma once
 
-#include "platform/registry/regional.h"
+#include "base/regional.h"
 
 #include <cstdint>
 #include <string>
@@ -20,9 +20,9 @@ std::int32_t intGetDuration(std::string_view strDuration);
 
 // The duration in words ("1 minute", "45 minutes", "1.5 hours", "0.75 days"), numbers in the general
 // number format of the given regional settings.
-std::string strGetDuration(std::string_view strDuration, const registry::RegionalSettings& regional);
+std::string strGetDuration(std::string_view strDuration, const base::RegionalSettings& regional);
 
 // A typed start time as hours, ":" and at least two-digit minutes ("9:5" -> "9:05"); "0:00" when unreadable.
-std::string strGetStartTime(std::string_view strStartTime, const registry::RegionalSettings& regional);
+std::string strGetStartTime(std::string_view strStartTime, const base::RegionalSettings& regional);
 
 }  // namespace horalux::core

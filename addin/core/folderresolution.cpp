@@ -63,7 +63,7 @@ std::string GetFolderPath(std::string_view key) {
     if (!info) {
         return "no";
     }
-    std::string stored = settings::ReadSetting(registry::Scope::User, info->settingName);
+    std::string stored = settings::ReadSetting(host::SettingsScope::User, info->settingName);
     return stored.empty() ? std::string(info->defaultPath) : stored;
 }
 

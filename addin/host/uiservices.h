@@ -13,6 +13,8 @@
 
 namespace horalux::host {
 
+class SettingsService;
+
 struct ScreenSize {
     int width = 0;   // pixels
     int height = 0;  // pixels
@@ -140,6 +142,8 @@ struct HostServices {
     std::shared_ptr<HelpViewer> help;
     std::shared_ptr<KeyObserverService> keys;
     std::shared_ptr<TimerService> timers;
+    // Settings values and the regional settings (addin/host/settings.h).
+    std::shared_ptr<SettingsService> settings;
 };
 
 }  // namespace horalux::host

@@ -2,26 +2,19 @@
 // first, in ascending order, and the statement gets one summing column per value.
 #include "addin/reports/crossreport.h"
 
+#include "addin/reports/reportcodes.h"
 #include "addin/reports/reportrun.h"
 
 namespace horalux::reports {
 
 namespace {
 
-int smallInt(const host::DbValue& value) {
-    return static_cast<int>(host::toNumber(value));
-}
-
-std::string withoutLastCharacter(const std::string& text) {
-    return text.empty() ? text : text.substr(0, text.size() - 1);
-}
-
 // The first field of the report with this role, in Num order; empty when there is none.
-std::string firstFieldWithRole(host::Connection& reportsDb, std::int64_t reportId, int role) {
+std::string firstFieldWithRole(host::Connection& reportsDb, std::int64_t reportId, FieldRole role) {
     host::Recordset rs = reportsDb.query(
         "SELECT ReportFields.Num, ReportFields.Name FROM ReportFields "
         "WHERE ReportFields.[Row] = ? AND ReportFields.Report = ? ORDER BY ReportFields.Num, ReportFields.ID",
-        {static_cast<std::int64_t>(role), reportId});
+        {static_cast<std::int64_t>(codeOf(role)), reportId});
     return rs.eof() ? std::string() : host::toText(rs.field("Name"));
 }
 
@@ -50,21 +43,21 @@ Crosstab buildCrosstab(host::Connection& reportsDb, std::int64_t reportId) {
     host::Recordset rows = reportsDb.query(
         "SELECT ReportFields.Num, ReportFields.Name, ReportFields.Grouping, ReportFields.FieldSorting, "
         "ReportFields.Total FROM ReportFields "
-        "WHERE ReportFields.[Row] = 0 AND ReportFields.Num > 0 AND ReportFields.Report = ? "
+        "WHERE ReportFields.[Row] = ? AND ReportFields.Num > 0 AND ReportFields.Report = ? "
         "ORDER BY ReportFields.Num, ReportFields.ID",
-        {reportId});
+        {static_cast<std::int64_t>(codeOf(FieldRole::Ordinary)), reportId});
     for (; !rows.eof(); rows.moveNext()) {
         ++i;
         const std::string name = host::toText(rows.field("Name"));
         const std::string column = columnRef(name);
         const std::string alias = " AS F" + std::to_string(i) + ",";
-        const int grouping = smallInt(rows.field("Grouping"));
-        if (grouping == 1) {
+        const Grouping grouping{smallInt(rows.field("Grouping"))};
+        if (grouping == Grouping::Group) {
             rowList += " " + column + alias;
             groupBy += " " + column + ",";
             groupedColumns.push_back(column);
             crosstab.rowKinds.push_back(findReportField(name)->kind);
-        } else if (grouping == 2) {
+        } else if (grouping == Grouping::Summed) {
             rowList += " Sum(" + column + ")" + alias;
             crosstab.rowKinds.push_back(ColumnKind::Number);
             if (findReportField(name)->kind == ColumnKind::Duration) {
@@ -81,14 +74,14 @@ Crosstab buildCrosstab(host::Connection& reportsDb, std::int64_t reportId) {
     crosstab.rowList = withoutLastCharacter(rowList);
     crosstab.groupBy = groupBy.empty() ? std::string() : " GROUP BY " + withoutLastCharacter(groupBy);
 
-    const std::string pivot = firstFieldWithRole(reportsDb, reportId, 1);
+    const std::string pivot = firstFieldWithRole(reportsDb, reportId, FieldRole::ColumnHeading);
     if (pivot.empty()) {
         throw ReportError("the cross report has no column heading field");
     }
     crosstab.pivotColumn = columnRef(pivot);
     crosstab.pivotKind = findReportField(pivot)->kind;
 
-    const std::string value = firstFieldWithRole(reportsDb, reportId, 2);
+    const std::string value = firstFieldWithRole(reportsDb, reportId, FieldRole::Value);
     if (value.empty()) {
         throw ReportError("the cross report has no value field");
     }
@@ -103,8 +96,8 @@ Crosstab buildCrosstab(host::Connection& reportsDb, std::int64_t reportId) {
         "WHERE ReportFields.Report = ? ORDER BY ReportFields.FieldSorting, ReportFields.ID",
         {reportId});
     for (; !sorting.eof(); sorting.moveNext()) {
-        const int direction = smallInt(sorting.field("FieldSorting"));
-        if (direction != 1 && direction != 2) {
+        const Sorting direction{smallInt(sorting.field("FieldSorting"))};
+        if (direction != Sorting::Ascending && direction != Sorting::Descending) {
             continue;
         }
         const std::string name = host::toText(sorting.field("Name"));
@@ -116,7 +109,7 @@ Crosstab buildCrosstab(host::Connection& reportsDb, std::int64_t reportId) {
         if (!grouped) {
             throw ReportError("the sort field \"" + name + "\" is not a grouped row heading");
         }
-        order += " " + column + (direction == 2 ? " DESC," : ",");
+        order += " " + column + (direction == Sorting::Descending ? " DESC," : ",");
     }
     crosstab.orderBy = order.empty() ? std::string() : " ORDER BY " + withoutLastCharacter(order);
     crosstab.condition = buildReportCondition(reportsDb, reportId);

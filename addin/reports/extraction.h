@@ -5,7 +5,7 @@
 #include "addin/host/objectmodel.h"
 #include "addin/reports/extractionrules.h"
 #include "base/datetime.h"
-#include "platform/registry/regional.h"
+#include "base/regional.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +26,7 @@ struct ExtractionContext {
     std::function<std::shared_ptr<host::MAPIFolder>(std::string_view folderKey)> getFolder;
     std::string appPath;
     std::string nameTemplate;  // the "Name_Template" setting, read once per extraction
-    registry::RegionalSettings regional;
+    base::RegionalSettings regional;
     // Called now and then with the number of items read so far and the folder key being read.
     std::function<void(long itemsRead, std::string_view folderKey)> progress;
 };
@@ -43,56 +43,5 @@ struct ExtractionSummary {
 ExtractionSummary ExtractItems(base::DateTime dateBegin, base::DateTime dateEnd, int estimate,
                                int selectedField, std::string_view selectedText,
                                const ExtractionContext& context);
-
-// The lookups, with their folders resolved once and their answers kept for one extraction: the
-// reference folders, the projects' rate codes and the rate items do not change while a report runs.
-class ReferenceLookups {
-  public:
-    explicit ReferenceLookups(const ExtractionContext& context);
-
-    struct Reference {
-        std::string name;
-        int status = 0;
-    };
-    // Only "Projects", "Employees", "Activities" and "ExpenseTypes" are served; nothing for other keys.
-    std::optional<Reference> LookupReference(std::string_view folderKey, const std::string& code);
-    std::string LookupProjectRate(const std::string& projectCode);
-    double LookupRate(base::DateTime date, const std::string& rateCode, const std::string& activity,
-                      const std::string& employee);
-
-  private:
-    // A rate item as the lookup compares it, in lookup order (latest DateCompleted first).
-    struct RateEntry {
-        std::string rate, activity, employee;  // ASCII, lower case
-        std::optional<base::DateTime> begin;
-        double amount = 0.0;  // the "Amount" field as a number
-        std::shared_ptr<host::Item> item;
-    };
-
-    std::shared_ptr<host::Items> folderItems(std::string_view folderKey);
-    std::shared_ptr<host::Items> sortedRates();
-    // Reads the rate items once. Stays unset when one holds a field that is not plain text or a date
-    // (the folder's own filter then answers every lookup).
-    void buildRateTable();
-    const ExtractionContext& m_context;
-    std::map<std::string, std::shared_ptr<host::Items>, std::less<>> m_items;
-    std::shared_ptr<host::Items> m_rates;
-    bool m_ratesResolved = false;
-    // By folder key, then code: looking up a code builds no key.
-    std::map<std::string, std::unordered_map<std::string, std::optional<Reference>>, std::less<>>
-        m_references;
-    std::map<std::string, std::string> m_projectRates;
-    std::map<std::tuple<std::string, std::string, std::string, long>, double> m_rateAnswers;
-    std::optional<std::vector<RateEntry>> m_rateTable;
-    // The table's entries by rate code (lower case), in table order.
-    std::unordered_map<std::string, std::vector<const RateEntry*>> m_ratesByCode;
-    bool m_rateTableBuilt = false;
-};
-
-// User property values of an item as extraction reads them: a missing property is empty, 0 or false.
-std::string propertyText(host::Item& item, std::string_view name);
-double propertyNumber(host::Item& item, std::string_view name);
-bool propertyYesNo(host::Item& item, std::string_view name);
-std::optional<base::DateTime> propertyDate(host::Item& item, std::string_view name);
 
 }  // namespace horalux::reports

@@ -3,6 +3,7 @@
 // numeric grouping column or an empty group all find their own rows.
 #include "addin/reports/plainreport.h"
 
+#include "addin/reports/reportcodes.h"
 #include "addin/reports/reportrun.h"
 
 #include <algorithm>
@@ -14,18 +15,10 @@ namespace {
 
 struct FieldRow {
     std::string name;
-    int grouping = 0;
+    Grouping grouping = Grouping::Ordinary;
     int numGrouping = 0;
-    int fieldSorting = 0;
+    Sorting fieldSorting = Sorting::None;
 };
-
-std::string withoutLastCharacter(const std::string& text) {
-    return text.empty() ? text : text.substr(0, text.size() - 1);
-}
-
-int smallInt(const host::DbValue& value) {
-    return static_cast<int>(host::toNumber(value));
-}
 
 }  // namespace
 
@@ -57,8 +50,9 @@ void PlainReport::readFields() {
         "WHERE ReportFields.Num > 0 AND ReportFields.Report = ? ORDER BY ReportFields.Num, ReportFields.ID",
         {m_reportId});
     for (; !rs.eof(); rs.moveNext()) {
-        fields.push_back(FieldRow{host::toText(rs.field("Name")), smallInt(rs.field("Grouping")),
-                                  smallInt(rs.field("NumGrouping")), smallInt(rs.field("FieldSorting"))});
+        fields.push_back(FieldRow{host::toText(rs.field("Name")), Grouping{smallInt(rs.field("Grouping"))},
+                                  smallInt(rs.field("NumGrouping")),
+                                  Sorting{smallInt(rs.field("FieldSorting"))}});
     }
     if (fields.empty()) {
         throw ReportError("the report has no displayed fields");
@@ -67,12 +61,12 @@ void PlainReport::readFields() {
     // Levels are numbered 1 to g without gaps; any depth is honoured, not only four.
     std::set<int> levelNumbers;
     for (const FieldRow& field : fields) {
-        if (field.grouping == 1) {
+        if (field.grouping == Grouping::Group) {
             levelNumbers.insert(field.numGrouping);
         }
     }
-    m_groupingCount = static_cast<int>(
-        std::count_if(fields.begin(), fields.end(), [](const FieldRow& f) { return f.grouping == 1; }));
+    m_groupingCount = static_cast<int>(std::count_if(
+        fields.begin(), fields.end(), [](const FieldRow& f) { return f.grouping == Grouping::Group; }));
     if (static_cast<int>(levelNumbers.size()) != m_groupingCount ||
         (m_groupingCount > 0 && (*levelNumbers.begin() != 1 || *levelNumbers.rbegin() != m_groupingCount))) {
         throw ReportError("the grouping levels of the report are not numbered 1 to " +
@@ -88,13 +82,13 @@ void PlainReport::readFields() {
         const std::string column = columnRef(field.name);
         const std::string alias = " AS F" + std::to_string(i) + ",";
         m_columnKinds.push_back(findReportField(field.name)->kind);
-        if (field.grouping == 0) {
+        if (field.grouping == Grouping::Ordinary) {
             m_levels[0].selectList += " " + column + alias;
             for (int k = 1; k <= m_groupingCount; ++k) {
                 m_levels[static_cast<std::size_t>(k)].selectList += " Max(' ')" + alias;
             }
             m_detail = true;
-        } else if (field.grouping == 1) {
+        } else if (field.grouping == Grouping::Group) {
             m_levels[0].selectList += " ' '" + alias;
             for (int k = 1; k <= m_groupingCount; ++k) {
                 Level& level = m_levels[static_cast<std::size_t>(k)];
@@ -106,20 +100,20 @@ void PlainReport::readFields() {
                 level.groupBy += " " + column + ",";
                 level.groupField = column;
                 level.groupAlias = i;
-                if (field.fieldSorting == 1) {
+                if (field.fieldSorting == Sorting::Ascending) {
                     level.orderBy = " ORDER BY " + column + " ";
-                } else if (field.fieldSorting == 2) {
+                } else if (field.fieldSorting == Sorting::Descending) {
                     level.orderBy = " ORDER BY " + column + " DESC";
                 }
             }
-        } else if (field.grouping == 2) {
+        } else if (field.grouping == Grouping::Summed) {
             m_levels[0].selectList += " " + column + alias;
             for (int k = 1; k <= m_groupingCount; ++k) {
                 m_levels[static_cast<std::size_t>(k)].selectList += " Sum(" + column + ")" + alias;
             }
         } else {
             throw ReportError("the field \"" + field.name + "\" has an unknown grouping code " +
-                              std::to_string(field.grouping));
+                              std::to_string(codeOf(field.grouping)));
         }
     }
     m_columnCount = i;
@@ -135,15 +129,16 @@ void PlainReport::readDetailOrder() {
     std::string order;
     host::Recordset rs = m_reportsDb.query(
         "SELECT ReportFields.Name, ReportFields.FieldSorting FROM ReportFields "
-        "WHERE ReportFields.Report = ? AND ReportFields.FieldSorting > 0 AND ReportFields.Grouping = 0 "
+        "WHERE ReportFields.Report = ? AND ReportFields.FieldSorting > ? AND ReportFields.Grouping = ? "
         "ORDER BY ReportFields.NumSorting, ReportFields.ID",
-        {m_reportId});
+        {m_reportId, static_cast<std::int64_t>(codeOf(Sorting::None)),
+         static_cast<std::int64_t>(codeOf(Grouping::Ordinary))});
     for (; !rs.eof(); rs.moveNext()) {
-        const int sorting = smallInt(rs.field("FieldSorting"));
+        const Sorting sorting{smallInt(rs.field("FieldSorting"))};
         const std::string column = columnRef(host::toText(rs.field("Name")));
-        if (sorting == 1) {
+        if (sorting == Sorting::Ascending) {
             order += " " + column + ",";
-        } else if (sorting == 2) {
+        } else if (sorting == Sorting::Descending) {
             order += " " + column + " DESC,";
         }
     }

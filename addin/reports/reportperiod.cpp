@@ -1,6 +1,8 @@
 // Report periods and output file names.
 #include "addin/reports/reportperiod.h"
 
+#include "base/isodate.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -28,42 +30,6 @@ std::pair<base::DateTime, base::DateTime> lastFullMonthPeriod(base::DateTime tod
     return {base::makeDateTime(year, month - 1, 1), base::makeDateTime(year, month, 0)};
 }
 
-std::optional<base::DateTime> parseIsoDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
-        return std::nullopt;
-    }
-    auto number = [text](std::size_t from, std::size_t length) -> std::optional<int> {
-        int value = 0;
-        const char* first = text.data() + from;
-        const auto result = std::from_chars(first, first + length, value);
-        if (result.ec != std::errc() || result.ptr != first + length) {
-            return std::nullopt;
-        }
-        return value;
-    };
-    const auto year = number(0, 4);
-    const auto month = number(5, 2);
-    const auto day = number(8, 2);
-    if (!year || !month || !day) {
-        return std::nullopt;
-    }
-    const std::chrono::year_month_day ymd{std::chrono::year{*year},
-                                          std::chrono::month{static_cast<unsigned>(*month)},
-                                          std::chrono::day{static_cast<unsigned>(*day)}};
-    if (!ymd.ok()) {
-        return std::nullopt;
-    }
-    return base::makeDateTime(*year, *month, *day);
-}
-
-std::string formatIsoDate(base::DateTime value) {
-    const auto ymd = dayOf(value);
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-    return buffer;
-}
-
 std::string reportFileName(std::string_view reportName, base::DateTime begin, base::DateTime end) {
     constexpr std::size_t kMaxBytes = 120;
     std::string safe;
@@ -79,7 +45,7 @@ std::string reportFileName(std::string_view reportName, base::DateTime begin, ba
     if (safe.empty()) {
         safe = "report";
     }
-    std::string name = safe + "_" + formatIsoDate(begin) + "_" + formatIsoDate(end);
+    std::string name = safe + "_" + base::formatIsoDate(begin) + "_" + base::formatIsoDate(end);
     if (name.size() > kMaxBytes) {
         std::size_t cut = kMaxBytes;
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {

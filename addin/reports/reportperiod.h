@@ -1,5 +1,6 @@
 // The period and output file of a report run from the command line: the current month by default, dates
-// written YYYY-MM-DD, and a file name made from the report name and period that any file system accepts.
+// written YYYY-MM-DD (base/isodate.h), and a file name made from the report name and period that any file
+// system accepts.
 #pragma once
 
 #include "base/datetime.h"
@@ -15,10 +16,6 @@ namespace horalux::reports {
 std::pair<base::DateTime, base::DateTime> currentMonthPeriod(base::DateTime today);
 // The first and last day of the month before the one `today` falls in.
 std::pair<base::DateTime, base::DateTime> lastFullMonthPeriod(base::DateTime today);
-
-// "2004-03-05" (a real calendar date) as midnight of that day; nothing otherwise.
-std::optional<base::DateTime> parseIsoDate(std::string_view text);
-std::string formatIsoDate(base::DateTime value);
 
 // "Time_by_project_2004-03-01_2004-03-31.xlsx": separators, control and reserved characters and blanks
 // become "_", no leading dot or dash, at most 120 bytes before the extension (cut between characters).

@@ -3,18 +3,16 @@
 
 #include "addin/reports/crossreport.h"
 #include "addin/reports/plainreport.h"
+#include "addin/reports/reportcodes.h"
 #include "addin/reports/spreadsheetoutput.h"
 #include "addin/settings/settingsstore.h"
-#include "platform/workbook/workbookapp.h"
 
 namespace horalux::reports {
 
 ReportServices productReportServices(const ReportRunOptions& options) {
-    using registry::Scope;
+    using Scope = host::SettingsScope;
     ReportServices services;
-    services.spreadsheet = [options] {
-        return std::make_unique<workbook::WorkbookApp>(options.outputFile, options.openWithDesktop);
-    };
+    services.spreadsheet = options.spreadsheet;
     services.machineSetting = [](std::string_view name) {
         return settings::ReadSetting(Scope::Machine, name);
     };
@@ -37,7 +35,7 @@ ReportServices productReportServices(const ReportRunOptions& options) {
         context.getFolder = options.getFolder;
         context.appPath = settings::ReadSetting(Scope::Machine, "AppPath");
         context.nameTemplate = settings::ReadSetting(Scope::User, "Name_Template");
-        context.regional = registry::currentRegionalSettings();
+        context.regional = host::settingsService()->regionalSettings();
         context.progress = options.progress;
         const ExtractionSummary summary = ExtractItems(request.dateBegin, request.dateEnd, request.estimate,
                                                        request.selectedField, request.selectedText, context);
@@ -50,7 +48,8 @@ ReportServices productReportServices(const ReportRunOptions& options) {
 
 ReportOutcome runReportDefinition(int typeReport, const ReportRequest& request,
                                   const ReportServices& services) {
-    return typeReport == 0 ? MakePlainReport(request, services) : MakeCrossReport(request, services);
+    return typeReport == codeOf(ReportType::Plain) ? MakePlainReport(request, services)
+                                                   : MakeCrossReport(request, services);
 }
 
 }  // namespace horalux::reports

@@ -1,5 +1,5 @@
-// The services a report run uses in the product: the .xlsx workbook engine, the settings store, the
-// workbook preparation and item extraction from the profile's folders.
+// The services a report run uses in the product: the spreadsheet the program supplies, the settings
+// store, the workbook preparation and item extraction from the profile's folders.
 #pragma once
 
 #include "addin/host/objectmodel.h"
@@ -14,8 +14,9 @@
 namespace horalux::reports {
 
 struct ReportRunOptions {
-    std::filesystem::path outputFile;
-    bool openWithDesktop = false;
+    // Creates the spreadsheet the report is written into. The program wires it (the .xlsx engine of
+    // platform/workbook in the command line and the desktop); the report engine never names an engine.
+    host::SpreadsheetFactory spreadsheet;
     // Resolves a folder key to the folder items are read from.
     std::function<std::shared_ptr<host::MAPIFolder>(std::string_view folderKey)> getFolder;
     // Progress of a long extraction (the dialog's wait cursor; a line on stderr in the CLI).

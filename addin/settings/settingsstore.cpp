@@ -1,37 +1,30 @@
-// Settings store over the registry files: only string values count, and failures never reach callers.
+// Settings store over the host's settings service: only string values count, and failures never reach
+// callers.
 #include "addin/settings/settingsstore.h"
-
-#include <optional>
-#include <variant>
 
 namespace horalux::settings {
 
-std::string ReadRegString(registry::Scope root, std::string_view keyPath, std::string_view valueName) {
+std::string ReadRegString(SettingsScope root, std::string_view keyPath, std::string_view valueName) {
     try {
-        const std::optional<registry::RegValue> value = registry::readRegistryValue(root, keyPath, valueName);
-        if (value) {
-            if (const auto* text = std::get_if<std::string>(&*value)) {
-                return *text;
-            }
-        }
+        return host::settingsService()->readString(root, keyPath, valueName).value_or(std::string());
     } catch (...) {
     }
     return {};
 }
 
-void WriteRegString(registry::Scope root, std::string_view keyPath, std::string_view valueName,
+void WriteRegString(SettingsScope root, std::string_view keyPath, std::string_view valueName,
                     std::string_view data) {
     try {
-        registry::writeRegistryValue(root, keyPath, valueName, registry::RegValue{std::string(data)});
+        host::settingsService()->writeString(root, keyPath, valueName, data);
     } catch (...) {
     }
 }
 
-std::string ReadSetting(registry::Scope root, std::string_view valueName) {
+std::string ReadSetting(SettingsScope root, std::string_view valueName) {
     return ReadRegString(root, kProductKey, valueName);
 }
 
-bool WriteSetting(registry::Scope root, std::string_view valueName, std::string_view data) {
+bool WriteSetting(SettingsScope root, std::string_view valueName, std::string_view data) {
     WriteRegString(root, kProductKey, valueName, data);
     return true;
 }

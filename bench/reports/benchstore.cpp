@@ -42,10 +42,7 @@ BenchStore::BenchStore(const std::filesystem::path& folder, const BenchScale& sc
     const auto started = std::chrono::steady_clock::now();
     setenv("HORALUX_USER_REGISTRY", (folder / "user.json").c_str(), 1);
     setenv("HORALUX_MACHINE_REGISTRY", (folder / "machine.json").c_str(), 1);
-    store::StoreOptions options;
-    options.parseDate = [regional = m_regional](std::string_view text) {
-        return registry::parseShortDate(text, regional);
-    };
+    const store::StoreOptions options = store::optionsFor(m_regional);
     const auto path = folder / "horalux.pst";
     auto created = store::createBlankStore(path, options);
     created.reset();

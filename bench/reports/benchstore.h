@@ -15,12 +15,12 @@ class BenchStore {
     // Builds "horalux.pst" in `folder` with `scale` items; the registry scopes are kept in `folder` too.
     BenchStore(const std::filesystem::path& folder, const BenchScale& scale);
     ~BenchStore();
-    const registry::RegionalSettings& regional() const { return m_regional; }
+    const base::RegionalSettings& regional() const { return m_regional; }
     double secondsToBuild() const { return m_seconds; }
 
   private:
     struct Session;
-    registry::RegionalSettings m_regional;
+    base::RegionalSettings m_regional;
     std::unique_ptr<Session> m_session;
     double m_seconds = 0;
 };

@@ -14,7 +14,7 @@ namespace horalux::cli {
 namespace {
 
 std::string orDefault(const std::string& given, std::string_view setting) {
-    return !given.empty() ? given : settings::ReadSetting(registry::Scope::User, setting);
+    return !given.empty() ? given : settings::ReadSetting(host::SettingsScope::User, setting);
 }
 
 struct TimeOptions {

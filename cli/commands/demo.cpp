@@ -27,7 +27,7 @@ void keepRegistryInside(const std::filesystem::path& folder) {
 }
 
 void writeCompanySettings() {
-    using registry::Scope;
+    using Scope = host::SettingsScope;
     settings::WriteSetting(Scope::User, "Company_Name", "Velbrook Demo Consulting");
     settings::WriteSetting(Scope::User, "Street_Address", "12 Harbour Lane, Seaford");
     settings::WriteSetting(Scope::User, "Phone_Fax", "+1 555 0100 / +1 555 0101");
@@ -40,12 +40,8 @@ void makeDemoStore(const std::filesystem::path& file) {
         std::error_code ignored;
         std::filesystem::remove(file.string() + suffix, ignored);
     }
-    const registry::RegionalSettings regional = registry::currentRegionalSettings();
-    store::StoreOptions options;
-    options.parseDate = [regional](std::string_view text) {
-        return registry::parseShortDate(text, regional);
-    };
-    options.decimalSeparator = regional.decimalSeparator;
+    const base::RegionalSettings regional = host::settingsService()->regionalSettings();
+    const store::StoreOptions options = store::optionsFor(regional);
     store::createBlankStore(file, options);
     auto storage = std::make_shared<store::RegistryProfileStorage>();
     storage->save({});

@@ -4,6 +4,7 @@
 #include "addin/core/folderresolution.h"
 #include "addin/core/itemclasses.h"
 #include "addin/reports/reportperiod.h"
+#include "base/isodate.h"
 #include "cli/command.h"
 
 #include <array>
@@ -93,7 +94,7 @@ class DemoWriter {
         Properties all = fields;
         all.emplace_back("Begin", begin);
         auto item = add(key, messageClass, all);
-        item->setSubject(reports::formatIsoDate(begin));
+        item->setSubject(base::formatIsoDate(begin));
         item->setDateCompleted(begin);  // the lookups sort by it, latest first
         item->Save();
     }

@@ -1,5 +1,6 @@
 // horalux duration TEXT: the minutes of a typed duration and the duration in words, as the forms show them.
 #include "addin/core/durationservices.h"
+#include "addin/host/settings.h"
 #include "cli/command.h"
 
 #include <iostream>
@@ -18,7 +19,7 @@ void registerDurationCommand(CLI::App& app) {
             "The duration as typed, e.g. 90, 1,5h, \"0.5 days\" (put -- before a text starting with -)")
         ->required();
     command->callback([text] {
-        const registry::RegionalSettings regional = registry::currentRegionalSettings();
+        const base::RegionalSettings regional = host::settingsService()->regionalSettings();
         std::cout << core::intGetDuration(*text) << '\t' << core::strGetDuration(*text, regional) << '\n';
     });
 }

@@ -2,6 +2,7 @@
 // Entries by start, dated amounts by "Begin", reference lists by code, as the forms' lists show them.
 #include "addin/core/folderresolution.h"
 #include "addin/core/itemclasses.h"
+#include "base/isodate.h"
 #include "cli/commands/storesession.h"
 
 #include <iostream>
@@ -26,7 +27,7 @@ std::string text(host::Item& item, std::string_view name) {
         return *b ? "1" : "0";
     }
     if (const auto* d = std::get_if<base::DateTime>(&value)) {
-        return isoDate(*d);
+        return base::formatIsoDate(*d);
     }
     return "";
 }
@@ -47,14 +48,14 @@ void printItem(std::string_view key, host::Item& item) {
     };
     const auto start = item.Start();
     if (key == "TimeEntries") {
-        add(start ? isoDate(*start) : "");
+        add(start ? base::formatIsoDate(*start) : "");
         add(start ? clockTime(*start) : "");
         add(std::to_string(item.Duration()));
         for (const char* field : {"Project", "Activity", "Employee", "Billable", "Purpose"}) {
             add(text(item, field));
         }
     } else if (key == "Expenses") {
-        add(start ? isoDate(*start) : "");
+        add(start ? base::formatIsoDate(*start) : "");
         add(text(item, "Project"));
         add(text(item, "Employee"));
         for (int n = 0; n < core::kExpenseLines; ++n) {
@@ -117,11 +118,11 @@ void list(const ListOptions& o) {
     items->Sort(entries ? "[Start]" : (dated ? "[Begin]" : "[Mileage]"), false);
     std::string filter;
     if (from) {
-        filter = field + " >= " + base::filterQuoted(registry::formatShortDate(*from, session.regional()));
+        filter = field + " >= " + base::filterQuoted(base::formatShortDate(*from, session.regional()));
     }
     if (to) {
         filter += (filter.empty() ? "" : " and ") + field + " < " +
-                  base::filterQuoted(registry::formatShortDate(*to, session.regional()));
+                  base::filterQuoted(base::formatShortDate(*to, session.regional()));
     }
     if (!filter.empty()) {
         items = items->Restrict(filter);

@@ -3,6 +3,7 @@
 #include "addin/reports/reportdefinition.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/reportservices.h"
+#include "base/isodate.h"
 #include "cli/command.h"
 #include "cli/commands/reportrun.h"
 #include "cli/commands/setup.h"
@@ -51,7 +52,7 @@ base::DateTime dateArgument(const std::string& text, const char* option, base::D
     if (text.empty()) {
         return fallback;
     }
-    if (auto date = reports::parseIsoDate(text)) {
+    if (auto date = base::parseIsoDate(text)) {
         return *date;
     }
     throw CommandError(fmt::format("{} {}: expected a date written YYYY-MM-DD", option, text), 2);

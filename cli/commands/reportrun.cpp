@@ -4,8 +4,10 @@
 #include "addin/core/folderresolution.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/reportservices.h"
+#include "base/isodate.h"
 #include "cli/command.h"
 #include "cli/commands/storesession.h"
+#include "platform/workbook/workbookapp.h"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -59,7 +61,7 @@ std::string narrowingText(const ReportRun& run, StoreSession& session) {
 std::string runReportForUser(const ReportRun& run) {
     if (run.end < run.begin) {
         throw CommandError(fmt::format("the period ends ({}) before it begins ({})",
-                                       reports::formatIsoDate(run.end), reports::formatIsoDate(run.begin)),
+                                       base::formatIsoDate(run.end), base::formatIsoDate(run.begin)),
                            2);
     }
     StoreSession session;
@@ -71,10 +73,10 @@ std::string runReportForUser(const ReportRun& run) {
     const reports::ReportRequest request = reports::requestFor(run.report, choice);
 
     reports::ReportRunOptions options;
-    options.outputFile = std::filesystem::absolute(
+    options.spreadsheet = workbook::workbookAppFactory(std::filesystem::absolute(
         run.output.empty()
             ? std::filesystem::path(reports::reportFileName(run.report.name, run.begin, run.end))
-            : std::filesystem::path(run.output));
+            : std::filesystem::path(run.output)));
     options.getFolder = [](std::string_view key) { return core::GetFolder(key); };
     const bool terminal = isatty(STDERR_FILENO) != 0;
     bool progressShown = false;
@@ -108,12 +110,30 @@ std::string runReportForUser(const ReportRun& run) {
     return outcome.writtenFile;
 }
 
-base::DateTime localNow() {
+namespace {
+
+std::function<base::DateTime()>& installedClock() {
+    static std::function<base::DateTime()> clock;
+    return clock;
+}
+
+base::DateTime systemNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return base::makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                               local.tm_min, local.tm_sec);
+}
+
+}  // namespace
+
+base::DateTime localNow() {
+    const auto& clock = installedClock();
+    return clock ? clock() : systemNow();
+}
+
+void setClock(std::function<base::DateTime()> clock) {
+    installedClock() = std::move(clock);
 }
 
 }  // namespace horalux::cli

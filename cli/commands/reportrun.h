@@ -6,6 +6,7 @@
 #include "addin/reports/reportdefinition.h"
 #include "base/datetime.h"
 
+#include <functional>
 #include <string>
 
 namespace horalux::cli {
@@ -21,7 +22,10 @@ struct ReportRun {
 // Returns the written workbook's path; throws CommandError when the report could not be made.
 std::string runReportForUser(const ReportRun& run);
 
-// The local wall-clock time now.
+// The local wall-clock time now, as the installed clock tells it.
 base::DateTime localNow();
+
+// Installs the clock localNow reads (tests fix "today"); an empty function restores the system's.
+void setClock(std::function<base::DateTime()> clock);
 
 }  // namespace horalux::cli

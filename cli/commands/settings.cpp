@@ -2,6 +2,7 @@
 // default, machine scope with --machine.
 #include "addin/settings/settingsstore.h"
 #include "cli/command.h"
+#include "platform/registry/registry.h"
 
 #include <fmt/format.h>
 

@@ -5,6 +5,7 @@
 #include "addin/reports/installscripts.h"
 #include "addin/settings/settingsstore.h"
 #include "cli/command.h"
+#include "platform/registry/registry.h"
 
 #include <fmt/format.h>
 #include <unistd.h>

@@ -3,6 +3,7 @@
 
 #include "addin/core/folderresolution.h"
 #include "addin/core/hostapplication.h"
+#include "base/isodate.h"
 #include "platform/store/registryprofile.h"
 
 #include <charconv>
@@ -11,14 +12,9 @@
 
 namespace horalux::cli {
 
-StoreSession::StoreSession() : m_regional(registry::currentRegionalSettings()) {
-    store::StoreOptions options;
-    options.parseDate = [regional = m_regional](std::string_view text) {
-        return registry::parseShortDate(text, regional);
-    };
-    options.decimalSeparator = m_regional.decimalSeparator;
-    m_nameSpace =
-        std::make_shared<store::StoreNameSpace>(std::make_shared<store::RegistryProfileStorage>(), options);
+StoreSession::StoreSession() : m_regional(host::settingsService()->regionalSettings()) {
+    m_nameSpace = std::make_shared<store::StoreNameSpace>(std::make_shared<store::RegistryProfileStorage>(),
+                                                          store::optionsFor(m_regional));
     for (const auto& skipped : m_nameSpace->skipped()) {
         std::cerr << "horalux: skipped a store of the profile: " << skipped.reason << '\n';
     }
@@ -61,21 +57,11 @@ void StoreSession::checkReference(std::string_view key, std::string_view what, s
 }
 
 base::DateTime parseCliDate(std::string_view text, std::string_view what) {
-    int year = 0, month = 0, day = 0;
-    const bool shape = text.size() == 10 && text[4] == '-' && text[7] == '-';
-    const auto number = [&](std::size_t from, std::size_t length, int& out) {
-        const auto [end, error] = std::from_chars(text.data() + from, text.data() + from + length, out);
-        return error == std::errc{} && end == text.data() + from + length;
-    };
-    if (!shape || !number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) ||
-        !std::chrono::year_month_day{std::chrono::year{year},
-                                     std::chrono::month{static_cast<unsigned>(month)},
-                                     std::chrono::day{static_cast<unsigned>(day)}}
-             .ok()) {
-        throw CommandError(
-            std::string(what) + ": \"" + std::string(text) + "\" is not a date of the form YYYY-MM-DD", 2);
+    if (const std::optional<base::DateTime> date = base::parseIsoDate(text)) {
+        return *date;
     }
-    return base::makeDateTime(year, month, day);
+    throw CommandError(
+        std::string(what) + ": \"" + std::string(text) + "\" is not a date of the form YYYY-MM-DD", 2);
 }
 
 int parseCliTime(std::string_view text, std::string_view what) {
@@ -118,14 +104,6 @@ bool parseCliYesNo(std::string_view text, std::string_view what) {
     }
     throw CommandError(std::string(what) + ": \"" + std::string(text) + "\" is not billable, yes, no, 1 or 0",
                        2);
-}
-
-std::string isoDate(base::DateTime t) {
-    const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(t)};
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-    return text;
 }
 
 std::string clockTime(base::DateTime t) {

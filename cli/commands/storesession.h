@@ -6,9 +6,9 @@
 #include "base/filtertext.h"
 
 #include "addin/host/objectmodel.h"
+#include "addin/host/settings.h"
 #include "cli/command.h"
 #include "platform/desktop/headless/headlessapplication.h"
-#include "platform/registry/regional.h"
 #include "platform/store/profile.h"
 
 #include <memory>
@@ -24,7 +24,7 @@ class StoreSession {
     StoreSession();
     ~StoreSession();
 
-    const registry::RegionalSettings& regional() const { return m_regional; }
+    const base::RegionalSettings& regional() const { return m_regional; }
     store::StoreNameSpace& nameSpace() { return *m_nameSpace; }
 
     // The folder of a folder key; fails with a message naming the key and its path.
@@ -34,7 +34,7 @@ class StoreSession {
     void checkReference(std::string_view key, std::string_view what, std::string_view code, bool force) const;
 
   private:
-    registry::RegionalSettings m_regional;
+    base::RegionalSettings m_regional;
     std::shared_ptr<store::StoreNameSpace> m_nameSpace;
     std::shared_ptr<desktop::HeadlessApplication> m_app;
 };
@@ -45,7 +45,6 @@ int parseCliTime(std::string_view text, std::string_view what);
 double parseCliNumber(std::string_view text, std::string_view what);
 bool parseCliYesNo(std::string_view text, std::string_view what);
 
-std::string isoDate(base::DateTime t);
 std::string clockTime(base::DateTime t);
 std::string plainNumber(double value);
 

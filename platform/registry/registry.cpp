@@ -2,6 +2,8 @@
 // reader sees the old or the new file whole), and the locked read-modify-replace cycle of every write.
 #include "platform/registry/registry.h"
 
+#include "base/text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -65,17 +67,6 @@ fs::path xdgFolder(const char* variable, const char* defaultBelowHome) {
         return value;
     }
     return homeFolder() / defaultBelowHome;
-}
-
-// Registry keys compare without regard to case; only ASCII letters are folded.
-std::string fold(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return folded;
 }
 
 std::vector<std::string> splitKeyPath(std::string_view keyPath) {
@@ -196,9 +187,10 @@ const json* findFolded(const json& object, std::string_view name) {
     if (!object.is_object()) {
         return nullptr;
     }
-    const std::string wanted = fold(name);
+    // Registry keys compare without regard to case; only ASCII letters are folded.
+    const std::string wanted = base::foldCase(name);
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (fold(it.key()) == wanted) {
+        if (base::foldCase(it.key()) == wanted) {
             return &it.value();
         }
     }
@@ -543,9 +535,9 @@ bool deleteRegistryKey(Scope scope, std::string_view keyPath) {
                 return true;
             }
             json* keys = &parent["keys"];
-            const std::string wanted = fold(leaf);
+            const std::string wanted = base::foldCase(leaf);
             for (auto it = keys->begin(); it != keys->end(); ++it) {
-                if (fold(it.key()) == wanted) {
+                if (base::foldCase(it.key()) == wanted) {
                     keys->erase(it);
                     break;
                 }

@@ -2,6 +2,8 @@
 // each kept in one JSON file that every write replaces whole under a lock.
 #pragma once
 
+#include "addin/host/settings.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,7 +15,8 @@
 
 namespace horalux::registry {
 
-enum class Scope { User, Machine };
+// The scopes of the host's settings interface, which this store implements.
+using Scope = host::SettingsScope;
 
 // REG_SZ, REG_DWORD, REG_MULTI_SZ, in that order.
 using RegValue = std::variant<std::string, std::uint32_t, std::vector<std::string>>;

@@ -142,4 +142,10 @@ std::string WorkbookApp::release() {
     return written;
 }
 
+host::SpreadsheetFactory workbookAppFactory(std::filesystem::path outputPath, bool openWithDesktop) {
+    return [outputPath = std::move(outputPath), openWithDesktop]() -> std::unique_ptr<host::SpreadsheetApp> {
+        return std::make_unique<WorkbookApp>(outputPath, openWithDesktop);
+    };
+}
+
 }  // namespace horalux::workbook

@@ -46,4 +46,7 @@ class WorkbookApp : public host::SpreadsheetApp {
     std::string m_error;
 };
 
+// What programs hand the report engine: a new WorkbookApp writing `outputPath` each time it is called.
+host::SpreadsheetFactory workbookAppFactory(std::filesystem::path outputPath, bool openWithDesktop = false);
+
 }  // namespace horalux::workbook

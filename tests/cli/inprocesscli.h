@@ -1,8 +1,8 @@
-// Runs the horalux command line inside the test process: stdout captured, CommandError and parse errors
-// turned into exit codes as main does.
+// Runs the horalux command line inside the test process, through the same wiring and exit-code mapping
+// as main, with stdout and stderr captured.
 #pragma once
 
-#include "cli/command.h"
+#include "cli/run.h"
 
 #include <iostream>
 #include <sstream>
@@ -18,30 +18,19 @@ struct CliResult {
 };
 
 inline CliResult runCli(const std::vector<std::string>& args) {
-    CLI::App app{"horalux"};
-    app.require_subcommand(1);
-    registerAllCommands(app);
+    installCommandLineServices();
+    std::vector<const char*> argv{"horalux"};
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
     std::ostringstream out;
+    std::ostringstream error;
     auto* previous = std::cout.rdbuf(out.rdbuf());
     CliResult result;
-    try {
-        std::vector<const char*> argv{"horalux"};
-        for (const std::string& arg : args) {
-            argv.push_back(arg.c_str());
-        }
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CommandError& e) {
-        result.exitCode = e.exitCode();
-        result.error = e.what();
-    } catch (const CLI::ParseError& e) {
-        result.exitCode = 2;
-        result.error = e.what();
-    } catch (const std::exception& e) {
-        result.exitCode = 1;
-        result.error = e.what();
-    }
+    result.exitCode = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, error);
     std::cout.rdbuf(previous);
     result.out = out.str();
+    result.error = error.str();
     return result;
 }
 

@@ -1,6 +1,7 @@
 // `horalux demo` and `horalux report`, in-process, with every file and both registry scopes in a temporary
 // folder: the demo's workbooks read back, a narrowed report, and the errors a user meets.
 #include "addin/reports/reportperiod.h"
+#include "base/isodate.h"
 #include "cli/commands/reportrun.h"
 #include "platform/workbook/workbook.h"
 #include "tests/cli/inprocesscli.h"
@@ -22,14 +23,21 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
+// "Today" for the demo and the reports: the last full month is February 2026, whatever the real date.
+const base::DateTime kToday = base::makeDateTime(2026, 3, 15, 10, 30);
+const base::DateTime kLastMonthBegin = base::makeDateTime(2026, 2, 1);
+const base::DateTime kLastMonthEnd = base::makeDateTime(2026, 2, 28);
+
 class ReportCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        setClock([] { return kToday; });
         m_demo = registry.dir() / "demo";
         const CliResult demo = runCli({"demo", m_demo.string()});
         ASSERT_EQ(demo.exitCode, 0) << demo.error;
         m_demoOutput = lines(demo.out);
     }
+    void TearDown() override { setClock(nullptr); }
 
     testsupport::ScopedRegistry registry;
     std::filesystem::path m_demo;
@@ -39,7 +47,8 @@ class ReportCommandTest : public ::testing::Test {
 TEST_F(ReportCommandTest, DemoWritesTwoReportsOfTheLastFullMonthAndKeepsItsSettingsInside) {
     ASSERT_EQ(m_demoOutput.size(), 3u);
     EXPECT_NE(m_demoOutput[0].find("30 projects"), std::string::npos) << m_demoOutput[0];
-    const auto [begin, end] = reports::lastFullMonthPeriod(localNow());
+    const base::DateTime begin = kLastMonthBegin;
+    const base::DateTime end = kLastMonthEnd;
     const std::pair<std::string, std::string> expected[] = {{"Time by project", "Project"},
                                                             {"Hours per project and employee", "Project"}};
     for (std::size_t i = 0; i < 2; ++i) {
@@ -62,11 +71,12 @@ TEST_F(ReportCommandTest, ANarrowedReportByNameWithItsPeriod) {
     // The demo left its registry files in place for the commands that follow in this process.
     setenv("HORALUX_USER_REGISTRY", (m_demo / "registry" / "user.json").c_str(), 1);
     setenv("HORALUX_MACHINE_REGISTRY", (m_demo / "registry" / "machine.json").c_str(), 1);
-    const auto [begin, end] = reports::lastFullMonthPeriod(localNow());
+    const base::DateTime begin = kLastMonthBegin;
+    const base::DateTime end = kLastMonthEnd;
     const auto output = registry.dir() / "billing.xlsx";
     const CliResult result =
-        runCli({"report", "billing SUMMARY", "--from", reports::formatIsoDate(begin), "--to",
-                reports::formatIsoDate(end), "--select", "P104", "-o", output.string()});
+        runCli({"report", "billing SUMMARY", "--from", base::formatIsoDate(begin), "--to",
+                base::formatIsoDate(end), "--select", "P104", "-o", output.string()});
     ASSERT_EQ(result.exitCode, 0) << result.error;
     EXPECT_EQ(result.out, output.string() + "\n");
     const auto book = workbook::Workbook::open(output);

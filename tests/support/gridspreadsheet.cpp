@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace horalux::testing {
+namespace horalux::testsupport {
 
 GridSpreadsheet::GridSpreadsheet(std::shared_ptr<Sheet> sheet, bool templateExists)
     : m_sheet(std::move(sheet)), m_templateExists(templateExists) {}
@@ -198,4 +198,4 @@ std::vector<std::string> GridSpreadsheet::rowTexts(const Sheet& sheet, int row, 
     return texts;
 }
 
-}  // namespace horalux::testing
+}  // namespace horalux::testsupport

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace horalux::testing {
+namespace horalux::testsupport {
 
 class GridSpreadsheet : public host::SpreadsheetApp {
   public:
@@ -66,4 +66,4 @@ class GridSpreadsheet : public host::SpreadsheetApp {
     std::string m_lastError;
 };
 
-}  // namespace horalux::testing
+}  // namespace horalux::testsupport

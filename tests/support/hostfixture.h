@@ -13,25 +13,19 @@
 #include <string>
 #include <vector>
 
-namespace horalux::testing {
+namespace horalux::testsupport {
 
 // Store options reading filter dates as the given regional settings say, as the desktop and CLI do.
-inline store::StoreOptions regionalOptions(const registry::RegionalSettings& regional) {
-    store::StoreOptions options;
-    options.parseDate = [regional](std::string_view text) {
-        return registry::parseShortDate(text, regional);
-    };
-    options.decimalSeparator = regional.decimalSeparator;
-    return options;
+inline store::StoreOptions regionalOptions(const base::RegionalSettings& regional) {
+    return store::optionsFor(regional);
 }
 
-inline const registry::RegionalSettings kUsRegional{".", "M/d/yyyy", "h:mm:ss tt"};
-inline const registry::RegionalSettings kGermanRegional{",", "dd.MM.yyyy", "HH:mm:ss"};
+inline const base::RegionalSettings kUsRegional{".", "M/d/yyyy", "h:mm:ss tt"};
+inline const base::RegionalSettings kGermanRegional{",", "dd.MM.yyyy", "HH:mm:ss"};
 
 class HostFixture {
   public:
-    explicit HostFixture(registry::RegionalSettings regional = kUsRegional)
-        : m_regional(std::move(regional)) {
+    explicit HostFixture(base::RegionalSettings regional = kUsRegional) : m_regional(std::move(regional)) {
         m_registry.setRegional(m_regional);
     }
     ~HostFixture() { core::setHostApplication(nullptr); }
@@ -60,15 +54,15 @@ class HostFixture {
     }
 
     store::StoreOptions options() const { return regionalOptions(m_regional); }
-    const registry::RegionalSettings& regional() const { return m_regional; }
-    const StoreTempDir& dir() const { return m_dir; }
+    const base::RegionalSettings& regional() const { return m_regional; }
+    const TempDir& dir() const { return m_dir; }
 
   private:
     testsupport::ScopedRegistry m_registry;
-    StoreTempDir m_dir;
-    registry::RegionalSettings m_regional;
+    TempDir m_dir;
+    base::RegionalSettings m_regional;
     std::vector<std::string> m_files;
     std::shared_ptr<desktop::HeadlessApplication> m_app;
 };
 
-}  // namespace horalux::testing
+}  // namespace horalux::testsupport

@@ -1,5 +1,6 @@
 // Test fixture: both registry scopes in files of a temporary folder (through HORALUX_USER_REGISTRY and
-// HORALUX_MACHINE_REGISTRY), so tests never touch the real user's or machine's settings.
+// HORALUX_MACHINE_REGISTRY), so tests never touch the real user's or machine's settings; the registry is
+// installed as the add-in's settings service, as the programs do.
 #pragma once
 
 #include "platform/registry/regional.h"
@@ -24,7 +25,7 @@ class ScopedRegistry {
     const TempDir& dir() const { return m_dir; }
 
     // Stores regional settings in the user scope, as a user would have chosen them.
-    void setRegional(const registry::RegionalSettings& settings) const;
+    void setRegional(const base::RegionalSettings& settings) const;
 
   private:
     TempDir m_dir;

@@ -1,5 +1,5 @@
-// Small builders for store tests: a temporary folder that cleans up after itself, a month/day/year date
-// reader standing in for the user's short date format, and one-line item builders.
+// Small builders for store tests: a month/day/year date reader standing in for the user's short date
+// format, and one-line item builders.
 #pragma once
 
 #include "addin/host/objectmodel.h"
@@ -16,10 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace horalux::testing {
-
-// A temporary folder removed with everything in it.
-using StoreTempDir = testsupport::TempDir;
+namespace horalux::testsupport {
 
 // "M/D/YYYY" with an optional " H:MM"; the order of day and month can be swapped for "D.M.YYYY".
 inline std::optional<base::DateTime> parseTestDate(std::string_view text, char separator = '/',
@@ -120,4 +117,4 @@ inline std::shared_ptr<host::Item> addExpenseAmount(host::MAPIFolder& folder, st
     return item;
 }
 
-}  // namespace horalux::testing
+}  // namespace horalux::testsupport

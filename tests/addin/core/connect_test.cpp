@@ -13,7 +13,7 @@
 namespace horalux::core {
 namespace {
 
-using registry::RegionalSettings;
+using base::RegionalSettings;
 using testsupport::ScopedRegistry;
 
 ConnectServices servicesWith(const char* decimalSeparator,

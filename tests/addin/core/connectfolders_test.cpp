@@ -10,7 +10,7 @@
 namespace horalux::core {
 namespace {
 
-using horalux::testing::folderAt;
+using horalux::testsupport::folderAt;
 
 Variant call(Connect& connect, std::string_view member, std::vector<Variant> values) {
     std::vector<Variant*> args;
@@ -20,14 +20,14 @@ Variant call(Connect& connect, std::string_view member, std::vector<Variant> val
     return connect.callByName(member, args);
 }
 
-ConnectServices servicesFor(const registry::RegionalSettings& regional) {
+ConnectServices servicesFor(const base::RegionalSettings& regional) {
     ConnectServices services;
     services.regional = [regional] { return regional; };
     return services;
 }
 
 TEST(ConnectFolders, StrOpenHlxFolderGivesThePathOrNo) {
-    horalux::testing::HostFixture host;
+    horalux::testsupport::HostFixture host;
     Connect connect(servicesFor(host.regional()));
     EXPECT_EQ(std::get<std::string>(call(connect, "strOpenHlxFolder_", {std::string("Projects")})),
               "\\Horalux\\1. Time Entries\\Projects");
@@ -38,7 +38,7 @@ TEST(ConnectFolders, StrOpenHlxFolderGivesThePathOrNo) {
 
 TEST(ConnectFolders, OpenHlxFolderGivesTheFolderNothingOrAnAutomationError) {
     {
-        horalux::testing::HostFixture host;
+        horalux::testsupport::HostFixture host;
         host.addBlankStore("horalux.pst");
         host.start();
         Connect connect(servicesFor(host.regional()));
@@ -47,7 +47,7 @@ TEST(ConnectFolders, OpenHlxFolderGivesTheFolderNothingOrAnAutomationError) {
         ASSERT_NE(folder, nullptr);
         EXPECT_EQ(folder->Name(), "2. Expenses");
     }
-    horalux::testing::HostFixture host;
+    horalux::testsupport::HostFixture host;
     host.addStore("other.pst", "Personal Folders");
     host.start();
     Connect connect(servicesFor(host.regional()));
@@ -59,11 +59,11 @@ TEST(ConnectFolders, OpenHlxFolderGivesTheFolderNothingOrAnAutomationError) {
 }
 
 TEST(ConnectFolders, GetAmountUsesTheUsersDateFormat) {
-    horalux::testing::HostFixture host(horalux::testing::kGermanRegional);
+    horalux::testsupport::HostFixture host(horalux::testsupport::kGermanRegional);
     auto data =
         folderAt(host.addBlankStore("horalux.pst")->rootFolder(), "1. Time Entries\\Expense Types Data");
-    horalux::testing::addExpenseAmount(*data, "KM", base::makeDateTime(2026, 3, 1), 30.5);
-    horalux::testing::addExpenseAmount(*data, "KM", base::makeDateTime(2026, 3, 1), 41, "P1", "E1");
+    horalux::testsupport::addExpenseAmount(*data, "KM", base::makeDateTime(2026, 3, 1), 30.5);
+    horalux::testsupport::addExpenseAmount(*data, "KM", base::makeDateTime(2026, 3, 1), 41, "P1", "E1");
     host.start();
     Connect connect(servicesFor(host.regional()));
     const auto amount = [&](std::int16_t day, const char* project, const char* employee) {
@@ -82,7 +82,7 @@ TEST(ConnectFolders, GetAmountUsesTheUsersDateFormat) {
 }
 
 TEST(ConnectFolders, GetAmountWithoutExpenseTypeNeedsNoStore) {
-    horalux::testing::HostFixture host;
+    horalux::testsupport::HostFixture host;
     setHostApplication(nullptr);
     Connect connect(servicesFor(host.regional()));
     EXPECT_EQ(connect.GetAmount(1, 1, 2026, "", "P", "E"), 0.0);

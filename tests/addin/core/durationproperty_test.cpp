@@ -41,8 +41,8 @@ bool hasDigit(const std::string& text) {
 
 TEST(DurationServicesProperty, GeneratedTextsKeepTheInvariants) {
     std::mt19937 random(20261213);
-    const registry::RegionalSettings point{".", "M/d/yyyy", "HH:mm:ss"};
-    const registry::RegionalSettings comma{",", "dd.MM.yyyy", "HH:mm:ss"};
+    const base::RegionalSettings point{".", "M/d/yyyy", "HH:mm:ss"};
+    const base::RegionalSettings comma{",", "dd.MM.yyyy", "HH:mm:ss"};
     const std::regex words(R"(^(1 minute|1 hour|1 day|-?[0-9]+([.,][0-9]+)? (minutes|hours|days))$)");
     const std::regex startTime(R"(^(-?[0-9]+):(-?)([0-9]{2,})$)");
     for (int i = 0; i < 4000; ++i) {

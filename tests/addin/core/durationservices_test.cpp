@@ -8,8 +8,8 @@
 namespace horalux::core {
 namespace {
 
-const registry::RegionalSettings kPoint{".", "M/d/yyyy", "HH:mm:ss"};
-const registry::RegionalSettings kComma{",", "dd.MM.yyyy", "HH:mm:ss"};
+const base::RegionalSettings kPoint{".", "M/d/yyyy", "HH:mm:ss"};
+const base::RegionalSettings kComma{",", "dd.MM.yyyy", "HH:mm:ss"};
 
 struct MinutesCase {
     std::string text;

@@ -11,7 +11,7 @@
 namespace horalux::core {
 namespace {
 
-using horalux::testing::folderAt;
+using horalux::testsupport::folderAt;
 
 struct PathCase {
     const char* settingValue;  // nullptr: never written
@@ -71,7 +71,7 @@ class FolderWalk : public ::testing::Test {
         return separator == std::string_view::npos ? root : folderAt(root, path.substr(separator + 1));
     }
 
-    horalux::testing::HostFixture m_host;
+    horalux::testsupport::HostFixture m_host;
     std::shared_ptr<desktop::HeadlessApplication> m_app;
 };
 
@@ -149,7 +149,7 @@ TEST_F(FolderWalk, GetFolderResolvesTheKeysPath) {
 }
 
 TEST(FolderWalkWithoutHoralux, TheDefaultPathFailsAndAOneComponentPathGivesNone) {
-    horalux::testing::HostFixture host;
+    horalux::testsupport::HostFixture host;
     host.addStore("other.pst", "Personal Folders");
     host.start();
     EXPECT_THROW(GetFolder("Expenses"), FolderResolutionError);

@@ -4,6 +4,7 @@
 
 #include "addin/core/folderresolution.h"
 #include "addin/settings/settingsstore.h"
+#include "tests/support/forwardingfolder.h"
 #include "tests/support/hostfixture.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ namespace horalux::core {
 namespace {
 
 using base::makeDateTime;
-using horalux::testing::addExpenseAmount;
-using horalux::testing::folderAt;
+using horalux::testsupport::addExpenseAmount;
+using horalux::testsupport::folderAt;
 
 constexpr const char* kDataPath = "1. Time Entries\\Expense Types Data";
 
@@ -53,7 +54,7 @@ struct AmountCase {
 class GetAmountCases : public ::testing::TestWithParam<AmountCase> {};
 
 TEST_P(GetAmountCases, ChoosesTheLatestAndMostSpecificAmount) {
-    horalux::testing::HostFixture host;
+    horalux::testsupport::HostFixture host;
     fillAmounts(*folderAt(host.addBlankStore("horalux.pst")->rootFolder(), kDataPath));
     host.start();
     const auto& c = GetParam();
@@ -86,14 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{0, 4, 2026, "KM", "", "", 30}, AmountCase{15, 13, 2025, "KM", "P1", "", 40},
         AmountCase{15, 15, 2025, "KM", "P1", "", 30}, AmountCase{29, 2, 2026, "KM", "P1", "", 30}));
 
-// Wraps a folder to record what is asked of its items.
-class RecordingItems : public host::Items {
+// Records what is asked of a folder's items.
+class RecordingItems : public testsupport::ForwardingItems {
   public:
     RecordingItems(std::shared_ptr<host::Items> inner, std::vector<std::string>& log)
-        : m_inner(std::move(inner)), m_log(log) {}
-    std::int32_t Count() const override { return m_inner->Count(); }
-    std::shared_ptr<host::Item> Item(std::int32_t index) const override { return m_inner->Item(index); }
-    std::shared_ptr<host::Item> Add(std::string_view c) override { return m_inner->Add(c); }
+        : ForwardingItems(std::move(inner)), m_log(log) {}
     void Sort(std::string_view property, bool descending) override {
         m_log.push_back("Sort " + std::string(property) + (descending ? " descending" : " ascending"));
         m_inner->Sort(property, descending);
@@ -102,47 +100,23 @@ class RecordingItems : public host::Items {
         m_log.push_back("Find " + std::string(filter) + "|");
         return m_inner->Find(filter);
     }
-    std::shared_ptr<host::Items> Restrict(std::string_view filter) const override {
-        return m_inner->Restrict(filter);
-    }
 
   private:
-    std::shared_ptr<host::Items> m_inner;
-    std::vector<std::string>& m_log;
-};
-
-class RecordingFolder : public host::MAPIFolder {
-  public:
-    RecordingFolder(std::shared_ptr<host::MAPIFolder> inner, std::vector<std::string>& log)
-        : m_inner(std::move(inner)), m_log(log) {}
-    std::shared_ptr<host::Folders> Folders() const override { return m_inner->Folders(); }
-    std::shared_ptr<host::Items> Items() const override {
-        return std::make_shared<RecordingItems>(m_inner->Items(), m_log);
-    }
-    std::string Name() const override { return m_inner->Name(); }
-    std::string WebViewURL() const override { return m_inner->WebViewURL(); }
-    void setWebViewURL(std::string_view url) override { m_inner->setWebViewURL(url); }
-    bool WebViewOn() const override { return m_inner->WebViewOn(); }
-    void setWebViewOn(bool on) override { m_inner->setWebViewOn(on); }
-    std::string EntryID() const override { return m_inner->EntryID(); }
-
-  private:
-    std::shared_ptr<host::MAPIFolder> m_inner;
     std::vector<std::string>& m_log;
 };
 
 // The data folder is reached as the explorer's folder: its path setting names a subfolder that does not
 // exist, which the walk skips below the explorer's folder.
 struct RecordedLookup {
-    horalux::testing::HostFixture host;
+    horalux::testsupport::HostFixture host;
     std::vector<std::string> log;
 
-    explicit RecordedLookup(registry::RegionalSettings regional = horalux::testing::kUsRegional)
+    explicit RecordedLookup(base::RegionalSettings regional = horalux::testsupport::kUsRegional)
         : host(std::move(regional)) {
         auto data = folderAt(host.addBlankStore("horalux.pst")->rootFolder(), kDataPath);
         fillAmounts(*data);
         settings::WriteSetting(registry::Scope::User, "Path_ExpenseTypesData", "here");
-        host.start()->openExplorer(std::make_shared<RecordingFolder>(data, log));
+        host.start()->openExplorer(testsupport::wrapFolderItems<RecordingItems>(data, log));
     }
 };
 
@@ -171,7 +145,7 @@ TEST(GetAmountFilters, SkipTheCandidatesWhoseArgumentsAreEmpty) {
 }
 
 TEST(GetAmountFilters, AQuoteInACodeCannotChangeTheFilter) {
-    horalux::testing::HostFixture host;
+    horalux::testsupport::HostFixture host;
     auto data = folderAt(host.addBlankStore("horalux.pst")->rootFolder(), kDataPath);
     addExpenseAmount(*data, "KM", makeDateTime(2026, 1, 1), 10);
     addExpenseAmount(*data, "KM", makeDateTime(2026, 1, 1), 20, "P\"1");
@@ -184,7 +158,7 @@ TEST(GetAmountFilters, AQuoteInACodeCannotChangeTheFilter) {
 TEST(GetAmountRegional, WritesTheDateInTheUsersFormatOutsideUtc) {
     testsupport::ScopedEnv zone("TZ", "Pacific/Auckland");
     tzset();
-    RecordedLookup lookup(horalux::testing::kGermanRegional);
+    RecordedLookup lookup(horalux::testsupport::kGermanRegional);
     EXPECT_EQ(GetAmount(1, 3, 2026, "KM", "P1", "E1", lookup.host.regional()), 50);
     EXPECT_NE(lookup.log.at(1).find(R"([Begin] <= "01.03.2026")"), std::string::npos) << lookup.log.at(1);
     EXPECT_EQ(GetAmount(28, 2, 2026, "KM", "P1", "E1", lookup.host.regional()), 40);
@@ -192,7 +166,7 @@ TEST(GetAmountRegional, WritesTheDateInTheUsersFormatOutsideUtc) {
 
 TEST(GetAmountErrors, ReachTheCallerAsAutomationErrors) {
     {
-        horalux::testing::HostFixture host;
+        horalux::testsupport::HostFixture host;
         host.addStore("other.pst", "Personal Folders");
         host.start();
         EXPECT_THROW(GetAmount(15, 3, 2026, "KM", "", "", host.regional()), host::AutomationError);
@@ -210,7 +184,7 @@ TEST(GetAmountErrors, ReachTheCallerAsAutomationErrors) {
          [](host::Item& item) { item.UserProperties()->Find("Amount")->setValue(-32769.0); }},
     };
     for (const Broken& b : broken) {
-        horalux::testing::HostFixture host;
+        horalux::testsupport::HostFixture host;
         auto data = folderAt(host.addBlankStore("horalux.pst")->rootFolder(), kDataPath);
         auto item = addExpenseAmount(*data, "KM", makeDateTime(2026, 3, 1), 30);
         b.spoil(*item);

@@ -1,31 +1,25 @@
 // The database wrapper: missing files, bound values, results by name and index, transactions.
 #include "addin/host/database.h"
 
+#include "tests/support/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace horalux::host {
 namespace {
 
 class DatabaseTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_folder =
-            std::filesystem::temp_directory_path() / ("horalux-db-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     Connection makeTable() {
         Connection db = Connection::create(m_folder / "t.mdb");
         db.executeScript("CREATE TABLE T (Name TEXT COLLATE NOCASE, Qty INTEGER, Amount REAL);");
         return db;
     }
 
-    std::filesystem::path m_folder;
+    testsupport::TempDir m_folder;
 };
 
 TEST_F(DatabaseTest, OpeningAMissingFileFailsAndCreatesNothing) {

@@ -8,17 +8,19 @@
 namespace horalux::reports {
 namespace {
 
-using testing::GridSpreadsheet;
-using testing::ReportFixture;
+using testsupport::GridSpreadsheet;
+using testsupport::ReportFixture;
 
 TEST(CreateReportOk, RunsThePlainOrCrossGeneratorWithTheDialogsValues) {
     ReportFixture fixture;
-    const auto plain = fixture.addReport("Plain one", 2, 0, 0, 3, "plain.xltx");
+    const auto plain = fixture.addReport("Plain one", Estimate::Expenses, ReportType::Plain, 0,
+                                         SelectedField::Employees, "plain.xltx");
     fixture.addField(plain, {.name = "Project", .num = 1});
-    const auto cross = fixture.addReport("Cross one", 1, 7, 1, 0, "cross.xltx");  // any TypeReport but 0
-    fixture.addField(cross, {.name = "Project", .num = 1, .grouping = 1});
-    fixture.addField(cross, {.name = "Employee", .row = 1});
-    fixture.addField(cross, {.name = "Amount", .row = 2});
+    const auto cross = fixture.addReport("Cross one", Estimate::TimeEntries, ReportType{7}, 1,
+                                         SelectedField::None, "cross.xltx");  // any TypeReport but 0
+    fixture.addField(cross, {.name = "Project", .num = 1, .grouping = Grouping::Group});
+    fixture.addField(cross, {.name = "Employee", .row = FieldRole::ColumnHeading});
+    fixture.addField(cross, {.name = "Amount", .row = FieldRole::Value});
     fixture.addWorkingRow(
         {{"Project", std::string("P01")}, {"Employee", std::string("E1")}, {"Amount", 2.0}});
 

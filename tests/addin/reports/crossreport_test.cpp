@@ -9,9 +9,9 @@
 namespace horalux::reports {
 namespace {
 
-using testing::FieldSpec;
-using testing::GridSpreadsheet;
-using testing::ReportFixture;
+using testsupport::FieldSpec;
+using testsupport::GridSpreadsheet;
+using testsupport::ReportFixture;
 using Row = std::vector<std::string>;
 
 std::vector<Row> rows(const ReportFixture& fixture, int first, int last, char lastColumn) {
@@ -32,10 +32,12 @@ class CrossReportTest : public ::testing::Test {
                                {"Duration", amount / 24.0}});
     }
     std::int64_t projectByEmployee(const char* value = "Amount") {
-        const auto report = fixture.addReport("Cross", 1, 1, 0);
-        fixture.addField(report, {.name = "Project", .num = 1, .grouping = 1, .fieldSorting = 1});
-        fixture.addField(report, {.name = "Employee", .row = 1});
-        fixture.addField(report, {.name = value, .row = 2});
+        const auto report = fixture.addReport("Cross", Estimate::TimeEntries, ReportType::Cross, 0);
+        fixture.addField(
+            report,
+            {.name = "Project", .num = 1, .grouping = Grouping::Group, .fieldSorting = Sorting::Ascending});
+        fixture.addField(report, {.name = "Employee", .row = FieldRole::ColumnHeading});
+        fixture.addField(report, {.name = value, .row = FieldRole::Value});
         return report;
     }
     ReportOutcome run(std::int64_t report) {
@@ -90,11 +92,13 @@ TEST_F(CrossReportTest, APeriodWithoutItemsWritesNoHeadingsRowsOrTotals) {
 }
 
 TEST_F(CrossReportTest, ASummedRowHeadingIsANumberInTheRowTotal) {
-    const auto report = fixture.addReport("Summed heading", 1, 1, 0);
-    fixture.addField(report, {.name = "Project", .num = 1, .grouping = 1, .fieldSorting = 1});
-    fixture.addField(report, {.name = "Amount", .num = 2, .grouping = 2});
-    fixture.addField(report, {.name = "Employee", .row = 1});
-    fixture.addField(report, {.name = "Amount", .row = 2});
+    const auto report = fixture.addReport("Summed heading", Estimate::TimeEntries, ReportType::Cross, 0);
+    fixture.addField(
+        report,
+        {.name = "Project", .num = 1, .grouping = Grouping::Group, .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "Amount", .num = 2, .grouping = Grouping::Summed});
+    fixture.addField(report, {.name = "Employee", .row = FieldRole::ColumnHeading});
+    fixture.addField(report, {.name = "Amount", .row = FieldRole::Value});
     addEntry("P01", "E1", 2);
     addEntry("P01", "E2", 3);
     const ReportOutcome outcome = run(report);
@@ -108,11 +112,15 @@ TEST_F(CrossReportTest, ASummedRowHeadingIsANumberInTheRowTotal) {
 }
 
 TEST_F(CrossReportTest, AscendingKeysSortBeforeDescendingOnes) {
-    const auto report = fixture.addReport("Sorted", 1, 1, 0);
-    fixture.addField(report, {.name = "Project", .num = 1, .grouping = 1, .fieldSorting = 2});
-    fixture.addField(report, {.name = "Employee", .num = 2, .grouping = 1, .fieldSorting = 1});
-    fixture.addField(report, {.name = "TypeEntry", .row = 1});
-    fixture.addField(report, {.name = "Amount", .row = 2});
+    const auto report = fixture.addReport("Sorted", Estimate::TimeEntries, ReportType::Cross, 0);
+    fixture.addField(
+        report,
+        {.name = "Project", .num = 1, .grouping = Grouping::Group, .fieldSorting = Sorting::Descending});
+    fixture.addField(
+        report,
+        {.name = "Employee", .num = 2, .grouping = Grouping::Group, .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "TypeEntry", .row = FieldRole::ColumnHeading});
+    fixture.addField(report, {.name = "Amount", .row = FieldRole::Value});
     fixture.addWorkingRow({{"Project", std::string("P1")},
                            {"Employee", std::string("E2")},
                            {"TypeEntry", std::int64_t{1}},
@@ -161,7 +169,7 @@ struct BrokenCase {
 class BrokenCrossDefinition : public CrossReportTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenCrossDefinition, EndsTheReportBeforeWritingAnything) {
-    const auto report = fixture.addReport("Broken", 1, 1, 0);
+    const auto report = fixture.addReport("Broken", Estimate::TimeEntries, ReportType::Cross, 0);
     for (const FieldSpec& field : GetParam().fields) {
         fixture.addField(report, field);
     }
@@ -172,9 +180,9 @@ TEST_P(BrokenCrossDefinition, EndsTheReportBeforeWritingAnything) {
     EXPECT_EQ(rows(fixture, 4, 5, 'C'), (std::vector<Row>{{"H1", "H2"}, {"", ""}}));
 }
 
-const FieldSpec kRowHeading{.name = "Project", .num = 1, .grouping = 1};
-const FieldSpec kColumnHeading{.name = "Employee", .row = 1};
-const FieldSpec kValue{.name = "Amount", .row = 2};
+const FieldSpec kRowHeading{.name = "Project", .num = 1, .grouping = Grouping::Group};
+const FieldSpec kColumnHeading{.name = "Employee", .row = FieldRole::ColumnHeading};
+const FieldSpec kValue{.name = "Amount", .row = FieldRole::Value};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenCrossDefinition,
@@ -185,10 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ungroupedHeading",
                    {{.name = "Project", .num = 1}, kColumnHeading, kValue},
                    "neither grouped nor summed"},
-        BrokenCase{"sortOnAnUngroupedField",
-                   {kRowHeading, kColumnHeading, kValue, {.name = "Purpose", .fieldSorting = 1}},
-                   "not a grouped row heading"},
-        BrokenCase{"unknownPivot", {kRowHeading, {.name = "Nonsense", .row = 1}, kValue}, "unknown field"}),
+        BrokenCase{
+            "sortOnAnUngroupedField",
+            {kRowHeading, kColumnHeading, kValue, {.name = "Purpose", .fieldSorting = Sorting::Ascending}},
+            "not a grouped row heading"},
+        BrokenCase{"unknownPivot",
+                   {kRowHeading, {.name = "Nonsense", .row = FieldRole::ColumnHeading}, kValue},
+                   "unknown field"}),
     [](const auto& param) { return std::string(param.param.label); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/store/blankstore.h"
 #include "platform/store/profile.h"
 #include "tests/addin/reports/reportfixture.h"
+#include "tests/support/forwardingfolder.h"
 #include "tests/support/registryenvironment.h"
 
 #include <gtest/gtest.h>
@@ -21,40 +22,12 @@ using host::PropertyType;
 using host::PropertyValue;
 
 // A folder whose Restrict fails, as with a filter the store cannot read: extraction then walks every item.
-class UnrestrictableItems : public host::Items {
+class UnrestrictableItems : public testsupport::ForwardingItems {
   public:
-    explicit UnrestrictableItems(std::shared_ptr<host::Items> inner) : m_inner(std::move(inner)) {}
-    std::int32_t Count() const override { return m_inner->Count(); }
-    std::shared_ptr<host::Item> Item(std::int32_t index) const override { return m_inner->Item(index); }
-    std::shared_ptr<host::Item> Add(std::string_view messageClass) override {
-        return m_inner->Add(messageClass);
-    }
-    void Sort(std::string_view property, bool descending) override { m_inner->Sort(property, descending); }
-    std::shared_ptr<host::Item> Find(std::string_view filter) const override { return m_inner->Find(filter); }
+    using ForwardingItems::ForwardingItems;
     std::shared_ptr<host::Items> Restrict(std::string_view) const override {
         throw host::AutomationError("the filter cannot be read");
     }
-
-  private:
-    std::shared_ptr<host::Items> m_inner;
-};
-
-class UnrestrictableFolder : public host::MAPIFolder {
-  public:
-    explicit UnrestrictableFolder(std::shared_ptr<host::MAPIFolder> inner) : m_inner(std::move(inner)) {}
-    std::shared_ptr<host::Folders> Folders() const override { return m_inner->Folders(); }
-    std::shared_ptr<host::Items> Items() const override {
-        return std::make_shared<UnrestrictableItems>(m_inner->Items());
-    }
-    std::string Name() const override { return m_inner->Name(); }
-    std::string WebViewURL() const override { return m_inner->WebViewURL(); }
-    void setWebViewURL(std::string_view url) override { m_inner->setWebViewURL(url); }
-    bool WebViewOn() const override { return m_inner->WebViewOn(); }
-    void setWebViewOn(bool on) override { m_inner->setWebViewOn(on); }
-    std::string EntryID() const override { return m_inner->EntryID(); }
-
-  private:
-    std::shared_ptr<host::MAPIFolder> m_inner;
 };
 
 // A row of the working table as text, column by column in table order ("null" for an unset column).
@@ -63,18 +36,14 @@ using TableRow = std::map<std::string, std::string>;
 class ExtractionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_regional = registry::RegionalSettings{".", "M/d/yyyy", "h:mm:ss tt"};
+        m_regional = base::RegionalSettings{".", "M/d/yyyy", "h:mm:ss tt"};
         openStore(m_regional);
     }
     void TearDown() override { core::setHostApplication(nullptr); }
 
-    void openStore(const registry::RegionalSettings& regional) {
+    void openStore(const base::RegionalSettings& regional) {
         core::setHostApplication(nullptr);
-        store::StoreOptions options;
-        options.parseDate = [regional](std::string_view text) {
-            return registry::parseShortDate(text, regional);
-        };
-        options.decimalSeparator = regional.decimalSeparator;
+        const store::StoreOptions options = store::optionsFor(regional);
         const auto path = fixture.folder() / "horalux.pst";
         if (!std::filesystem::exists(path)) {
             store::createBlankStore(path, options);
@@ -160,8 +129,8 @@ class ExtractionTest : public ::testing::Test {
     }
 
     testsupport::ScopedRegistry registry;
-    testing::ReportFixture fixture;
-    registry::RegionalSettings m_regional;
+    testsupport::ReportFixture fixture;
+    base::RegionalSettings m_regional;
     std::shared_ptr<store::StoreNameSpace> m_nameSpace;
     std::shared_ptr<desktop::HeadlessApplication> m_app;
 };
@@ -197,7 +166,7 @@ TEST_F(ExtractionTest, WithoutRestrictEveryItemIsWalkedAndTheDateTestStillHolds)
     timeEntry(base::makeDateTime(2004, 4, 1), 40, {{"Project", std::string("P01")}});
     ExtractionContext context;
     context.getFolder = [](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
-        return std::make_shared<UnrestrictableFolder>(core::GetFolder(key));
+        return testsupport::wrapFolderItems<UnrestrictableItems>(core::GetFolder(key));
     };
     context.appPath = fixture.appPath();
     context.regional = m_regional;
@@ -250,7 +219,7 @@ TEST_F(ExtractionTest, BulkReadAndItemByItemWalkFillTheSameTable) {
     const auto bulkRows = table();
     ExtractionContext context;
     context.getFolder = [](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
-        return std::make_shared<UnrestrictableFolder>(core::GetFolder(key));
+        return testsupport::wrapFolderItems<UnrestrictableItems>(core::GetFolder(key));
     };
     context.appPath = fixture.appPath();
     context.regional = m_regional;
@@ -494,7 +463,7 @@ TEST_F(ExtractionTest, DecimalCommaAnotherDateFormatAndAnotherTimeZone) {
     } resetAfterwards;
     testsupport::ScopedEnv zone("TZ", "Pacific/Chatham");
     tzset();
-    m_regional = registry::RegionalSettings{",", "dd.MM.yyyy", "HH:mm:ss"};
+    m_regional = base::RegionalSettings{",", "dd.MM.yyyy", "HH:mm:ss"};
     openStore(m_regional);
     reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
     rate("STD", base::makeDateTime(2004, 3, 10), 60);
@@ -514,7 +483,7 @@ TEST_F(ExtractionTest, AMissingWorkingDatabaseCopiesNothingAndAMissingFolderCont
     std::filesystem::remove(fixture.folder() / "temp.mdb");
     EXPECT_FALSE(extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1).tableOpened);
 
-    testing::ReportFixture other;
+    testsupport::ReportFixture other;
     ExtractionContext context;
     context.getFolder = [](std::string_view key) {
         return key == "Expenses" ? nullptr : core::GetFolder(key);

@@ -9,9 +9,9 @@
 namespace horalux::reports {
 namespace {
 
-using testing::FieldSpec;
-using testing::GridSpreadsheet;
-using testing::ReportFixture;
+using testsupport::FieldSpec;
+using testsupport::GridSpreadsheet;
+using testsupport::ReportFixture;
 using Row = std::vector<std::string>;
 
 double day(int year, int month, int dayOfMonth) {
@@ -56,10 +56,12 @@ class PlainReportTest : public ::testing::Test {
 };
 
 TEST_F(PlainReportTest, FlatListInDetailOrderBelowTheAnchor) {
-    const auto report = fixture.addReport("Flat", 1, 0, 0);
+    const auto report = fixture.addReport("Flat", Estimate::TimeEntries, ReportType::Plain, 0);
     fixture.addField(report, {.name = "Project", .num = 1});
-    fixture.addField(report, {.name = "Employee", .num = 2, .fieldSorting = 1, .numSorting = 0});
-    fixture.addField(report, {.name = "Amount", .num = 3, .fieldSorting = 2, .numSorting = 1});
+    fixture.addField(report,
+                     {.name = "Employee", .num = 2, .fieldSorting = Sorting::Ascending, .numSorting = 0});
+    fixture.addField(report,
+                     {.name = "Amount", .num = 3, .fieldSorting = Sorting::Descending, .numSorting = 1});
     addEntry("P01", "E2", 5);
     addEntry("P02", "E1", 7);
     addEntry("P01", "E1", 10);
@@ -78,11 +80,14 @@ TEST_F(PlainReportTest, FlatListInDetailOrderBelowTheAnchor) {
 }
 
 TEST_F(PlainReportTest, GroupRowsCarryTheirValueAndSumsThenTheirDetailRows) {
-    const auto report = fixture.addReport("Grouped", 1, 0, 0);
-    fixture.addField(report,
-                     {.name = "Project", .num = 1, .grouping = 1, .numGrouping = 1, .fieldSorting = 1});
-    fixture.addField(report, {.name = "Employee", .num = 2, .fieldSorting = 1});
-    fixture.addField(report, {.name = "Amount", .num = 3, .grouping = 2});
+    const auto report = fixture.addReport("Grouped", Estimate::TimeEntries, ReportType::Plain, 0);
+    fixture.addField(report, {.name = "Project",
+                              .num = 1,
+                              .grouping = Grouping::Group,
+                              .numGrouping = 1,
+                              .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "Employee", .num = 2, .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "Amount", .num = 3, .grouping = Grouping::Summed});
     addEntry("P02", "E1", 7);
     addEntry("P01", "E2", 5);
     addEntry("P01", "E1", 10);
@@ -104,12 +109,18 @@ TEST_F(PlainReportTest, GroupRowsCarryTheirValueAndSumsThenTheirDetailRows) {
 // Group values go back into the deeper statements bound: quotes, empty groups, numbers and dates all
 // find their own rows.
 TEST_F(PlainReportTest, TwoLevelsFindTheirRowsWhateverTheGroupValue) {
-    const auto report = fixture.addReport("Two levels", 1, 0, 0);
-    fixture.addField(report,
-                     {.name = "Project", .num = 1, .grouping = 1, .numGrouping = 1, .fieldSorting = 1});
-    fixture.addField(report,
-                     {.name = "Employee", .num = 2, .grouping = 1, .numGrouping = 2, .fieldSorting = 1});
-    fixture.addField(report, {.name = "Amount", .num = 3, .grouping = 2});
+    const auto report = fixture.addReport("Two levels", Estimate::TimeEntries, ReportType::Plain, 0);
+    fixture.addField(report, {.name = "Project",
+                              .num = 1,
+                              .grouping = Grouping::Group,
+                              .numGrouping = 1,
+                              .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "Employee",
+                              .num = 2,
+                              .grouping = Grouping::Group,
+                              .numGrouping = 2,
+                              .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "Amount", .num = 3, .grouping = Grouping::Summed});
     addEntry("O'Brien \"Ltd\"", "E1", 4);
     addEntry("O'Brien \"Ltd\"", "E1", 6);
     addEntry("P01", "E2", 1);
@@ -130,12 +141,19 @@ TEST_F(PlainReportTest, TwoLevelsFindTheirRowsWhateverTheGroupValue) {
 }
 
 TEST_F(PlainReportTest, DateAndNumericGroupingFieldsWriteTypedValuesAndFindTheirDetails) {
-    const auto report = fixture.addReport("By date", 3, 0, 0);
-    fixture.addField(report, {.name = "Start", .num = 1, .grouping = 1, .numGrouping = 1, .fieldSorting = 2});
-    fixture.addField(report,
-                     {.name = "TypeEntry", .num = 2, .grouping = 1, .numGrouping = 2, .fieldSorting = 1});
-    fixture.addField(report, {.name = "Duration", .num = 3, .grouping = 2});
-    fixture.addField(report, {.name = "Purpose", .num = 4, .fieldSorting = 1});
+    const auto report = fixture.addReport("By date", Estimate::Both, ReportType::Plain, 0);
+    fixture.addField(report, {.name = "Start",
+                              .num = 1,
+                              .grouping = Grouping::Group,
+                              .numGrouping = 1,
+                              .fieldSorting = Sorting::Descending});
+    fixture.addField(report, {.name = "TypeEntry",
+                              .num = 2,
+                              .grouping = Grouping::Group,
+                              .numGrouping = 2,
+                              .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "Duration", .num = 3, .grouping = Grouping::Summed});
+    fixture.addField(report, {.name = "Purpose", .num = 4, .fieldSorting = Sorting::Ascending});
     fixture.addWorkingRow({{"Start", day(2004, 3, 5)},
                            {"TypeEntry", std::int64_t{0}},
                            {"Duration", 0.0625},
@@ -164,10 +182,14 @@ TEST_F(PlainReportTest, DateAndNumericGroupingFieldsWriteTypedValuesAndFindTheir
 }
 
 TEST_F(PlainReportTest, ReportConditionsKeepOnlyMatchingRows) {
-    const auto report = fixture.addReport("Conditioned", 1, 0, 0);
-    fixture.addField(report, {.name = "Project", .num = 1, .fieldCondition = 1, .fieldSorting = 1});
-    const auto employee = fixture.addField(
-        report, {.name = "Employee", .num = 2, .fieldCondition = 3, .fieldSorting = 1, .numSorting = 1});
+    const auto report = fixture.addReport("Conditioned", Estimate::TimeEntries, ReportType::Plain, 0);
+    fixture.addField(report,
+                     {.name = "Project", .num = 1, .fieldCondition = 1, .fieldSorting = Sorting::Ascending});
+    const auto employee = fixture.addField(report, {.name = "Employee",
+                                                    .num = 2,
+                                                    .fieldCondition = 3,
+                                                    .fieldSorting = Sorting::Ascending,
+                                                    .numSorting = 1});
     fixture.addField(report, {.name = "Amount", .num = 3});
     fixture.addCondition(employee, "E1");
     fixture.addCondition(employee, "e2");  // values compare without regard to case
@@ -183,10 +205,10 @@ TEST_F(PlainReportTest, ReportConditionsKeepOnlyMatchingRows) {
 }
 
 TEST_F(PlainReportTest, InactiveConditionAndASortFieldThatIsNotDisplayed) {
-    const auto report = fixture.addReport("Inactive", 1, 0, 0);
+    const auto report = fixture.addReport("Inactive", Estimate::TimeEntries, ReportType::Plain, 0);
     fixture.addField(report, {.name = "Project", .num = 0, .fieldCondition = 2});
     fixture.addField(report, {.name = "Employee", .num = 1});
-    fixture.addField(report, {.name = "Amount", .num = 0, .fieldSorting = 2});
+    fixture.addField(report, {.name = "Amount", .num = 0, .fieldSorting = Sorting::Descending});
     addEntry("P01", "E1", 1, 0, 0);
     addEntry("P01", "E2", 9, 0, 0);
     addEntry("P02", "E3", 5, 0, 1);
@@ -197,16 +219,21 @@ TEST_F(PlainReportTest, InactiveConditionAndASortFieldThatIsNotDisplayed) {
 }
 
 TEST_F(PlainReportTest, FiveGroupingLevelsAreAllWritten) {
-    const auto report = fixture.addReport("Deep", 1, 0, 0);
+    const auto report = fixture.addReport("Deep", Estimate::TimeEntries, ReportType::Plain, 0);
     const char* names[] = {"Project", "Activity", "Employee", "TypeEntry", "Billable"};
     for (int level = 1; level <= 4; ++level) {
-        fixture.addField(
-            report,
-            {.name = names[level - 1], .num = level, .grouping = 1, .numGrouping = level, .fieldSorting = 1});
+        fixture.addField(report, {.name = names[level - 1],
+                                  .num = level,
+                                  .grouping = Grouping::Group,
+                                  .numGrouping = level,
+                                  .fieldSorting = Sorting::Ascending});
     }
-    fixture.addField(report,
-                     {.name = "Purpose", .num = 5, .grouping = 1, .numGrouping = 5, .fieldSorting = 1});
-    fixture.addField(report, {.name = "Amount", .num = 6, .grouping = 2});
+    fixture.addField(report, {.name = "Purpose",
+                              .num = 5,
+                              .grouping = Grouping::Group,
+                              .numGrouping = 5,
+                              .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "Amount", .num = 6, .grouping = Grouping::Summed});
     fixture.addWorkingRow({{"Project", std::string("P1")},
                            {"Activity", std::string("A1")},
                            {"Employee", std::string("E1")},
@@ -231,8 +258,8 @@ TEST_F(PlainReportTest, FiveGroupingLevelsAreAllWritten) {
 }
 
 TEST_F(PlainReportTest, APeriodWithoutItemsKeepsTheHeaderAndWritesNoRows) {
-    const auto report = fixture.addReport("Empty", 1, 0, 0);
-    fixture.addField(report, {.name = "Project", .num = 1, .grouping = 1, .numGrouping = 1});
+    const auto report = fixture.addReport("Empty", Estimate::TimeEntries, ReportType::Plain, 0);
+    fixture.addField(report, {.name = "Project", .num = 1, .grouping = Grouping::Group, .numGrouping = 1});
     fixture.addField(report, {.name = "Amount", .num = 2});
     const ReportOutcome outcome = run(report);
     ASSERT_TRUE(outcome.finished) << outcome.error;
@@ -250,7 +277,7 @@ struct BrokenCase {
 class BrokenPlainDefinition : public PlainReportTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenPlainDefinition, EndsTheReportWithAReasonAndKeepsTheWorkbook) {
-    const auto report = fixture.addReport("Broken", 1, 0, 0);
+    const auto report = fixture.addReport("Broken", Estimate::TimeEntries, ReportType::Plain, 0);
     for (const FieldSpec& field : GetParam().fields) {
         fixture.addField(report, field);
     }
@@ -265,19 +292,20 @@ TEST_P(BrokenPlainDefinition, EndsTheReportWithAReasonAndKeepsTheWorkbook) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenPlainDefinition,
     ::testing::Values(
-        BrokenCase{
-            "noDisplayedField", {{.name = "Project", .num = 0, .fieldSorting = 1}}, "no displayed fields"},
+        BrokenCase{"noDisplayedField",
+                   {{.name = "Project", .num = 0, .fieldSorting = Sorting::Ascending}},
+                   "no displayed fields"},
         BrokenCase{"unknownField", {{.name = "Project; DROP TABLE Expenses", .num = 1}}, "unknown field"},
         BrokenCase{"billableIsNoReportField", {{.name = "Billable", .num = 1}}, "unknown field"},
         BrokenCase{"statusOfAnAmount", {{.name = "Amount", .num = 1, .fieldCondition = 1}}, "no status"},
         BrokenCase{"levelGap",
-                   {{.name = "Project", .num = 1, .grouping = 1, .numGrouping = 1},
-                    {.name = "Employee", .num = 2, .grouping = 1, .numGrouping = 3}},
+                   {{.name = "Project", .num = 1, .grouping = Grouping::Group, .numGrouping = 1},
+                    {.name = "Employee", .num = 2, .grouping = Grouping::Group, .numGrouping = 3}},
                    "not numbered"}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(PlainReportTest, AMissingTemplateEndsTheReportWhenTheWorkbookIsToBeShown) {
-    const auto report = fixture.addReport("No template", 1, 0, 0);
+    const auto report = fixture.addReport("No template", Estimate::TimeEntries, ReportType::Plain, 0);
     fixture.addField(report, {.name = "Project", .num = 1});
     ReportServices services = fixture.services();
     auto sheet = fixture.sheet();
@@ -293,7 +321,7 @@ TEST_F(PlainReportTest, AMissingTemplateEndsTheReportWhenTheWorkbookIsToBeShown)
 }
 
 TEST_F(PlainReportTest, AMissingWorkingDatabaseEndsTheReport) {
-    const auto report = fixture.addReport("No temp", 1, 0, 0);
+    const auto report = fixture.addReport("No temp", Estimate::TimeEntries, ReportType::Plain, 0);
     fixture.addField(report, {.name = "Project", .num = 1});
     std::filesystem::remove(fixture.folder() / "temp.mdb");
     const ReportOutcome outcome = run(report);

@@ -8,7 +8,7 @@
 namespace horalux::reports {
 namespace {
 
-using testing::ReportFixture;
+using testsupport::ReportFixture;
 
 struct ListCase {
     const char* label;
@@ -21,7 +21,7 @@ class ReportListTest : public ::testing::TestWithParam<ListCase> {};
 TEST_P(ReportListTest, ListsReportsAtTheirPositions) {
     ReportFixture fixture;
     for (int num : GetParam().nums) {
-        fixture.addReport("R" + std::to_string(num), 1, 0, num);
+        fixture.addReport("R" + std::to_string(num), Estimate::TimeEntries, ReportType::Plain, num);
     }
     ReportList list;
     std::vector<int> selections;
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReportListTest,
 
 TEST(ReportList, AMissingDatabaseLeavesTheListEmptyAndRefillingStartsOver) {
     ReportFixture fixture;
-    fixture.addReport("Only", 1, 0, 0);
+    fixture.addReport("Only", Estimate::TimeEntries, ReportType::Plain, 0);
     ReportList list;
     list.FillReportList(fixture.appPath());
     ASSERT_EQ(list.names().size(), 1u);
@@ -53,8 +53,10 @@ TEST(ReportList, AMissingDatabaseLeavesTheListEmptyAndRefillingStartsOver) {
 
 TEST(ReadReportAt, PositionKReadsTheRowNumberedK) {
     ReportFixture fixture;
-    const auto first = fixture.addReport("First", 1, 0, 0, 0, "a.xltx");
-    const auto second = fixture.addReport("Second", 3, 1, 1, 4, "/abs/b.xltx");
+    const auto first = fixture.addReport("First", Estimate::TimeEntries, ReportType::Plain, 0,
+                                         SelectedField::None, "a.xltx");
+    const auto second = fixture.addReport("Second", Estimate::Both, ReportType::Cross, 1,
+                                          SelectedField::ExpenseTypes, "/abs/b.xltx");
     const auto report = readReportAt(fixture.appPath(), 1);
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->id, second);

@@ -3,39 +3,15 @@
 
 #include "addin/reports/installscripts.h"
 
-#include <random>
+namespace horalux::testsupport {
 
-namespace horalux::testing {
-
-namespace {
-
-std::filesystem::path makeTemporaryFolder() {
-    std::random_device random;
-    const auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate = base / ("horalux-reports-" + std::to_string(random()));
-        if (std::filesystem::create_directory(candidate)) {
-            return candidate;
-        }
-    }
-    throw std::runtime_error("no temporary folder");
-}
-
-}  // namespace
-
-ReportFixture::ReportFixture()
-    : m_folder(makeTemporaryFolder()), m_sheet(std::make_shared<GridSpreadsheet::Sheet>()) {
-    reports::createReportDatabases(m_folder, false);
+ReportFixture::ReportFixture() : m_sheet(std::make_shared<GridSpreadsheet::Sheet>()) {
+    reports::createReportDatabases(m_folder.path(), false);
     m_sheet->names = {{"Report", {4, 2}}, {"ReportName", {1, 2}}, {"DateBegin", {2, 2}}, {"DateEnd", {2, 3}}};
     for (int c = 2; c <= 9; ++c) {
         m_sheet->cells[{4, c}] = GridSpreadsheet::Cell{std::string("H") + std::to_string(c - 1), {}};
     }
     m_sheet->cells[{8, 2}] = GridSpreadsheet::Cell{std::string("footer"), {}};
-}
-
-ReportFixture::~ReportFixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
 }
 
 host::Connection ReportFixture::reportsDb() const {
@@ -45,13 +21,15 @@ host::Connection ReportFixture::tempDb() const {
     return host::Connection::open(m_folder / "temp.mdb");
 }
 
-std::int64_t ReportFixture::addReport(const std::string& name, int estimate, int typeReport, int num,
-                                      int selectedField, const std::string& templateField) {
+std::int64_t ReportFixture::addReport(const std::string& name, reports::Estimate estimate,
+                                      reports::ReportType typeReport, int num,
+                                      reports::SelectedField selectedField,
+                                      const std::string& templateField) {
     host::Connection db = reportsDb();
     db.execute(
         "INSERT INTO Reports (Name, Estimate, TypeReport, Template, Num, SelectedField) VALUES (?,?,?,?,?,?)",
-        {name, std::int64_t{estimate}, std::int64_t{typeReport}, templateField, std::int64_t{num},
-         std::int64_t{selectedField}});
+        {name, std::int64_t{reports::codeOf(estimate)}, std::int64_t{reports::codeOf(typeReport)},
+         templateField, std::int64_t{num}, std::int64_t{reports::codeOf(selectedField)}});
     return db.lastInsertId();
 }
 
@@ -60,8 +38,9 @@ std::int64_t ReportFixture::addField(std::int64_t report, const FieldSpec& f) {
     db.execute(
         "INSERT INTO ReportFields (Name, Report, [Row], Num, Grouping, NumGrouping, FieldCondition, "
         "FieldSorting, NumSorting) VALUES (?,?,?,?,?,?,?,?,?)",
-        {f.name, report, std::int64_t{f.row}, std::int64_t{f.num}, std::int64_t{f.grouping},
-         std::int64_t{f.numGrouping}, std::int64_t{f.fieldCondition}, std::int64_t{f.fieldSorting},
+        {f.name, report, std::int64_t{reports::codeOf(f.row)}, std::int64_t{f.num},
+         std::int64_t{reports::codeOf(f.grouping)}, std::int64_t{f.numGrouping},
+         std::int64_t{f.fieldCondition}, std::int64_t{reports::codeOf(f.fieldSorting)},
          std::int64_t{f.numSorting}});
     return db.lastInsertId();
 }
@@ -118,4 +97,4 @@ reports::ReportRequest ReportFixture::request(std::int64_t reportId) const {
     return request;
 }
 
-}  // namespace horalux::testing
+}  // namespace horalux::testsupport

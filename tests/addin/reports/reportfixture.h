@@ -3,8 +3,10 @@
 #pragma once
 
 #include "addin/host/database.h"
+#include "addin/reports/reportcodes.h"
 #include "addin/reports/reportrequest.h"
 #include "tests/support/gridspreadsheet.h"
+#include "tests/support/tempdir.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,16 +15,16 @@
 #include <string>
 #include <vector>
 
-namespace horalux::testing {
+namespace horalux::testsupport {
 
 struct FieldSpec {
     std::string name;
-    int row = 0;
+    reports::FieldRole row = reports::FieldRole::Ordinary;
     int num = 0;
-    int grouping = 0;
+    reports::Grouping grouping = reports::Grouping::Ordinary;
     int numGrouping = 0;
     int fieldCondition = 0;
-    int fieldSorting = 0;
+    reports::Sorting fieldSorting = reports::Sorting::None;
     int numSorting = 0;
 };
 
@@ -32,15 +34,16 @@ using WorkingRow = std::map<std::string, host::DbValue>;
 class ReportFixture {
   public:
     ReportFixture();
-    ~ReportFixture();
     ReportFixture(const ReportFixture&) = delete;
     ReportFixture& operator=(const ReportFixture&) = delete;
 
-    const std::filesystem::path& folder() const { return m_folder; }
-    std::string appPath() const { return m_folder.string() + "/"; }
+    const std::filesystem::path& folder() const { return m_folder.path(); }
+    std::string appPath() const { return m_folder.path().string() + "/"; }
 
-    std::int64_t addReport(const std::string& name, int estimate, int typeReport, int num,
-                           int selectedField = 0, const std::string& templateField = "report.xltx");
+    std::int64_t addReport(const std::string& name, reports::Estimate estimate,
+                           reports::ReportType typeReport, int num,
+                           reports::SelectedField selectedField = reports::SelectedField::None,
+                           const std::string& templateField = "report.xltx");
     std::int64_t addField(std::int64_t report, const FieldSpec& field);
     void addCondition(std::int64_t field, const std::string& value);
     void addWorkingRow(const WorkingRow& row);
@@ -55,8 +58,8 @@ class ReportFixture {
     reports::ReportRequest request(std::int64_t reportId) const;
 
   private:
-    std::filesystem::path m_folder;
+    TempDir m_folder;
     std::shared_ptr<GridSpreadsheet::Sheet> m_sheet;
 };
 
-}  // namespace horalux::testing
+}  // namespace horalux::testsupport

@@ -1,10 +1,14 @@
 // Command-line report periods and output file names.
 #include "addin/reports/reportperiod.h"
+#include "base/isodate.h"
 
 #include <gtest/gtest.h>
 
 namespace horalux::reports {
 namespace {
+
+using base::formatIsoDate;
+using base::parseIsoDate;
 
 TEST(ReportPeriod, CurrentAndLastFullMonth) {
     const struct {

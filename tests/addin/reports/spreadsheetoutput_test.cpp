@@ -2,11 +2,12 @@
 // an application that records what it is asked to do.
 #include "addin/reports/spreadsheetoutput.h"
 
+#include "tests/support/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 
 namespace horalux::reports {
@@ -37,13 +38,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, SplitPathCases,
 class TemplateFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device random;
-        app = std::filesystem::temp_directory_path() / ("horalux-output-" + std::to_string(random()));
         std::filesystem::create_directories(app / "Templates");
         std::ofstream(app / "Templates" / "Plain.xltx") << "x";
     }
-    void TearDown() override { std::filesystem::remove_all(app); }
-    std::filesystem::path app;
+    const testsupport::TempDir folder;
+    const std::filesystem::path app = folder.path();
 };
 
 TEST_F(TemplateFolder, BareNamesOpenInTheTemplatesFolderWhateverItsCase) {

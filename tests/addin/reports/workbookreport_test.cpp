@@ -92,7 +92,7 @@ class WorkbookReportTest : public ::testing::Test {
         return texts;
     }
 
-    testing::ReportFixture fixture;
+    testsupport::ReportFixture fixture;
     std::filesystem::path m_app;
 };
 

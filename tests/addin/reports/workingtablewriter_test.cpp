@@ -8,7 +8,7 @@
 namespace horalux::reports {
 namespace {
 
-using testing::ReportFixture;
+using testsupport::ReportFixture;
 
 std::vector<std::string> columnTexts(host::Connection& db, const std::string& where) {
     host::Recordset rs = db.query("SELECT * FROM Expenses WHERE " + where);

@@ -11,6 +11,7 @@ namespace {
 
 using base::DateTime;
 using base::makeDateTime;
+using base::patternFromStrftime;
 using testsupport::ScopedEnv;
 using testsupport::ScopedRegistry;
 

@@ -10,14 +10,14 @@ namespace horalux::store {
 namespace {
 
 using base::makeDateTime;
-using horalux::testing::setDate;
-using horalux::testing::setNumber;
-using horalux::testing::setText;
-using horalux::testing::setYesNo;
+using horalux::testsupport::setDate;
+using horalux::testsupport::setNumber;
+using horalux::testsupport::setText;
+using horalux::testsupport::setYesNo;
 
 class ItemsFilter : public ::testing::Test {
   protected:
-    void SetUp() override { build(horalux::testing::usOptions()); }
+    void SetUp() override { build(horalux::testsupport::usOptions()); }
 
     void build(StoreOptions options) {
         m_store = PersonalStore::create(m_dir / "filter.pst", "Horalux", std::move(options));
@@ -69,7 +69,7 @@ class ItemsFilter : public ::testing::Test {
         return result;
     }
 
-    horalux::testing::StoreTempDir m_dir;
+    horalux::testsupport::TempDir m_dir;
     std::shared_ptr<PersonalStore> m_store;
     std::shared_ptr<host::MAPIFolder> m_folder;
 };
@@ -160,8 +160,8 @@ TEST_F(ItemsFilter, RestrictOfARestrictionNarrowsFurther) {
 }
 
 TEST(ItemsFilterRegional, DecimalCommaAndDayFirstDates) {
-    horalux::testing::StoreTempDir dir;
-    auto store = PersonalStore::create(dir / "de.pst", "Horalux", horalux::testing::germanOptions());
+    horalux::testsupport::TempDir dir;
+    auto store = PersonalStore::create(dir / "de.pst", "Horalux", horalux::testsupport::germanOptions());
     auto items = store->rootFolder()->Items();
     auto item = items->Add("IPM.Activity");
     item->setSubject("X");

@@ -13,11 +13,11 @@ namespace horalux::store {
 namespace {
 
 using base::makeDateTime;
-using horalux::testing::folderAt;
-using horalux::testing::setDate;
-using horalux::testing::setNumber;
-using horalux::testing::setText;
-using horalux::testing::setYesNo;
+using horalux::testsupport::folderAt;
+using horalux::testsupport::setDate;
+using horalux::testsupport::setNumber;
+using horalux::testsupport::setText;
+using horalux::testsupport::setYesNo;
 
 std::string readAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -27,7 +27,7 @@ std::string readAll(const std::filesystem::path& path) {
 }
 
 TEST(PersonalStore, RefusesFilesThatAreNotStoresAndNamesThem) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     const auto text = dir / "notes.pst";
     std::ofstream(text) << "these are not personal folders\n";
     const auto empty = dir / "empty.pst";
@@ -47,7 +47,7 @@ TEST(PersonalStore, RefusesFilesThatAreNotStoresAndNamesThem) {
 }
 
 TEST(PersonalStore, NeverCreatesOverAnExistingFile) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     const auto path = dir / "keep.pst";
     std::ofstream(path) << "precious";
     EXPECT_THROW(PersonalStore::create(path, "Horalux"), StoreError);
@@ -58,7 +58,7 @@ TEST(PersonalStore, NeverCreatesOverAnExistingFile) {
 }
 
 TEST(BlankStore, HoldsEveryDefaultFolderAndNoItems) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     createBlankStore(dir / "blank.pst");
     auto store = PersonalStore::open(dir / "blank.pst");
     EXPECT_EQ(store->displayName(), "Horalux");
@@ -75,7 +75,7 @@ TEST(BlankStore, HoldsEveryDefaultFolderAndNoItems) {
 }
 
 TEST(Folders, MatchNamesCaseInsensitivelyAndFailWhenAbsent) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     auto root = createBlankStore(dir / "blank.pst")->rootFolder();
     auto entries = root->Folders()->Item("1. TIME entries");
     EXPECT_EQ(entries->Name(), "1. Time Entries");
@@ -90,7 +90,7 @@ TEST(Folders, MatchNamesCaseInsensitivelyAndFailWhenAbsent) {
 }
 
 TEST(Folders, KeepTheirHomePage) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     createBlankStore(dir / "blank.pst")->rootFolder()->setWebViewURL("/opt/horalux/horalux.html");
     auto root = PersonalStore::open(dir / "blank.pst")->rootFolder();
     EXPECT_EQ(root->WebViewURL(), "/opt/horalux/horalux.html");
@@ -100,7 +100,7 @@ TEST(Folders, KeepTheirHomePage) {
 }
 
 TEST(Items, RoundTripBuiltInAndUserFieldsThroughTheFile) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     {
         auto store = createBlankStore(dir / "s.pst");
         auto item = folderAt(store->rootFolder(), "1. Time Entries")->Items()->Add("IPM.Activity.Time Entry");
@@ -142,7 +142,7 @@ TEST(Items, RoundTripBuiltInAndUserFieldsThroughTheFile) {
 }
 
 TEST(Items, UserFieldTypesAreKept) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     auto item = PersonalStore::create(dir / "s.pst", "R")->rootFolder()->Items()->Add("IPM.Activity");
     auto properties = item->UserProperties();
     auto amount = properties->Add("Amount", host::PropertyType::Number);
@@ -160,10 +160,10 @@ TEST(Items, UserFieldTypesAreKept) {
 }
 
 TEST(Items, EditsStayPrivateUntilSaveAndDeleteRemoves) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     auto folder = PersonalStore::create(dir / "s.pst", "R")->rootFolder();
-    auto a = horalux::testing::addReference(*folder, "A1", "Alpha");
-    horalux::testing::addReference(*folder, "B1", "Beta");
+    auto a = horalux::testsupport::addReference(*folder, "A1", "Alpha");
+    horalux::testsupport::addReference(*folder, "B1", "Beta");
     auto items = folder->Items();
     auto copy = items->Find(R"([Mileage] = "A1")");
     copy->setSubject("Changed");
@@ -179,17 +179,17 @@ TEST(Items, EditsStayPrivateUntilSaveAndDeleteRemoves) {
 }
 
 TEST(Transactions, UncommittedWritesLeaveNothing) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     auto store = PersonalStore::create(dir / "s.pst", "R");
     auto folder = store->rootFolder();
     auto items = folder->Items();
-    horalux::testing::addReference(*folder, "KEEP", "kept");
+    horalux::testsupport::addReference(*folder, "KEEP", "kept");
     {
         auto transaction = store->transaction();
-        horalux::testing::addReference(*folder, "X1", "one");
+        horalux::testsupport::addReference(*folder, "X1", "one");
         {
             auto inner = store->transaction();
-            horalux::testing::addReference(*folder, "X2", "two");
+            horalux::testsupport::addReference(*folder, "X2", "two");
             inner.commit();
         }
         EXPECT_EQ(items->Count(), 3);
@@ -198,10 +198,10 @@ TEST(Transactions, UncommittedWritesLeaveNothing) {
     EXPECT_EQ(items->Find(R"([Mileage] = "X2")"), nullptr);
     {
         auto transaction = store->transaction();
-        horalux::testing::addReference(*folder, "Y1", "kept too");
+        horalux::testsupport::addReference(*folder, "Y1", "kept too");
         {
             auto inner = store->transaction();
-            horalux::testing::addReference(*folder, "Y2", "dropped");
+            horalux::testsupport::addReference(*folder, "Y2", "dropped");
         }
         transaction.commit();
     }
@@ -212,24 +212,25 @@ TEST(Transactions, UncommittedWritesLeaveNothing) {
 }
 
 TEST(Concurrency, ASecondSessionSeesCommittedWritesOnly) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     auto desktop = createBlankStore(dir / "s.pst");
     auto cli = PersonalStore::open(dir / "s.pst");
     auto desktopProjects = folderAt(desktop->rootFolder(), "1. Time Entries\\Projects");
     auto cliItems = folderAt(cli->rootFolder(), "1. Time Entries\\Projects")->Items();
     EXPECT_EQ(cliItems->Count(), 0);
-    horalux::testing::addReference(*desktopProjects, "P1", "One");
+    horalux::testsupport::addReference(*desktopProjects, "P1", "One");
     EXPECT_EQ(cliItems->Find(R"([Mileage] = "P1")")->Subject(), "One");
     {
         auto transaction = desktop->transaction();
-        horalux::testing::addReference(*desktopProjects, "P2", "Two");
+        horalux::testsupport::addReference(*desktopProjects, "P2", "Two");
         EXPECT_EQ(cliItems->Find(R"([Mileage] = "P2")"), nullptr);
         transaction.commit();
     }
     EXPECT_EQ(cliItems->Count(), 2);
     // And the other way round, into a folder the first session has already read.
     EXPECT_EQ(desktopProjects->Items()->Count(), 2);
-    horalux::testing::addReference(*folderAt(cli->rootFolder(), "1. Time Entries\\Projects"), "P3", "Three");
+    horalux::testsupport::addReference(*folderAt(cli->rootFolder(), "1. Time Entries\\Projects"), "P3",
+                                       "Three");
     EXPECT_EQ(desktopProjects->Items()->Find(R"([Mileage] = "P3")")->Subject(), "Three");
 }
 

@@ -14,7 +14,7 @@ namespace horalux::store {
 namespace {
 
 TEST(Profile, OpensStoresInOrderAndSkipsMissingOrForeignFilesWithoutRecreatingThem) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     PersonalStore::create(dir / "first.pst", "Archive");
     createBlankStore(dir / "second.pst");
     std::ofstream(dir / "foreign.pst") << "x";
@@ -38,7 +38,7 @@ TEST(Profile, OpensStoresInOrderAndSkipsMissingOrForeignFilesWithoutRecreatingTh
 }
 
 TEST(Profile, AddStoreAppendsOnceAndRefusesWhatIsNotAStore) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     createBlankStore(dir / "blank.pst");
     auto storage = std::make_shared<MemoryProfileStorage>();
     StoreNameSpace nameSpace(storage);
@@ -60,7 +60,7 @@ namespace {
 
 TEST(RegistryProfile, AddStoreIsRememberedInTheUserScope) {
     horalux::testsupport::ScopedRegistry registry;
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     createBlankStore(dir / "a.pst");
     PersonalStore::create(dir / "b.pst", "Second");
     {

@@ -11,10 +11,10 @@ namespace horalux::store {
 namespace {
 
 using base::makeDateTime;
-using horalux::testing::setDate;
-using horalux::testing::setNumber;
-using horalux::testing::setText;
-using horalux::testing::setYesNo;
+using horalux::testsupport::setDate;
+using horalux::testsupport::setNumber;
+using horalux::testsupport::setText;
+using horalux::testsupport::setYesNo;
 
 std::string describeValue(const host::PropertyValue& value) {
     std::ostringstream out;
@@ -80,7 +80,7 @@ std::vector<std::string> inBulk(const host::Items& items) {
 class ReadAll : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_store = PersonalStore::create(path(), "Horalux", horalux::testing::usOptions());
+        m_store = PersonalStore::create(path(), "Horalux", horalux::testsupport::usOptions());
         m_folder = m_store->rootFolder()->Folders()->Add("Data");
         auto items = m_folder->Items();
         // Every kind of field, added out of name order.
@@ -113,7 +113,7 @@ class ReadAll : public ::testing::Test {
 
     std::filesystem::path path() const { return m_dir / "readall.pst"; }
 
-    horalux::testing::StoreTempDir m_dir;
+    horalux::testsupport::TempDir m_dir;
     std::shared_ptr<PersonalStore> m_store;
     std::shared_ptr<host::MAPIFolder> m_folder;
 };
@@ -143,8 +143,8 @@ TEST_F(ReadAll, ReadsAFolderLoadedFromTheFileAsItsItemsDo) {
     const auto before = inBulk(*m_folder->Items());
     m_folder.reset();
     m_store.reset();
-    m_store = PersonalStore::open(path(), horalux::testing::usOptions());
-    const auto items = horalux::testing::folderAt(m_store->rootFolder(), "Data")->Items();
+    m_store = PersonalStore::open(path(), horalux::testsupport::usOptions());
+    const auto items = horalux::testsupport::folderAt(m_store->rootFolder(), "Data")->Items();
     const auto after = inBulk(*items);
     EXPECT_EQ(after, itemByItem(*items));
     ASSERT_EQ(after.size(), before.size());

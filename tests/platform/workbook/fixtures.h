@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/workbook/package.h"
+#include "tests/support/tempdir.h"
 
 #include <pugixml.hpp>
 
@@ -12,29 +13,13 @@
 #include <random>
 #include <string>
 
-namespace horalux::workbook::testing {
+namespace horalux::testsupport {
+
+using workbook::Package;
 
 inline const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline const char* kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 inline const char* kRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::random_device random;
-        m_path = std::filesystem::temp_directory_path() / ("horalux-workbook-" + std::to_string(random()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-  private:
-    std::filesystem::path m_path;
-};
 
 // A workbook whose sheets are given as the inner XML of <worksheet> (sheetData included).
 struct WorkbookSpec {
@@ -156,4 +141,4 @@ inline std::string valueAt(const pugi::xml_document& doc, const std::string& xpa
     return attribute.empty() ? node.text().get() : node.attribute(attribute.c_str()).value();
 }
 
-}  // namespace horalux::workbook::testing
+}  // namespace horalux::testsupport

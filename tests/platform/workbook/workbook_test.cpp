@@ -11,8 +11,8 @@
 namespace horalux::workbook {
 namespace {
 
-using testing::TempFolder;
-using testing::WorkbookSpec;
+using testsupport::TempDir;
+using testsupport::WorkbookSpec;
 
 constexpr const char* kDataSheet = R"(<dimension ref="A1:E12"/>
 <sheetViews><sheetView workbookViewId="0"><pane ySplit="3" topLeftCell="A4" activePane="bottomLeft" state="frozen"/>
@@ -54,14 +54,15 @@ WorkbookSpec richTemplate() {
 <definedName name="Range">'Data Sheet'!$A$3:$B$4</definedName><definedName name="Elsewhere">Other!$A$1</definedName>
 <definedName name="Constant">0.5</definedName>)";
     spec.sheetRelationships[0] =
-        std::string("<Relationship Id=\"rIdH\" Type=\"") + testing::kRelType +
+        std::string("<Relationship Id=\"rIdH\" Type=\"") + testsupport::kRelType +
         "hyperlink\" Target=\"https://example.org/\" TargetMode=\"External\"/>"
         "<Relationship Id=\"rIdT\" Type=\"" +
-        testing::kRelType + "table\" Target=\"../tables/table1.xml\"/>" +
-        "<Relationship Id=\"rIdD\" Type=\"" + testing::kRelType +
+        testsupport::kRelType + "table\" Target=\"../tables/table1.xml\"/>" +
+        "<Relationship Id=\"rIdD\" Type=\"" + testsupport::kRelType +
         "drawing\" Target=\"../drawings/drawing1.xml\"/><Relationship Id=\"rIdV\" Type=\"" +
-        testing::kRelType + "vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>" +
-        "<Relationship Id=\"rIdM\" Type=\"" + testing::kRelType + "comments\" Target=\"../comments1.xml\"/>";
+        testsupport::kRelType + "vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>" +
+        "<Relationship Id=\"rIdM\" Type=\"" + testsupport::kRelType +
+        "comments\" Target=\"../comments1.xml\"/>";
     // A picture over the footer (moves and, spanning nothing inserted, keeps its size), one over the data
     // rows that moves as a whole, a note on A9 with its legacy box.
     spec.extraParts["xl/drawings/drawing1.xml"] =
@@ -85,13 +86,13 @@ WorkbookSpec richTemplate() {
     spec.extraOverrides["xl/drawings/vmlDrawing1.vml"] =
         "application/vnd.openxmlformats-officedocument.vmlDrawing";
     spec.extraParts["xl/comments1.xml"] =
-        std::string("<comments xmlns=\"") + testing::kMain +
+        std::string("<comments xmlns=\"") + testsupport::kMain +
         "\"><authors><author>a</author></authors><commentList><comment ref=\"A9\" "
         "authorId=\"0\"><text><t>note</t></text></comment></commentList></comments>";
     spec.extraOverrides["xl/comments1.xml"] =
         "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml";
     spec.extraParts["xl/tables/table1.xml"] =
-        std::string("<?xml version=\"1.0\"?><table xmlns=\"") + testing::kMain +
+        std::string("<?xml version=\"1.0\"?><table xmlns=\"") + testsupport::kMain +
         "\" id=\"1\" name=\"Table1\" displayName=\"Table1\" ref=\"A11:B12\"><autoFilter ref=\"A11:B12\"/>"
         "<tableColumns count=\"2\"><tableColumn id=\"1\" name=\"Name\"/><tableColumn id=\"2\" "
         "name=\"Value\"/>"
@@ -112,7 +113,7 @@ WorkbookSpec richTemplate() {
 class InsertedTemplate : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto source = testing::buildWorkbook(folder / "rich.xltx", richTemplate());
+        const auto source = testsupport::buildWorkbook(folder / "rich.xltx", richTemplate());
         auto book = Workbook::open(source);
         book->renameSheet("Horalux");
         book->setValue({4, 2}, 10.0);
@@ -125,7 +126,7 @@ class InsertedTemplate : public ::testing::Test {
         book->save(output);
     }
 
-    TempFolder folder;
+    TempDir folder;
     std::filesystem::path output;
 };
 
@@ -208,9 +209,9 @@ TEST_F(InsertedTemplate, EverythingBelowAndRightMoves) {
     std::map<std::string, pugi::xml_document> parts;
     for (const auto& e : kMoved) {
         if (!parts.count(e.part)) {
-            parts[e.part] = testing::readPart(output, e.part);
+            parts[e.part] = testsupport::readPart(output, e.part);
         }
-        EXPECT_EQ(testing::valueAt(parts[e.part], e.xpath, e.attribute), e.expected)
+        EXPECT_EQ(testsupport::valueAt(parts[e.part], e.xpath, e.attribute), e.expected)
             << e.part << " " << e.xpath;
     }
 }
@@ -234,7 +235,7 @@ TEST_F(InsertedTemplate, ReadsBackWithValuesWhereTheyWereWritten) {
 }
 
 TEST(WorkbookTables, AColumnInsertedInsideATableBecomesOneOfItsColumns) {
-    TempFolder folder;
+    TempDir folder;
     WorkbookSpec spec;
     spec.sheets = {
         {"S",
@@ -242,31 +243,31 @@ TEST(WorkbookTables, AColumnInsertedInsideATableBecomesOneOfItsColumns) {
          "t=\"inlineStr\"><is><t>B</t></is></c></row><row r=\"2\"><c r=\"A2\"><v>1</v></c>"
          "<c r=\"B2\"><v>2</v></c></row></sheetData><tableParts count=\"1\"><tablePart r:id=\"rIdT\"/>"
          "</tableParts>"}};
-    spec.sheetRelationships[0] = std::string("<Relationship Id=\"rIdT\" Type=\"") + testing::kRelType +
+    spec.sheetRelationships[0] = std::string("<Relationship Id=\"rIdT\" Type=\"") + testsupport::kRelType +
                                  "table\" Target=\"../tables/table1.xml\"/>";
     spec.extraParts["xl/tables/table1.xml"] =
-        std::string("<table xmlns=\"") + testing::kMain +
+        std::string("<table xmlns=\"") + testsupport::kMain +
         "\" id=\"1\" name=\"T\" displayName=\"T\" ref=\"A1:B2\"><tableColumns count=\"2\"><tableColumn "
         "id=\"1\" "
         "name=\"Column2\"/><tableColumn id=\"2\" name=\"B\"/></tableColumns></table>";
     spec.extraOverrides["xl/tables/table1.xml"] =
         "application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml";
-    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", spec));
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", spec));
     book->insertColumn(2);
     book->insertColumn(5);  // right of the table: not one of its columns
     book->save(folder / "out.xlsx");
-    const auto table = testing::readPart(folder / "out.xlsx", "xl/tables/table1.xml");
-    EXPECT_EQ(testing::valueAt(table, "/table", "ref"), "A1:C2");
-    EXPECT_EQ(testing::valueAt(table, "//tableColumns", "count"), "3");
-    EXPECT_EQ(testing::valueAt(table, "//tableColumn[2]", "name"), "Column3");  // "Column2" is taken
-    EXPECT_EQ(testing::valueAt(table, "//tableColumn[2]", "id"), "3");
-    EXPECT_EQ(testing::valueAt(table, "//tableColumn[3]", "name"), "B");
+    const auto table = testsupport::readPart(folder / "out.xlsx", "xl/tables/table1.xml");
+    EXPECT_EQ(testsupport::valueAt(table, "/table", "ref"), "A1:C2");
+    EXPECT_EQ(testsupport::valueAt(table, "//tableColumns", "count"), "3");
+    EXPECT_EQ(testsupport::valueAt(table, "//tableColumn[2]", "name"), "Column3");  // "Column2" is taken
+    EXPECT_EQ(testsupport::valueAt(table, "//tableColumn[2]", "id"), "3");
+    EXPECT_EQ(testsupport::valueAt(table, "//tableColumn[3]", "name"), "B");
     EXPECT_EQ(Workbook::open(folder / "out.xlsx")->cell({1, 2}).text, "Column3");
 }
 
 TEST(WorkbookNames, OnlyNamesOfOneCellOnTheEditedSheetAreCells) {
-    TempFolder folder;
-    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", richTemplate()));
+    TempDir folder;
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", richTemplate()));
     EXPECT_EQ(book->namedCell("report"), (CellPos{3, 1}));  // names match regardless of case
     const std::pair<const char*, const char*> failures[] = {{"Range", "range"},
                                                             {"Elsewhere", "another sheet"},
@@ -297,10 +298,10 @@ WorkbookSpec plainSheet(bool date1904 = false) {
 }
 
 TEST(WorkbookValues, TextIsNeverAFormula) {
-    TempFolder folder;
+    TempDir folder;
     WorkbookSpec spec = plainSheet();
     spec.isTemplate = false;  // a workbook serves as a template as well
-    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xlsx", spec));
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xlsx", spec));
     const std::string texts[] = {
         "=SUM(A1:A3)",      "+1",       "-2",      "@x",     "=\"quoted\"", " two  spaces ", "line\nbreak",
         "tab\tand\rreturn", "bell\x07", "_x0041_", "<&>\"'", "Zürich €"};
@@ -310,7 +311,7 @@ TEST(WorkbookValues, TextIsNeverAFormula) {
     }
     book->save(folder / "out.xlsx");
     auto back = Workbook::open(folder / "out.xlsx");
-    const auto sheet = testing::readPart(folder / "out.xlsx", "xl/worksheets/sheet1.xml");
+    const auto sheet = testsupport::readPart(folder / "out.xlsx", "xl/worksheets/sheet1.xml");
     EXPECT_FALSE(sheet.select_node("//f")) << "a text became a formula";
     row = 2;
     for (const auto& text : texts) {
@@ -332,8 +333,8 @@ class WorkbookDates : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(WorkbookDates, AreSerialNumbersWithADateFormat) {
     const auto& c = GetParam();
-    TempFolder folder;
-    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", plainSheet(c.date1904)));
+    TempDir folder;
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", plainSheet(c.date1904)));
     book->setValue({3, 1}, c.value);
     book->save(folder / "out.xlsx");
     auto back = Workbook::open(folder / "out.xlsx");
@@ -361,8 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(WorkbookValues, AFormattedCellKeepsItsFormatAndOthersStayAsWritten) {
-    TempFolder folder;
-    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", plainSheet()));
+    TempDir folder;
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", plainSheet()));
     book->setValue({1, 1}, base::makeDateTime(2024, 3, 5));  // the template formats A1 with "0.000"
     book->setValue({2, 1}, true);
     book->setValue({2, 2}, -0.125);
@@ -384,8 +385,8 @@ TEST(WorkbookValues, AFormattedCellKeepsItsFormatAndOthersStayAsWritten) {
 }
 
 TEST(WorkbookValues, FormulasBindToTheCellsTheyNameWhenSet) {
-    TempFolder folder;
-    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", plainSheet()));
+    TempDir folder;
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", plainSheet()));
     book->setFormula({3, 4}, "=SUM($A$3:$C$3)");  // a cross report's row total
     book->insertRow(4);                           // below it: nothing changes
     book->insertRow(3);                           // above it: the row moves
@@ -393,9 +394,9 @@ TEST(WorkbookValues, FormulasBindToTheCellsTheyNameWhenSet) {
     book->setFormula({6, 2}, "=SUM(B2:B5)");
     EXPECT_EQ(book->cell({4, 5}).text, "SUM($A$4:$D$4)");
     book->save(folder / "out.xlsx");
-    const auto sheet = testing::readPart(folder / "out.xlsx", "xl/worksheets/sheet1.xml");
-    EXPECT_EQ(testing::valueAt(sheet, "//c[@r='E4']/f", ""), "SUM($A$4:$D$4)");
-    EXPECT_EQ(testing::valueAt(sheet, "//c[@r='B6']/f", ""), "SUM(B2:B5)");
+    const auto sheet = testsupport::readPart(folder / "out.xlsx", "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(testsupport::valueAt(sheet, "//c[@r='E4']/f", ""), "SUM($A$4:$D$4)");
+    EXPECT_EQ(testsupport::valueAt(sheet, "//c[@r='B6']/f", ""), "SUM(B2:B5)");
 }
 
 // Regional settings of the process (decimal comma, a zone far from UTC) never reach the file.
@@ -408,29 +409,29 @@ TEST(WorkbookValues, RegionalSettingsDoNotLeakIntoTheFile) {
     const std::string previousZone = zone ? zone : "";
     setenv("TZ", "Pacific/Auckland", 1);
     tzset();
-    TempFolder folder;
-    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", plainSheet()));
+    TempDir folder;
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", plainSheet()));
     book->setValue({3, 1}, 1234.5);
     book->setValue({3, 2}, base::makeDateTime(2024, 3, 5, 23, 0));
     book->save(folder / "out.xlsx");
     std::locale::global(previous);
     zone ? setenv("TZ", previousZone.c_str(), 1) : unsetenv("TZ");
     tzset();
-    const auto sheet = testing::readPart(folder / "out.xlsx", "xl/worksheets/sheet1.xml");
-    EXPECT_EQ(testing::valueAt(sheet, "//c[@r='A3']/v", ""), "1234.5");
-    EXPECT_DOUBLE_EQ(std::stod(testing::valueAt(sheet, "//c[@r='B3']/v", "")), 45356.0 + 23.0 / 24.0);
+    const auto sheet = testsupport::readPart(folder / "out.xlsx", "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(testsupport::valueAt(sheet, "//c[@r='A3']/v", ""), "1234.5");
+    EXPECT_DOUBLE_EQ(std::stod(testsupport::valueAt(sheet, "//c[@r='B3']/v", "")), 45356.0 + 23.0 / 24.0);
 }
 
 // --- limits ---
 
 TEST(WorkbookLimits, NothingIsPushedOffTheSheetAndNoWriteLandsPastIt) {
-    TempFolder folder;
+    TempDir folder;
     WorkbookSpec spec = plainSheet();
     spec.sheets[0].second =
         "<sheetData><row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row><row r=\"1048576\"><c "
         "r=\"A1048576\"><v>2</v></c>"
         "</row></sheetData>";
-    auto book = Workbook::open(testing::buildWorkbook(folder / "t.xltx", spec));
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", spec));
     EXPECT_THROW(book->insertRow(5), WorkbookError);
     EXPECT_THROW(book->insertColumn(5), WorkbookError);
     EXPECT_THROW(book->setValue({1048577, 1}, 1.0), WorkbookError);
@@ -444,12 +445,12 @@ TEST(WorkbookLimits, NothingIsPushedOffTheSheetAndNoWriteLandsPastIt) {
 }
 
 TEST(WorkbookLimits, ArchivesAreReadWithinLimits) {
-    TempFolder folder;
-    const auto path = testing::buildWorkbook(folder / "t.xltx", plainSheet());
+    TempDir folder;
+    const auto path = testsupport::buildWorkbook(folder / "t.xltx", plainSheet());
     PackageLimits small;
     small.maxPartSize = 256;
     EXPECT_THROW(Workbook::open(path, small), WorkbookError);
-    testing::writeParts(folder / "bomb.xlsx", {{"zeros.bin", std::string(4u << 20, '\0')}});
+    testsupport::writeParts(folder / "bomb.xlsx", {{"zeros.bin", std::string(4u << 20, '\0')}});
     PackageLimits ratio;
     ratio.maxRatio = 50;
     try {

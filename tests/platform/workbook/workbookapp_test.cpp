@@ -13,8 +13,8 @@
 namespace horalux::workbook {
 namespace {
 
-using testing::TempFolder;
-using testing::WorkbookSpec;
+using testsupport::TempDir;
+using testsupport::WorkbookSpec;
 
 const std::filesystem::path kTemplates = std::filesystem::path(HORALUX_SOURCE_DIR) / "data" / "templates";
 
@@ -27,14 +27,14 @@ WorkbookSpec anchoredSheet() {
 
 struct BadTemplate {
     const char* what;
-    std::function<std::filesystem::path(const TempFolder&)> make;
+    std::function<std::filesystem::path(const TempDir&)> make;
     const char* error;
 };
 
 class WorkbookAppBadTemplate : public ::testing::TestWithParam<BadTemplate> {};
 
 TEST_P(WorkbookAppBadTemplate, LeavesNoWorkbookAndSaysWhy) {
-    TempFolder folder;
+    TempDir folder;
     WorkbookApp app(folder / "out.xlsx");
     EXPECT_FALSE(app.addWorkbook(GetParam().make(folder).string()));
     EXPECT_NE(app.lastError().find(GetParam().error), std::string::npos) << app.lastError();
@@ -48,23 +48,23 @@ TEST_P(WorkbookAppBadTemplate, LeavesNoWorkbookAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Templates, WorkbookAppBadTemplate,
     ::testing::Values(
-        BadTemplate{"missing", [](const TempFolder& f) { return f / "none.xltx"; }, "does not exist"},
+        BadTemplate{"missing", [](const TempDir& f) { return f / "none.xltx"; }, "does not exist"},
         BadTemplate{"not_a_zip",
-                    [](const TempFolder& f) {
+                    [](const TempDir& f) {
                         std::ofstream(f / "text.xltx") << "just some text, long enough to look like a file";
                         return f / "text.xltx";
                     },
                     "not a zip archive"},
         BadTemplate{"zip_without_package",
-                    [](const TempFolder& f) {
-                        testing::writeParts(f / "z.xltx", {{"readme.txt", "hello"}});
+                    [](const TempDir& f) {
+                        testsupport::writeParts(f / "z.xltx", {{"readme.txt", "hello"}});
                         return f / "z.xltx";
                     },
                     "not a spreadsheet"},
         BadTemplate{"word_document",
-                    [](const TempFolder& f) {
+                    [](const TempDir& f) {
                         auto spec = anchoredSheet();
-                        auto path = testing::buildWorkbook(f / "d.docx", spec);
+                        auto path = testsupport::buildWorkbook(f / "d.docx", spec);
                         auto package = Package::read(path);
                         std::string types = package.part("[Content_Types].xml");
                         const std::string main = "spreadsheetml.template.main+xml";
@@ -75,18 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "not a spreadsheet"},
         BadTemplate{"damaged_sheet",
-                    [](const TempFolder& f) {
+                    [](const TempDir& f) {
                         auto spec = anchoredSheet();
                         spec.sheets[0].second = "<sheetData><row r=\"1\"><c r=\"A1\">";
-                        return testing::buildWorkbook(f / "b.xltx", spec);
+                        return testsupport::buildWorkbook(f / "b.xltx", spec);
                     },
                     "damaged"}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(WorkbookApp, RelativeCellsCountFromTheSelectedAnchor) {
-    TempFolder folder;
+    TempDir folder;
     WorkbookApp app(folder / "out.xlsx");
-    ASSERT_TRUE(app.addWorkbook(testing::buildWorkbook(folder / "t.xltx", anchoredSheet()).string()));
+    ASSERT_TRUE(app.addWorkbook(testsupport::buildWorkbook(folder / "t.xltx", anchoredSheet()).string()));
     EXPECT_EQ(app.address(1, 1), "$A$1");  // before any selection the sheet's first cell is active
     ASSERT_TRUE(app.selectNamed("Report"));
     EXPECT_EQ(app.address(1, 1), "$B$3");
@@ -105,8 +105,8 @@ TEST(WorkbookApp, RelativeCellsCountFromTheSelectedAnchor) {
 }
 
 TEST(WorkbookApp, WritesOnlyAVisibleWorkbookAndLeavesNoTemporaryFile) {
-    TempFolder folder;
-    const auto templ = testing::buildWorkbook(folder / "t.xltx", anchoredSheet()).string();
+    TempDir folder;
+    const auto templ = testsupport::buildWorkbook(folder / "t.xltx", anchoredSheet()).string();
     {
         WorkbookApp hidden(folder / "hidden.xlsx");
         ASSERT_TRUE(hidden.addWorkbook(templ));
@@ -145,7 +145,7 @@ bool haveOpenpyxl() {
 
 // One line per cell: "B7 str E1", "G11 str =SUM(G7:G10)", "B2 datetime 2024-03-01T00:00:00".
 std::string readWithOpenpyxl(const std::filesystem::path& file, const std::vector<std::string>& cells,
-                             const TempFolder& folder) {
+                             const TempDir& folder) {
     const auto script = folder / "read.py";
     std::ofstream(script)
         << "import sys, openpyxl\n"
@@ -185,7 +185,7 @@ TEST(WorkbookAppEndToEnd, PlainTemplateGrowsItsBodyAndTotals) {
     if (!haveOpenpyxl()) {
         GTEST_SKIP() << "/usr/bin/python3 cannot import openpyxl";
     }
-    TempFolder folder;
+    TempDir folder;
     WorkbookApp app(folder / "plain.xlsx");
     prepare(app, (kTemplates / "plain.xltx").string());
     const std::vector<std::vector<host::CellValue>> rows = {
@@ -230,7 +230,7 @@ TEST(WorkbookAppEndToEnd, CrossTemplateGrowsColumnsAndTakesTotalsFormulas) {
     if (!haveOpenpyxl()) {
         GTEST_SKIP() << "/usr/bin/python3 cannot import openpyxl";
     }
-    TempFolder folder;
+    TempDir folder;
     WorkbookApp app(folder / "cross.xlsx");
     prepare(app, (kTemplates / "cross.xltx").string());
     const std::vector<std::string> employees = {"E1", "E2", "E3"};
@@ -310,7 +310,7 @@ void writeLevel(WorkbookApp& app, const std::vector<GroupNode>& rows, int& n) {
 }
 
 TEST(WorkbookAppGrouped, GroupedTemplateKeepsItsFooterBelowTheWholeBody) {
-    TempFolder folder;
+    TempDir folder;
     WorkbookApp app(folder / "grouped.xlsx");
     ASSERT_TRUE(app.addWorkbook((kTemplates / "plain-grouped.xltx").string()));
     ASSERT_TRUE(app.selectNamed("Report"));

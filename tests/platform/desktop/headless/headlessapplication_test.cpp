@@ -15,7 +15,7 @@ using store::MemoryProfileStorage;
 using store::StoreNameSpace;
 
 TEST(HeadlessApplication, OffersTheNamespaceAndWindowsAsPlainObjects) {
-    horalux::testing::StoreTempDir dir;
+    horalux::testsupport::TempDir dir;
     auto store = createBlankStore(dir / "blank.pst");
     auto nameSpace = std::make_shared<StoreNameSpace>(std::make_shared<MemoryProfileStorage>());
     nameSpace->AddStore((dir / "blank.pst").string());

@@ -1,14 +1,13 @@
 // The neutral date form used where no regional format is injected.
-#include "platform/store/storeoptions.h"
+#include "base/isodate.h"
 
 #include <gtest/gtest.h>
 
-namespace horalux::store {
+namespace horalux::base {
 namespace {
 
 TEST(ParseIsoDate, ReadsDatesWithAnOptionalTimeAndRefusesTheRest) {
-    using base::makeDateTime;
-    const std::pair<const char*, std::optional<base::DateTime>> cases[] = {
+    const std::pair<const char*, std::optional<DateTime>> cases[] = {
         {"2026-03-15", makeDateTime(2026, 3, 15)},
         {"2026-3-5", makeDateTime(2026, 3, 5)},
         {"2026-03-15 9:30", makeDateTime(2026, 3, 15, 9, 30)},
@@ -24,9 +23,9 @@ TEST(ParseIsoDate, ReadsDatesWithAnOptionalTimeAndRefusesTheRest) {
         {"26-03-15", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(parseIsoDate(text), expected) << text;
+        EXPECT_EQ(parseIsoDateTime(text), expected) << text;
     }
 }
 
 }  // namespace
-}  // namespace horalux::store
+}  // namespace horalux::base

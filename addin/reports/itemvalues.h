@@ -1,0 +1,34 @@
+// User property values of an item as extraction and its lookups read them. Used inside the report
+// engine only.
+#pragma once
+
+#include "addin/host/objectmodel.h"
+#include "base/regional.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace horalux::reports {
+
+std::shared_ptr<host::UserProperty> findProperty(host::Item& item, std::string_view name);
+// The property's value; empty when it is missing or cannot be read.
+host::PropertyValue propertyValue(host::Item& item, std::string_view name);
+
+// A value as text, number, yes/no or date, converted as the engine converts it.
+std::string textOf(const host::PropertyValue& value);
+double numberOf(const host::PropertyValue& value);
+bool yesNoOf(const host::PropertyValue& value);
+// A text is read as "YYYY-MM-DD" or else in the short date format of `regional`.
+std::optional<base::DateTime> dateOf(const host::PropertyValue& value,
+                                     const base::RegionalSettings& regional);
+
+// User property values of an item as extraction reads them: a missing property is empty, 0 or false.
+std::string propertyText(host::Item& item, std::string_view name);
+double propertyNumber(host::Item& item, std::string_view name);
+bool propertyYesNo(host::Item& item, std::string_view name);
+std::optional<base::DateTime> propertyDate(host::Item& item, std::string_view name,
+                                           const base::RegionalSettings& regional);
+
+}  // namespace horalux::reports
