@@ -3,6 +3,7 @@
 // name with quotes is stored whole.
 #include "addin/reports/extraction.h"
 
+#include "addin/core/itemfields.h"
 #include "addin/host/database.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/itemvalues.h"
@@ -64,21 +65,22 @@ class ItemFields {
 // The user field names extraction reads, folded once per extraction.
 struct FieldNames {
     FieldNames() {
-        for (int n = 0; n <= 9; ++n) {
-            const std::string digit = std::to_string(n);
-            amount[n] = base::foldCase("Amount" + digit);
-            count[n] = base::foldCase("Count" + digit);
-            expenseType[n] = base::foldCase("ExpenseType" + digit);
-            billableLine[n] = base::foldCase("Billable" + digit);
-            billPurpose[n] = base::foldCase("BillPurpose" + digit);
+        for (std::size_t n = 0; n < amount.size(); ++n) {
+            const core::ExpenseLineFields line = core::expenseLineFields(static_cast<int>(n));
+            amount[n] = base::foldCase(line.amount);
+            count[n] = base::foldCase(line.count);
+            expenseType[n] = base::foldCase(line.expenseType);
+            billableLine[n] = base::foldCase(line.billable);
+            billPurpose[n] = base::foldCase(line.billPurpose);
         }
     }
-    std::string project = base::foldCase("Project");
-    std::string activity = base::foldCase("Activity");
-    std::string employee = base::foldCase("Employee");
-    std::string billable = base::foldCase("Billable");
-    std::string purpose = base::foldCase("Purpose");
-    std::array<std::string, 10> amount, count, expenseType, billableLine, billPurpose;
+    std::string project = base::foldCase(core::kProjectField);
+    std::string activity = base::foldCase(core::kActivityField);
+    std::string employee = base::foldCase(core::kEmployeeField);
+    std::string billable = base::foldCase(core::kBillableField);
+    std::string purpose = base::foldCase(core::kPurposeField);
+    using Lines = std::array<std::string, core::kExpenseLines>;
+    Lines amount, count, expenseType, billableLine, billPurpose;
 };
 
 }  // namespace
@@ -266,7 +268,7 @@ class Extraction {
         row.start = start;
         row.project = reference("Projects", fields.text(m_names.project));
         row.employee = reference("Employees", fields.text(m_names.employee));
-        for (std::size_t n = 0; n <= 9; ++n) {
+        for (std::size_t n = 0; n < static_cast<std::size_t>(core::kExpenseLines); ++n) {
             const double amount = fields.number(m_names.amount[n]);
             const double count = fields.number(m_names.count[n]);
             if (!(amount > 0 || count > 0)) {

@@ -2,6 +2,7 @@
 // default setting, and typed durations and start times go through the forms' own services.
 #include "addin/core/durationservices.h"
 #include "addin/core/itemclasses.h"
+#include "addin/core/itemfields.h"
 #include "addin/settings/settingsstore.h"
 #include "cli/commands/addcommands.h"
 #include "cli/commands/storesession.h"
@@ -95,15 +96,15 @@ void addExpense(const ExpenseOptions& o) {
     auto item = session.folder("Expenses")->Items()->Add(core::kExpenseClass);
     item->setStart(date);
     auto properties = item->UserProperties();
-    properties->Add("Project", host::PropertyType::Text)->setValue(project);
-    properties->Add("Employee", host::PropertyType::Text)->setValue(employee);
+    properties->Add(core::kProjectField, host::PropertyType::Text)->setValue(project);
+    properties->Add(core::kEmployeeField, host::PropertyType::Text)->setValue(employee);
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string digit = std::to_string(n);
-        properties->Add("Amount" + digit, host::PropertyType::Number)->setValue(lines[n].amount);
-        properties->Add("Count" + digit, host::PropertyType::Number)->setValue(lines[n].count);
-        properties->Add("Billable" + digit, host::PropertyType::YesNo)->setValue(lines[n].billable);
-        properties->Add("ExpenseType" + digit, host::PropertyType::Text)->setValue(lines[n].type);
-        properties->Add("BillPurpose" + digit, host::PropertyType::Text)->setValue(lines[n].purpose);
+        const core::ExpenseLineFields line = core::expenseLineFields(static_cast<int>(n));
+        properties->Add(line.amount, host::PropertyType::Number)->setValue(lines[n].amount);
+        properties->Add(line.count, host::PropertyType::Number)->setValue(lines[n].count);
+        properties->Add(line.billable, host::PropertyType::YesNo)->setValue(lines[n].billable);
+        properties->Add(line.expenseType, host::PropertyType::Text)->setValue(lines[n].type);
+        properties->Add(line.billPurpose, host::PropertyType::Text)->setValue(lines[n].purpose);
     }
     item->Save();
 }

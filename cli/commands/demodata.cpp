@@ -3,6 +3,7 @@
 
 #include "addin/core/folderresolution.h"
 #include "addin/core/itemclasses.h"
+#include "addin/core/itemfields.h"
 #include "addin/reports/reportperiod.h"
 #include "base/isodate.h"
 #include "cli/command.h"
@@ -223,12 +224,12 @@ DemoCounts fillDemoStore(base::DateTime today) {
                 const std::string type = kExpenseTypes[pick(kExpenseTypes.size())].code;
                 const double count =
                     type == "KM" ? 20.0 + static_cast<double>(pick(180)) : 1.0 + static_cast<double>(pick(2));
-                const std::string digit = std::to_string(n);
-                properties.emplace_back("ExpenseType" + digit, type);
-                properties.emplace_back("Count" + digit, count);
-                properties.emplace_back("Amount" + digit, count * unitAmount(type, day));
-                properties.emplace_back("Billable" + digit, type != "MEAL");
-                properties.emplace_back("BillPurpose" + digit, std::string("Visit at the client's office"));
+                const core::ExpenseLineFields line = core::expenseLineFields(static_cast<int>(n));
+                properties.emplace_back(line.expenseType, type);
+                properties.emplace_back(line.count, count);
+                properties.emplace_back(line.amount, count * unitAmount(type, day));
+                properties.emplace_back(line.billable, type != "MEAL");
+                properties.emplace_back(line.billPurpose, std::string("Visit at the client's office"));
             }
             auto item = writer.add("Expenses", core::kExpenseClass, properties);
             item->setStart(day + std::chrono::hours{18});

@@ -2,6 +2,7 @@
 // Entries by start, dated amounts by "Begin", reference lists by code, as the forms' lists show them.
 #include "addin/core/folderresolution.h"
 #include "addin/core/itemclasses.h"
+#include "addin/core/itemfields.h"
 #include "base/isodate.h"
 #include "cli/commands/storesession.h"
 
@@ -59,11 +60,11 @@ void printItem(std::string_view key, host::Item& item) {
         add(text(item, "Project"));
         add(text(item, "Employee"));
         for (int n = 0; n < core::kExpenseLines; ++n) {
-            const std::string digit = std::to_string(n);
-            if (number(item, "Amount" + digit) > 0 || number(item, "Count" + digit) > 0) {
-                add(text(item, "ExpenseType" + digit) + ":" + plainNumber(number(item, "Amount" + digit)) +
-                    ":" + plainNumber(number(item, "Count" + digit)) + ":" + text(item, "Billable" + digit) +
-                    ":" + text(item, "BillPurpose" + digit));
+            const core::ExpenseLineFields fields = core::expenseLineFields(n);
+            if (number(item, fields.amount) > 0 || number(item, fields.count) > 0) {
+                add(text(item, fields.expenseType) + ":" + plainNumber(number(item, fields.amount)) + ":" +
+                    plainNumber(number(item, fields.count)) + ":" + text(item, fields.billable) + ":" +
+                    text(item, fields.billPurpose));
             }
         }
     } else if (key == "RatesData" || key == "ExpenseTypesData") {
