@@ -359,52 +359,62 @@ inline bool isFormulaElement(std::string_view local) {
 }
 
 struct Workbook::Impl {
+    // The package and the parts the engine edits, each kept parsed from load to save.
     Package pkg;
     std::string workbookPart;
     std::string workbookRelsPart;
-    std::string sheetPart;
+    std::string sheetPart;  // the active sheet, the only one the engine fills
     std::string stylesPart;
     std::string sharedStringsPart;
     pugi::xml_document contentTypes;
     pugi::xml_document workbookDoc;
     pugi::xml_document workbookRels;
-    pugi::xml_document sheetDoc;
+    pugi::xml_document sheetDoc;  // the sheet without its rows: they live in rowStore until save
     pugi::xml_document stylesDoc;
-    pugi::xml_node sheetEntry;
-    int sheetIndex = 0;
-    std::string originalName;
-    std::string currentName;
-    bool is1904 = false;
-    bool stylesChanged = false;
-    std::vector<std::string> worksheetParts;
+    pugi::xml_node sheetEntry;   // the active sheet's <sheet> element in the workbook part
+    int sheetIndex = 0;          // its position, which local defined names refer to
+    std::string originalName;    // the sheet's name in the template: formulas elsewhere name it so
+    std::string currentName;     // its name now (renameSheet); formulas naming it are rewritten at save
+    bool is1904 = false;         // the workbook counts dates from 1904
+    bool stylesChanged = false;  // derived cell formats were added: the styles part is written back
+    std::vector<std::string> worksheetParts;  // every sheet, for formulas that refer to the active one
 
+    // Everything outside the cells that names a cell of the active sheet is bound to row and column
+    // identities when loaded and rendered at the cells' final places when saved.
     std::vector<DefinedName> names;
     std::vector<BoundAttr> attrs;
     std::vector<BoundText> texts;
     std::vector<BoundIndex> indexes;
     std::vector<std::unique_ptr<TablePart>> tables;
     std::vector<std::unique_ptr<DrawingPart>> drawings;
-    pugi::xml_node colsNode;
-    pugi::xml_node dimensionNode;
-    std::string prefix;  // namespace prefix of the sheet's elements
+    pugi::xml_node colsNode;       // rebuilt from colAttr at save
+    pugi::xml_node dimensionNode;  // its "ref" set to the used range at save
+    std::string prefix;            // namespace prefix of the sheet's elements
 
+    // Rows and columns have identities that never change; the axes map them to positions, which
+    // inserting rows shifts. Cells, formulas and bound references all speak in identities.
     Axis rows{kMaxRows};
     Axis cols{kMaxColumns};
     RowStore rowStore{kMaxRows};
+    // Row and column attributes (height, format, hidden...) are interned: many rows share a few sets.
     AttrSets rowSets;
     AttrSets colSets;
-    std::vector<std::uint32_t> colAttr = std::vector<std::uint32_t>(kMaxColumns + 1, 0);
+    std::vector<std::uint32_t> colAttr = std::vector<std::uint32_t>(kMaxColumns + 1, 0);  // by identity
+    // A template row's attribute set -> the set of rows inserted below it (without hidden, collapsed and
+    // the thick borders, which a copy must not take over), made once per set.
     std::unordered_map<std::uint32_t, std::uint32_t> insertedRowSet;
     std::uint32_t lastRow = 0;  // the last template row and column holding anything
     std::uint32_t lastCol = 0;
     std::uint32_t activeRow = 1;  // identities
     std::uint32_t activeCol = 1;
 
+    // The shared strings are read only when a cell's text is asked for.
     mutable std::vector<std::string> sharedStrings;
     mutable bool sharedStringsLoaded = false;
 
     pugi::xml_node cellXfs;
     std::vector<pugi::xml_node> xfs;
+    // (cell format, number format) -> the cell format added for it, so each pair is added once.
     std::map<std::pair<int, int>, int> derivedStyles;
 
     // --- loading ---
