@@ -1,5 +1,6 @@
-// The codes a report definition keeps in "reports.mdb" (columns of Reports and ReportFields). They are
-// stored in files that the wizard writes and installations keep: the values never change.
+// The codes a report definition keeps in "reports.mdb" (columns of Reports and ReportFields) and the kinds
+// of working-table rows. They are stored in files that the wizard writes and installations keep: the values
+// never change.
 #pragma once
 
 #include <optional>
@@ -24,6 +25,10 @@ enum class Grouping : int { Ordinary = 0, Group = 1, Summed = 2 };
 
 // ReportFields.FieldSorting.
 enum class Sorting : int { None = 0, Ascending = 1, Descending = 2 };
+
+// Expenses.TypeEntry of the working table: the kind of item a row was copied from. Report definitions
+// group and filter on it.
+enum class EntryType : int { TimeEntry = 0, ExpenseLine = 1 };
 
 // The stored number of a code, for SQL parameters and comparisons with what was read.
 template <typename Code>

@@ -3,6 +3,7 @@
 #include "addin/reports/workingtablewriter.h"
 
 #include "addin/reports/extractionrules.h"
+#include "addin/reports/reportcodes.h"
 
 namespace horalux::reports {
 
@@ -56,7 +57,7 @@ void WorkingTableWriter::insert(const TimeEntryRow& row) {
     std::vector<host::DbValue>& values = m_values;
     values.resize(kColumns);
     values[0] = dayCountOfDate(row.start);
-    values[1] = std::int64_t{0};
+    values[1] = std::int64_t{codeOf(EntryType::TimeEntry)};
     addReference(values, 2, &row.project);
     addReference(values, 5, &row.activity);
     addReference(values, 8, &row.employee);
@@ -73,7 +74,7 @@ void WorkingTableWriter::insert(const ExpenseLineRow& row) {
     std::vector<host::DbValue>& values = m_values;
     values.resize(kColumns);
     values[0] = dayCountOfDate(row.start);
-    values[1] = std::int64_t{1};
+    values[1] = std::int64_t{codeOf(EntryType::ExpenseLine)};
     addReference(values, 2, &row.project);
     addReference(values, 5, nullptr);
     addReference(values, 8, &row.employee);
