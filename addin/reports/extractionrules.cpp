@@ -2,6 +2,8 @@
 #include "addin/reports/extractionrules.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,15 +66,38 @@ std::string applyNameTemplate(std::string_view nameTemplate, std::string_view co
 }
 
 double roundToCents(double value) {
-    // A value written with a final 5 (2.345) is stored a hair below or above it; within that hair it is
-    // the half it was written as, and goes away from zero.
-    const double scaled = value * 100.0;
-    const double below = std::floor(scaled);
-    const double hair = 1e-9 * std::max(1.0, std::fabs(scaled));
-    if (std::fabs(scaled - below - 0.5) <= hair) {
-        return (scaled >= 0 ? below + 1.0 : below) / 100.0;
+    // Rounded on the shortest decimal text that reads back as the same double: that is the value as it
+    // was written (2.675, 5000000), so halves go away from zero exactly and whole amounts stay whole at
+    // any size, where arithmetic on the binary value gets either wrong.
+    if (!std::isfinite(value)) {
+        return value;
     }
-    return std::round(scaled) / 100.0;
+    std::array<char, 1100> text{};  // the longest fixed-notation double has some 770 characters
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), std::fabs(value), std::chars_format::fixed);
+    std::string digits(text.data(), written.ptr);
+    const std::size_t point = digits.find('.');
+    if (point == std::string::npos || digits.size() - point <= 3) {
+        return value;  // no more than two decimals: nothing to round
+    }
+    const bool up = digits[point + 3] >= '5';
+    digits.resize(point + 3);
+    digits.erase(point, 1);  // whole cents as a decimal integer text
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') {
+            digits[--i] = '0';
+        }
+        if (i == 0) {
+            digits.insert(0, 1, '1');
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    digits.insert(digits.size() - 2, 1, '.');
+    double rounded = 0.0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
+    return value < 0 && rounded != 0.0 ? -rounded : rounded;
 }
 
 std::string cutPurpose(std::string_view text) {
@@ -89,28 +114,24 @@ std::string cutPurpose(std::string_view text) {
     return std::string(text);
 }
 
-int chooseRate(const std::array<RateCandidate, 4>& candidates) {
-    int best = -1;
+double chooseRate(const std::array<RateCandidate, 4>& candidates) {
+    double best = -1.0;
     host::DateTime bestDate = host::makeDateTime(1900, 1, 1);
     for (int i = 3; i >= 0; --i) {
         const RateCandidate& candidate = candidates[static_cast<std::size_t>(i)];
-        if (candidate.rate >= 0 && candidate.begin >= bestDate) {
+        if (candidate.rate >= 0.0 && candidate.begin >= bestDate) {
             best = candidate.rate;
             bestDate = candidate.begin;
         }
     }
-    return best >= 0 ? best : 0;
+    return best >= 0.0 ? best : 0.0;
 }
 
-int rateFromAmount(double amount) {
+double rateFromAmount(double amount) {
     if (!std::isfinite(amount)) {
-        return -1;
+        return -1.0;
     }
-    const double rounded = std::nearbyint(amount);  // the default rounding mode: halves to even
-    if (rounded < -32768.0 || rounded > 32767.0) {
-        return -1;
-    }
-    return static_cast<int>(rounded);
+    return std::nearbyint(amount);  // the default rounding mode: halves to even
 }
 
 }  // namespace horalux::reports
