@@ -11,12 +11,28 @@
 namespace horalux::reports {
 
 std::string codeOfChoice(std::string_view selectedText) {
-    // p, the 1-based position of the first "(", must be 3 or more; the code is the first p - 2 characters.
-    const std::size_t paren = selectedText.find('(');
-    if (paren == std::string_view::npos || paren < 2) {
+    // Read from the right: the name is the last parenthesised part after a blank, so a code may hold
+    // parentheses of its own ("AB(2) (Web)") and a name may nest them ("E 7 (Jane (senior))").
+    if (selectedText.empty() || selectedText.back() != ')') {
         return {};
     }
-    return std::string(selectedText.substr(0, paren - 1));
+    int depth = 0;
+    for (std::size_t i = selectedText.size(); i-- > 0;) {
+        if (selectedText[i] == ')') {
+            ++depth;
+        } else if (selectedText[i] == '(' && --depth == 0) {
+            if (i >= 2 && selectedText[i - 1] == ' ') {
+                return std::string(selectedText.substr(0, i - 1));
+            }
+            break;
+        }
+    }
+    // A name whose parentheses do not pair up ("Smile :)"): the last " (" opens it.
+    const std::size_t open = selectedText.rfind(" (");
+    if (open == std::string_view::npos || open == 0) {
+        return {};
+    }
+    return std::string(selectedText.substr(0, open));
 }
 
 std::string BuildSelectableFilter(int selectedField, std::string_view selectedText) {
@@ -27,13 +43,13 @@ std::string BuildSelectableFilter(int selectedField, std::string_view selectedTe
                         : selectedField == 2 ? "Activity"
                         : selectedField == 3 ? "Employee"
                                              : nullptr;
-    const std::size_t paren = selectedText.find('(');
-    if (field == nullptr || paren == std::string_view::npos || paren < 2) {
+    const std::string chosen = field == nullptr ? std::string() : codeOfChoice(selectedText);
+    if (chosen.empty()) {
         return {};
     }
     // A quote inside the code is doubled, so the narrowing holds for such a code too.
     std::string code;
-    for (const char c : codeOfChoice(selectedText)) {
+    for (const char c : chosen) {
         code += c;
         if (c == '\'') {
             code += c;
@@ -72,9 +88,12 @@ double roundToCents(double value) {
     if (!std::isfinite(value)) {
         return value;
     }
-    std::array<char, 1100> text{};  // the longest fixed-notation double has some 770 characters
+    std::array<char, 400> text{};  // the longest shortest fixed-notation double has some 330 characters
     const auto written =
         std::to_chars(text.data(), text.data() + text.size(), std::fabs(value), std::chars_format::fixed);
+    if (written.ec != std::errc{}) {
+        return value;
+    }
     std::string digits(text.data(), written.ptr);
     const std::size_t point = digits.find('.');
     if (point == std::string::npos || digits.size() - point <= 3) {
