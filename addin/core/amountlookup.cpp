@@ -19,7 +19,7 @@ namespace {
 
 struct Candidate {
     host::DateTime date{};
-    int amount = -1;  // -1: no candidate
+    double amount = -1.0;  // -1: no candidate
 };
 
 host::PropertyValue fieldValue(host::Item& item, std::string_view name) {
@@ -40,7 +40,7 @@ Candidate readCandidate(host::Item& item) {
     candidate.date = *date;
     const auto amount = fieldValue(item, "Amount");
     if (const auto* number = std::get_if<double>(&amount)) {
-        candidate.amount = roundToInteger(*number);
+        candidate.amount = roundToWholeAmount(*number);
     } else {
         throw host::AutomationError("the expense type amount's \"Amount\" is not a number");
     }
@@ -49,7 +49,7 @@ Candidate readCandidate(host::Item& item) {
 
 }  // namespace
 
-std::int16_t roundToInteger(double value) {
+double roundToWholeAmount(double value) {
     if (!std::isfinite(value)) {
         throw host::AutomationError("overflow: the number is not finite");
     }
@@ -57,6 +57,11 @@ std::int16_t roundToInteger(double value) {
     std::fesetround(FE_TONEAREST);
     const double rounded = std::nearbyint(value);
     std::fesetround(previous);
+    return rounded;
+}
+
+std::int16_t roundToInteger(double value) {
+    const double rounded = roundToWholeAmount(value);
     if (rounded < -32768.0 || rounded > 32767.0) {
         throw host::AutomationError("overflow: " + std::to_string(value) + " does not fit an Integer");
     }
@@ -109,15 +114,15 @@ double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t Ye
     }
     search(3, base + p0 + m0);
 
-    std::optional<int> choice;
+    std::optional<double> choice;
     host::DateTime threshold = host::makeDateTime(1900, 1, 1);
     for (std::size_t i = candidates.size(); i-- > 0;) {
-        if (candidates[i].amount >= 0 && candidates[i].date >= threshold) {
+        if (candidates[i].amount >= 0.0 && candidates[i].date >= threshold) {
             choice = candidates[i].amount;
             threshold = candidates[i].date;
         }
     }
-    return choice ? static_cast<double>(*choice) : 0.0;
+    return choice.value_or(0.0);
 }
 
 double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,

@@ -86,6 +86,9 @@ ReportOutcome runReport(const ReportRequest& request, const ReportServices& serv
         outcome.error = e.what();
     }
     outcome.writtenFile = app->release();
+    for (std::string& note : app->notes()) {
+        noteSkipped(outcome, std::move(note));
+    }
     if (outcome.writtenFile.empty() && outcome.error.empty()) {
         outcome.error = "the workbook was not written: " + app->lastError();
     }

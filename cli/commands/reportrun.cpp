@@ -2,6 +2,7 @@
 #include "cli/commands/reportrun.h"
 
 #include "addin/core/folderresolution.h"
+#include "addin/reports/extractionrules.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/reportservices.h"
 #include "cli/command.h"
@@ -45,13 +46,25 @@ std::string narrowingText(const ReportRun& run, StoreSession& session) {
     if (run.select.empty() || run.select == "All") {
         return "All";
     }
-    const std::string code =
-        run.select.find(" (") == std::string::npos ? run.select : run.select.substr(0, run.select.find(" ("));
-    const auto item = session.folder(folderKey)->Items()->Find("[Mileage] = " + host::filterQuoted(code));
+    // The whole text as a code first, so that a code with parentheses of its own ("AB(2)") is taken as
+    // it stands; then "CODE (Name)" read from the right, as the narrowing list writes it.
+    const auto items = session.folder(folderKey)->Items();
+    auto item = items->Find("[Mileage] = " + host::filterQuoted(run.select));
+    if (const std::string code = reports::codeOfChoice(run.select); !item && !code.empty()) {
+        item = items->Find("[Mileage] = " + host::filterQuoted(code));
+    }
     if (!item) {
         throw CommandError(fmt::format("--select {}: there is no such code in {}", run.select, folderKey), 2);
     }
-    return item->Mileage() + " (" + item->Subject() + ")";
+    std::string choice = item->Mileage() + " (" + item->Subject() + ")";
+    if (reports::codeOfChoice(choice) != item->Mileage()) {
+        // Only a code with " (" and a name with unpaired parentheses can get here; narrowing by a
+        // different code would be worse than refusing.
+        throw CommandError(fmt::format("--select {}: \"{}\" cannot be told apart from its name; rename it",
+                                       run.select, choice),
+                           2);
+    }
+    return choice;
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ Package Package::read(const std::filesystem::path& path, const PackageLimits& li
         total += size;
         if (size > limits.maxPartSize || total > limits.maxTotalSize ||
             (size > (1u << 20) && size / std::max<std::uint64_t>(compressed, 1) > limits.maxRatio)) {
-            throw WorkbookError(path.string() + " unpacks to more than a workbook can hold (part " + name +
-                                ")");
+            throw WorkbookError(path.string() + " unpacks to more than " + limits.holder +
+                                " can hold (part " + name + ")");
         }
         std::unique_ptr<zip_file_t, FileCloser> file(
             zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));

@@ -82,6 +82,42 @@ TEST_F(ReportCommandTest, ANarrowedReportByNameWithItsPeriod) {
     EXPECT_EQ(book->cell(CellPos{r, 1}).kind, workbook::CellView::Kind::Empty);
 }
 
+TEST_F(ReportCommandTest, ACodeWithParenthesesNarrowsToExactlyThatProject) {
+    setenv("HORALUX_USER_REGISTRY", (m_demo / "registry" / "user.json").c_str(), 1);
+    setenv("HORALUX_MACHINE_REGISTRY", (m_demo / "registry" / "machine.json").c_str(), 1);
+    const auto [begin, end] = reports::lastFullMonthPeriod(localNow());
+    // "A" and "X" are what the code used to be cut to; each has time of its own that must stay out.
+    for (const char* code : {"AB(2)", "A", "X(1)", "X"}) {
+        ASSERT_EQ(runCli({"add", "project", code, std::string("Project ") + code}).exitCode, 0) << code;
+        const CliResult added =
+            runCli({"add", "time", "--date", reports::formatIsoDate(begin), "--duration", "60", "--project",
+                    code, "--activity", "DEV", "--employee", "E01", "--billable"});
+        ASSERT_EQ(added.exitCode, 0) << code << ": " << added.error;
+    }
+    const struct {
+        const char* select;
+        const char* code;
+    } cases[] = {{"AB(2)", "AB(2)"}, {"X(1)", "X(1)"}, {"X(1) (Project X(1))", "X(1)"}, {"A", "A"}};
+    for (const auto& c : cases) {
+        const auto output = registry.dir() / "narrowed.xlsx";
+        const CliResult result =
+            runCli({"report", "billing SUMMARY", "--from", reports::formatIsoDate(begin), "--to",
+                    reports::formatIsoDate(end), "--select", c.select, "-o", output.string()});
+        ASSERT_EQ(result.exitCode, 0) << c.select << ": " << result.error;
+        const auto book = workbook::Workbook::open(output);
+        EXPECT_EQ(book->cell(CellPos{4, 2}).text, std::string(c.code) + " (Project " + c.code + ")");
+        EXPECT_EQ(book->cell(CellPos{7, 1}).text, c.code) << c.select;
+        // Only that project's group: its employee rows, then nothing.
+        std::uint32_t r = 8;
+        while (book->cell(CellPos{r, 2}).kind == workbook::CellView::Kind::Text && r < 40) {
+            EXPECT_EQ(book->cell(CellPos{r, 1}).text, " ") << c.select << " row " << r;
+            ++r;
+        }
+        EXPECT_EQ(r, 9u) << c.select << ": one employee row";
+        EXPECT_EQ(book->cell(CellPos{r, 1}).kind, workbook::CellView::Kind::Empty) << c.select;
+    }
+}
+
 TEST_F(ReportCommandTest, MistakesAreExplained) {
     setenv("HORALUX_USER_REGISTRY", (m_demo / "registry" / "user.json").c_str(), 1);
     setenv("HORALUX_MACHINE_REGISTRY", (m_demo / "registry" / "machine.json").c_str(), 1);
