@@ -7,6 +7,8 @@
 #include "addin/reports/reportservices.h"
 #include "cli/command.h"
 #include "cli/commands/storesession.h"
+#include "platform/workbook/package.h"
+#include "platform/workbook/savetarget.h"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -88,6 +90,12 @@ std::string runReportForUser(const ReportRun& run) {
         run.output.empty()
             ? std::filesystem::path(reports::reportFileName(run.report.name, run.begin, run.end))
             : std::filesystem::path(run.output));
+    // A target that can never be written is refused before the report is made, not after.
+    try {
+        workbook::checkSaveTarget(options.outputFile);
+    } catch (const workbook::WorkbookError& e) {
+        throw CommandError(fmt::format("the report \"{}\" could not be made: {}", run.report.name, e.what()));
+    }
     options.getFolder = [](std::string_view key) { return core::GetFolder(key); };
     const bool terminal = isatty(STDERR_FILENO) != 0;
     bool progressShown = false;
@@ -98,6 +106,10 @@ std::string runReportForUser(const ReportRun& run) {
         }
     };
     options.extractionSummary = std::make_shared<reports::ExtractionSummary>();
+    options.waitingForWorkingTable = [] {
+        std::cerr << "horalux: waiting for another report run of yours to finish with the working table\n"
+                  << std::flush;
+    };
     const reports::ReportOutcome outcome =
         reports::runReportDefinition(run.report.typeReport, request, reports::productReportServices(options));
     if (progressShown) {
@@ -105,10 +117,6 @@ std::string runReportForUser(const ReportRun& run) {
     }
     for (const std::string& step : outcome.skipped) {
         std::cerr << "horalux: warning: " << step << '\n';
-    }
-    if (options.extractionSummary->rowsLost > 0) {
-        std::cerr << "horalux: warning: " << options.extractionSummary->rowsLost
-                  << " items could not be copied into the working table\n";
     }
     if (!outcome.finished) {
         std::string message =

@@ -7,7 +7,8 @@ namespace horalux::testsupport {
 
 ScopedRegistry::ScopedRegistry()
     : m_user("HORALUX_USER_REGISTRY", (m_dir / "user" / "registry.json").string()),
-      m_machine("HORALUX_MACHINE_REGISTRY", (m_dir / "machine" / "registry.json").string()) {}
+      m_machine("HORALUX_MACHINE_REGISTRY", (m_dir / "machine" / "registry.json").string()),
+      m_cache("XDG_CACHE_HOME", (m_dir / "cache").string()) {}
 
 void ScopedRegistry::setRegional(const registry::RegionalSettings& settings) const {
     using registry::Scope;

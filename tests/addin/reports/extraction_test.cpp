@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace horalux::reports {
 namespace {
 
@@ -55,6 +57,15 @@ class UnrestrictableFolder : public host::MAPIFolder {
 
   private:
     std::shared_ptr<host::MAPIFolder> m_inner;
+};
+
+// A folder of a damaged store: its items cannot be read.
+class UnreadableFolder : public UnrestrictableFolder {
+  public:
+    using UnrestrictableFolder::UnrestrictableFolder;
+    std::shared_ptr<host::Items> Items() const override {
+        throw host::AutomationError("database disk image is malformed");
+    }
 };
 
 // A row of the working table as text, column by column in table order ("null" for an unset column).
@@ -526,6 +537,72 @@ TEST_F(ExtractionTest, AMissingWorkingDatabaseCopiesNothingAndAMissingFolderCont
     EXPECT_TRUE(summary.tableOpened);
     EXPECT_EQ(summary.timeEntryRows, 1);
     EXPECT_EQ(summary.expenseLineRows, 0);
+}
+
+struct ShortfallCase {
+    const char* label;
+    std::function<void(const std::filesystem::path& workingDatabase)> damage;
+    bool unreadableTimeEntries;
+    const char* reason;
+};
+
+class ExtractionShortfall : public ExtractionTest, public ::testing::WithParamInterface<ShortfallCase> {};
+
+TEST_P(ExtractionShortfall, IsNamedSoTheReportFails) {
+    timeEntry(host::makeDateTime(2004, 3, 2), 60, {{"Project", std::string("P01")}});
+    timeEntry(host::makeDateTime(2004, 3, 3), 60, {{"Project", std::string("P02")}});
+    const std::filesystem::path file = fixture.folder() / "temp.mdb";
+    GetParam().damage(file);
+    ExtractionContext context;
+    const bool unreadable = GetParam().unreadableTimeEntries;
+    context.getFolder = [unreadable](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
+        if (unreadable && key == "TimeEntries") {
+            return std::make_shared<UnreadableFolder>(core::GetFolder(key));
+        }
+        return core::GetFolder(key);
+    };
+    context.appPath = fixture.appPath();
+    context.regional = m_regional;
+    const ExtractionSummary summary =
+        ExtractItems(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3, 0, "", context);
+    const std::string shortfall = extractionShortfall(summary);
+    EXPECT_NE(shortfall.find(GetParam().reason), std::string::npos) << shortfall;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractionShortfall,
+    ::testing::Values(
+        ShortfallCase{"emptyFile",
+                      [](const std::filesystem::path& file) { std::ofstream(file, std::ios::trunc).flush(); },
+                      false, "no such table: Expenses"},
+        ShortfallCase{"foreignDatabase",
+                      [](const std::filesystem::path& file) {
+                          host::Connection::open(file).executeScript(
+                              "DROP TABLE Expenses; CREATE TABLE Expenses (Number TEXT);");
+                      },
+                      false, "has no column named"},
+        ShortfallCase{"garbage",
+                      [](const std::filesystem::path& file) {
+                          std::ofstream(file, std::ios::trunc) << std::string(4096, 'x');
+                      },
+                      false, "not a database"},
+        ShortfallCase{"rowsRefused",
+                      [](const std::filesystem::path& file) {
+                          host::Connection::open(file).executeScript(
+                              "CREATE TRIGGER Refuse BEFORE INSERT ON Expenses "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+                      },
+                      false, "2 items could not be copied"},
+        ShortfallCase{"damagedStore", [](const std::filesystem::path&) {}, true,
+                      "the items of TimeEntries could not be read: database disk image is malformed"}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+TEST_F(ExtractionTest, ACompleteExtractionHasNoShortfall) {
+    timeEntry(host::makeDateTime(2004, 3, 2), 60, {{"Project", std::string("P01")}});
+    const ExtractionSummary summary =
+        extract(host::makeDateTime(2004, 3, 1), host::makeDateTime(2004, 3, 31), 3);
+    EXPECT_EQ(summary.timeEntryRows, 1);
+    EXPECT_EQ(extractionShortfall(summary), "");
 }
 
 }  // namespace
