@@ -1,5 +1,5 @@
-// Number conversions of the add-in's public members: rounding to the nearest integer with halves to the
-// even neighbour, into the 16-bit (Integer) and 32-bit (Long) ranges.
+// Rounding, in one place: to the nearest integer with halves to the even neighbour (whole amounts, and
+// the 16-bit Integer and 32-bit Long of the add-in's public members), and money to whole cents.
 #pragma once
 
 #include <cmath>
@@ -44,5 +44,9 @@ inline std::optional<std::int16_t> toInteger16(double value) {
 inline std::optional<std::int32_t> toInteger32(double value) {
     return roundToInteger<std::int32_t>(value);
 }
+
+// Rounded to whole cents as the "###0.00" format rounds: halves away from zero, on the decimal value
+// (2.675 -> 2.68, 5000000 stays 5000000). NaN and infinities come back unchanged.
+double roundToCents(double value);
 
 }  // namespace horalux::base

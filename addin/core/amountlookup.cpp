@@ -3,24 +3,19 @@
 // its value early and change what the filter asks.
 #include "addin/core/amountlookup.h"
 
-#include "base/filtertext.h"
-
+#include "addin/core/datedchoice.h"
 #include "addin/core/folderresolution.h"
 #include "addin/host/objectmodel.h"
+#include "base/filtertext.h"
+#include "base/numbers.h"
 
 #include <array>
-#include <cfenv>
 #include <cmath>
 #include <optional>
 #include <string>
 
 namespace horalux::core {
 namespace {
-
-struct Candidate {
-    base::DateTime date{};
-    int amount = -1;  // -1: no candidate
-};
 
 host::PropertyValue fieldValue(host::Item& item, std::string_view name) {
     const auto property = item.UserProperties()->Find(name);
@@ -30,17 +25,17 @@ host::PropertyValue fieldValue(host::Item& item, std::string_view name) {
     return property->Value();
 }
 
-Candidate readCandidate(host::Item& item) {
-    Candidate candidate;
+DatedCandidate readCandidate(host::Item& item) {
+    DatedCandidate candidate;
     const auto begin = fieldValue(item, "Begin");
     const auto* date = std::get_if<base::DateTime>(&begin);
     if (date == nullptr) {
         throw host::AutomationError("the expense type amount's \"Begin\" is not a date");
     }
-    candidate.date = *date;
+    candidate.begin = *date;
     const auto amount = fieldValue(item, "Amount");
     if (const auto* number = std::get_if<double>(&amount)) {
-        candidate.amount = roundToInteger(*number);
+        candidate.value = roundToWholeAmount(*number);
     } else {
         throw host::AutomationError("the expense type amount's \"Amount\" is not a number");
     }
@@ -49,18 +44,19 @@ Candidate readCandidate(host::Item& item) {
 
 }  // namespace
 
-std::int16_t roundToInteger(double value) {
+double roundToWholeAmount(double value) {
     if (!std::isfinite(value)) {
         throw host::AutomationError("overflow: the number is not finite");
     }
-    const int previous = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(previous);
-    if (rounded < -32768.0 || rounded > 32767.0) {
+    return base::roundHalfEven(value);
+}
+
+std::int16_t roundToInteger(double value) {
+    const std::optional<std::int16_t> rounded = base::toInteger16(roundToWholeAmount(value));
+    if (!rounded) {
         throw host::AutomationError("overflow: " + std::to_string(value) + " does not fit an Integer");
     }
-    return static_cast<std::int16_t>(rounded);
+    return *rounded;
 }
 
 double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,
@@ -85,39 +81,31 @@ double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t Ye
     items->Sort("[DateCompleted]", true);
 
     const std::string d = base::formatShortDate(day, regional);
-    const std::string base =
+    const std::string common =
         "[Begin] <= \"" + d + "\" and [ExpenseType]=\"" + base::filterEscaped(ExpenseType) + "\"";
     const std::string p = " and [Project]=\"" + base::filterEscaped(Project) + "\" ";
     const std::string m = " and [Employee]=\"" + base::filterEscaped(Employee) + "\" ";
     const std::string p0 = " and [Project]=\"\" ";
     const std::string m0 = " and [Employee]=\"\" ";
 
-    std::array<Candidate, 4> candidates{};
+    std::array<DatedCandidate, 4> candidates{};
     const auto search = [&](std::size_t index, const std::string& filter) {
         if (const auto item = items->Find(filter)) {
             candidates[index] = readCandidate(*item);
         }
     };
     if (!Project.empty() && !Employee.empty()) {
-        search(0, base + p + m);
+        search(0, common + p + m);
     }
     if (!Project.empty()) {
-        search(1, base + p + m0);
+        search(1, common + p + m0);
     }
     if (!Employee.empty()) {
-        search(2, base + m + p0);
+        search(2, common + m + p0);
     }
-    search(3, base + p0 + m0);
+    search(3, common + p0 + m0);
 
-    std::optional<int> choice;
-    base::DateTime threshold = base::makeDateTime(1900, 1, 1);
-    for (std::size_t i = candidates.size(); i-- > 0;) {
-        if (candidates[i].amount >= 0 && candidates[i].date >= threshold) {
-            choice = candidates[i].amount;
-            threshold = candidates[i].date;
-        }
-    }
-    return choice ? static_cast<double>(*choice) : 0.0;
+    return chooseLatestBegin(candidates);
 }
 
 double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,

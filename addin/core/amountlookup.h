@@ -11,8 +11,9 @@
 namespace horalux::core {
 
 // Month and day outside their ranges carry over. An empty expense type gives 0 without touching the
-// store. Throws host::AutomationError when the folder cannot be resolved, when a found item lacks
-// "Begin" or "Amount", or when an amount lies outside the 16-bit range.
+// store. Amounts are rounded to whole numbers (halves to even) at any size: they are money, so an amount
+// above 32,767 is no error. Throws host::AutomationError when the folder cannot be resolved, when a found
+// item lacks "Begin" or "Amount", or when an amount is not finite.
 double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,
                  std::string_view ExpenseType, std::string_view Project, std::string_view Employee,
                  const base::RegionalSettings& regional);
@@ -21,8 +22,11 @@ double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t Ye
 double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t YearEntry,
                  std::string_view ExpenseType, std::string_view Project, std::string_view Employee);
 
-// A number rounded to the nearest integer, halves to the even neighbour; throws host::AutomationError
-// outside -32768..32767.
+// A number rounded to the nearest whole number, halves to the even neighbour; throws
+// host::AutomationError when it is not finite.
+double roundToWholeAmount(double value);
+
+// The same into an Integer; throws host::AutomationError outside -32768..32767.
 std::int16_t roundToInteger(double value);
 
 }  // namespace horalux::core

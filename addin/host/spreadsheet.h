@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace horalux::host {
 
@@ -46,6 +47,10 @@ class SpreadsheetApp {
 
     // What the last failing operation failed on, for callers that report it (the CLI).
     virtual std::string lastError() const = 0;
+
+    // What the application had to change in the values it was given (texts cut to what a cell holds),
+    // one sentence each, for the user to be told.
+    virtual std::vector<std::string> notes() const { return {}; }
 };
 
 // Creates the application object ("Excel.Application"); may return null when none can be made.

@@ -14,6 +14,7 @@
 #include "addin/reports/workingtablewriter.h"
 #include "base/filtertext.h"
 #include "base/isodate.h"
+#include "base/numbers.h"
 #include "base/text.h"
 
 #include <cctype>
@@ -102,7 +103,8 @@ class Extraction {
         try {
             const auto folder = m_context.getFolder ? m_context.getFolder(folderKey) : nullptr;
             items = folder ? folder->Items() : nullptr;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            noteUnreadFolder(folderKey, e);
             return;
         }
         if (!items) {
@@ -135,17 +137,19 @@ class Extraction {
             if (read) {
                 return;
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             if (walkFailure) {
                 std::rethrow_exception(walkFailure);
             }
+            noteUnreadFolder(folderKey, e);
             return;
         }
         std::int32_t count = 0;
         try {
             count = items->Count();
-        } catch (const std::exception&) {
-            count = 0;
+        } catch (const std::exception& e) {
+            noteUnreadFolder(folderKey, e);
+            return;
         }
         for (std::int32_t i = 1; i <= count; ++i) {
             copyItem(walk, *items, i);
@@ -153,6 +157,12 @@ class Extraction {
     }
 
   private:
+    void noteUnreadFolder(std::string_view folderKey, const std::exception& e) {
+        if (m_summary.failure.empty()) {
+            m_summary.failure = "the items of " + std::string(folderKey) + " could not be read: " + e.what();
+        }
+    }
+
     struct Walk {
         bool expenses = false;
         std::string chosenType;
@@ -252,7 +262,7 @@ class Extraction {
         row.durationMinutes = durationMinutes;
         const double rate = m_lookups.LookupRate(start, m_lookups.LookupProjectRate(row.project.code),
                                                  row.activity.code, row.employee.code);
-        row.amount = roundToCents(row.durationMinutes * rate / 60.0);
+        row.amount = base::roundToCents(row.durationMinutes * rate / 60.0);
         row.purpose = fields.text(m_names.purpose);
         try {
             m_writer.insert(row);
@@ -280,8 +290,8 @@ class Extraction {
             }
             row.billable = fields.yesNo(m_names.billableLine[n]);
             row.expenseType = reference("ExpenseTypes", type);
-            row.quantity = count > 0 ? roundToCents(count) : 0.0;
-            row.amount = amount > 0 ? roundToCents(amount) : 0.0;
+            row.quantity = count > 0 ? base::roundToCents(count) : 0.0;
+            row.amount = amount > 0 ? base::roundToCents(amount) : 0.0;
             row.purpose = fields.text(m_names.billPurpose[n]);
             try {
                 m_writer.insert(row);
@@ -304,19 +314,36 @@ class Extraction {
 
 }  // namespace
 
+std::string extractionShortfall(const ExtractionSummary& summary) {
+    if (!summary.failure.empty()) {
+        return summary.failure;
+    }
+    if (summary.rowsLost > 0) {
+        return std::to_string(summary.rowsLost) + " items could not be copied into the working table";
+    }
+    if (summary.itemsUnreadable > 0) {
+        return std::to_string(summary.itemsUnreadable) + " items could not be read from the store";
+    }
+    return {};
+}
+
 ExtractionSummary ExtractItems(base::DateTime dateBegin, base::DateTime dateEnd, int estimate,
                                int selectedField, std::string_view selectedText,
                                const ExtractionContext& context) {
     ExtractionSummary summary;
+    const std::filesystem::path file =
+        context.workingDatabase.empty() ? tempDatabasePath(context.appPath) : context.workingDatabase;
     try {
-        host::Connection db = host::Connection::open(tempDatabasePath(context.appPath));
+        host::Connection db = host::Connection::open(file);
         summary.tableOpened = true;
         host::Transaction transaction(db);
         Extraction extraction(context, db, summary);
         try {
             extraction.clear();
-        } catch (const host::DatabaseError&) {
-            // Rows of the last report stay; the new ones are added to them, as the engine would.
+        } catch (const host::DatabaseError& e) {
+            // New rows added to the last report's would make a wrong report: nothing is copied.
+            summary.failure = "the working table in " + file.string() + " cannot be emptied: " + e.what();
+            return summary;
         }
         if (coversTimeEntries(estimate)) {
             extraction.copyFolder("TimeEntries", dateBegin, dateEnd, selectedField, selectedText);
@@ -325,8 +352,11 @@ ExtractionSummary ExtractItems(base::DateTime dateBegin, base::DateTime dateEnd,
             extraction.copyFolder("Expenses", dateBegin, dateEnd, selectedField, selectedText);
         }
         transaction.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Nothing copied; the generator then fails on the same file.
+        if (summary.failure.empty()) {
+            summary.failure = "the working table in " + file.string() + " cannot be refilled: " + e.what();
+        }
     }
     return summary;
 }

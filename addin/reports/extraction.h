@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@ namespace horalux::reports {
 struct ExtractionContext {
     std::function<std::shared_ptr<host::MAPIFolder>(std::string_view folderKey)> getFolder;
     std::string appPath;
+    // The database whose working table is refilled; empty: the installation's "temp.mdb".
+    std::filesystem::path workingDatabase;
     std::string nameTemplate;  // the "Name_Template" setting, read once per extraction
     base::RegionalSettings regional;
     // Called now and then with the number of items read so far and the folder key being read.
@@ -37,7 +40,13 @@ struct ExtractionSummary {
     long rowsLost = 0;         // rows the engine rejected
     long itemsUnreadable = 0;  // items that could not be read at all
     bool tableOpened = false;
+    std::string
+        failure;  // why the table could not be refilled or a folder not read; empty when all went well
 };
+
+// Why the working table lacks rows that belong in the report, for the report to fail with; empty text when
+// nothing was lost.
+std::string extractionShortfall(const ExtractionSummary& summary);
 
 // Empties the working table and refills it in one transaction; never throws.
 ExtractionSummary ExtractItems(base::DateTime dateBegin, base::DateTime dateEnd, int estimate,

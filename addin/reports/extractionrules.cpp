@@ -1,7 +1,12 @@
 // Extraction value rules.
 #include "addin/reports/extractionrules.h"
 
+#include "addin/reports/reportcodes.h"
+#include "base/numbers.h"
+
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,39 +14,54 @@
 namespace horalux::reports {
 
 std::string codeOfChoice(std::string_view selectedText) {
-    // p, the 1-based position of the first "(", must be 3 or more; the code is the first p - 2 characters.
-    const std::size_t paren = selectedText.find('(');
-    if (paren == std::string_view::npos || paren < 2) {
+    // Read from the right: the name is the last parenthesised part after a blank, so a code may hold
+    // parentheses of its own ("AB(2) (Web)") and a name may nest them ("E 7 (Jane (senior))").
+    if (selectedText.empty() || selectedText.back() != ')') {
         return {};
     }
-    return std::string(selectedText.substr(0, paren - 1));
+    int depth = 0;
+    for (std::size_t i = selectedText.size(); i-- > 0;) {
+        if (selectedText[i] == ')') {
+            ++depth;
+        } else if (selectedText[i] == '(' && --depth == 0) {
+            if (i >= 2 && selectedText[i - 1] == ' ') {
+                return std::string(selectedText.substr(0, i - 1));
+            }
+            break;
+        }
+    }
+    // A name whose parentheses do not pair up ("Smile :)"): the last " (" opens it.
+    const std::size_t open = selectedText.rfind(" (");
+    if (open == std::string_view::npos || open == 0) {
+        return {};
+    }
+    return std::string(selectedText.substr(0, open));
 }
 
 std::string BuildSelectableFilter(int selectedField, std::string_view selectedText) {
     if (selectedText == "All" || selectedText.empty()) {
         return {};
     }
-    const char* field = selectedField == 1   ? "Project"
-                        : selectedField == 2 ? "Activity"
-                        : selectedField == 3 ? "Employee"
-                                             : nullptr;
-    const std::size_t paren = selectedText.find('(');
-    if (field == nullptr || paren == std::string_view::npos || paren < 2) {
+    // Expense types narrow the expense lines, not the items: they add nothing to the filter.
+    const std::optional<NarrowingList> list = narrowingList(selectedField);
+    const bool filters = list && selectedField != codeOf(SelectedField::ExpenseTypes);
+    const std::string chosen = filters ? codeOfChoice(selectedText) : std::string();
+    if (chosen.empty()) {
         return {};
     }
     // A quote inside the code is doubled, so the narrowing holds for such a code too.
     std::string code;
-    for (const char c : codeOfChoice(selectedText)) {
+    for (const char c : chosen) {
         code += c;
         if (c == '\'') {
             code += c;
         }
     }
-    return " and ([" + std::string(field) + "]='" + code + "')";
+    return " and ([" + std::string(list->itemField) + "]='" + code + "')";
 }
 
 std::string chosenExpenseTypeCode(int selectedField, std::string_view selectedText) {
-    return selectedField == 4 ? codeOfChoice(selectedText) : std::string();
+    return selectedField == codeOf(SelectedField::ExpenseTypes) ? codeOfChoice(selectedText) : std::string();
 }
 
 std::string applyNameTemplate(std::string_view nameTemplate, std::string_view code,
@@ -63,18 +83,6 @@ std::string applyNameTemplate(std::string_view nameTemplate, std::string_view co
     return replaceAll(replaceAll(std::string(nameTemplate), "Code", code), "Name", subject);
 }
 
-double roundToCents(double value) {
-    // A value written with a final 5 (2.345) is stored a hair below or above it; within that hair it is
-    // the half it was written as, and goes away from zero.
-    const double scaled = value * 100.0;
-    const double below = std::floor(scaled);
-    const double hair = 1e-9 * std::max(1.0, std::fabs(scaled));
-    if (std::fabs(scaled - below - 0.5) <= hair) {
-        return (scaled >= 0 ? below + 1.0 : below) / 100.0;
-    }
-    return std::round(scaled) / 100.0;
-}
-
 std::string cutPurpose(std::string_view text) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -89,28 +97,11 @@ std::string cutPurpose(std::string_view text) {
     return std::string(text);
 }
 
-int chooseRate(const std::array<RateCandidate, 4>& candidates) {
-    int best = -1;
-    base::DateTime bestDate = base::makeDateTime(1900, 1, 1);
-    for (int i = 3; i >= 0; --i) {
-        const RateCandidate& candidate = candidates[static_cast<std::size_t>(i)];
-        if (candidate.rate >= 0 && candidate.begin >= bestDate) {
-            best = candidate.rate;
-            bestDate = candidate.begin;
-        }
-    }
-    return best >= 0 ? best : 0;
-}
-
-int rateFromAmount(double amount) {
+double rateFromAmount(double amount) {
     if (!std::isfinite(amount)) {
-        return -1;
+        return -1.0;
     }
-    const double rounded = std::nearbyint(amount);  // the default rounding mode: halves to even
-    if (rounded < -32768.0 || rounded > 32767.0) {
-        return -1;
-    }
-    return static_cast<int>(rounded);
+    return base::roundHalfEven(amount);
 }
 
 }  // namespace horalux::reports

@@ -2,6 +2,7 @@
 // display names from the "Name_Template" setting, cent rounding, purpose length and the choice of a rate.
 #pragma once
 
+#include "addin/core/datedchoice.h"
 #include "base/datetime.h"
 
 #include <array>
@@ -15,37 +16,29 @@ namespace horalux::reports {
 inline constexpr std::size_t kPurposeLength = 150;
 
 // " and ([Project]='P01')" for the narrowing choice "P01 (Website)"; empty for "All", an empty text, a
-// choice without a code before " (", or a SelectedField other than 1, 2 or 3.
+// choice without a code (see codeOfChoice), or a SelectedField other than 1, 2 or 3.
 std::string BuildSelectableFilter(int selectedField, std::string_view selectedText);
 
 // The expense type code of a narrowing choice when SelectedField is 4, else empty.
 std::string chosenExpenseTypeCode(int selectedField, std::string_view selectedText);
 
-// The code of a "CODE (Name)" choice: the text before the blank before its first "("; empty when the
-// "(" stands before the third character or is missing.
+// The code of a "CODE (Name)" choice, read from the right: the text before the blank that opens the
+// final parenthesised part, so "AB(2) (Web)" gives "AB(2)"; empty when there is no code before such a part.
 std::string codeOfChoice(std::string_view selectedText);
 
 // The display name of a reference item: the template with "Code" and then "Name" replaced (all, case
 // sensitive), or the subject when the template is empty.
 std::string applyNameTemplate(std::string_view nameTemplate, std::string_view code, std::string_view subject);
 
-// Rounded to whole cents as the "###0.00" format rounds: halves away from zero, on the decimal value.
-double roundToCents(double value);
-
 // The first 150 characters (not bytes) of a UTF-8 text.
 std::string cutPurpose(std::string_view text);
 
-// One of the four rate candidates: a rate item found for it, with its "Begin" date and its rate.
-struct RateCandidate {
-    base::DateTime begin{};
-    int rate = -1;  // -1: not found, or an amount that is no 16-bit integer
-};
+// One of the four rate candidates (0 activity and employee, 1 activity, 2 employee, 3 general): a rate
+// item found for it, with its "Begin" date and its rate; chosen by core::chooseLatestBegin.
+using RateCandidate = core::DatedCandidate;
 
-// Candidates 0 (activity and employee), 1 (activity), 2 (employee), 3 (general). The latest beginning
-// wins; on equal dates the more specific candidate. 0 when none has a rate.
-int chooseRate(const std::array<RateCandidate, 4>& candidates);
-
-// A rate amount as a signed 16-bit integer (halves to even), or -1 when it does not fit.
-int rateFromAmount(double amount);
+// A rate amount rounded to a whole number (halves to even) at any size, since rates are money; -1 when
+// it is not finite.
+double rateFromAmount(double amount);
 
 }  // namespace horalux::reports

@@ -195,7 +195,9 @@ void PlainReport::WriteGroupLevel(int d, const SqlCondition& condition) {
             }
         }
     } catch (const host::DatabaseError& e) {
-        noteSkipped(m_outcome, "grouping level " + std::to_string(d) + ": " + e.what());
+        // The rows of this level belong in the report: without them it is incomplete, not finished.
+        throw ReportError("reading grouping level " + std::to_string(d) +
+                          " of the working table: " + e.what());
     }
 }
 
@@ -210,14 +212,17 @@ void PlainReport::writeRow(const host::Recordset& row) {
                 ? host::CellValue(std::move(std::get<std::string>(field)))
                 : cellValueFor(field, m_columnKinds[static_cast<std::size_t>(c - 1)]);
         if (!m_sheet.setValue(sheetRow, c, value)) {
-            noteSkipped(m_outcome, "writing row " + std::to_string(sheetRow) + ": " + m_sheet.lastError());
+            throw ReportError("writing row " + std::to_string(sheetRow) +
+                              " of the report: " + m_sheet.lastError());
         }
     }
 }
 
 void PlainReport::insertRowBelow() {
+    // Without the new row the next one would overwrite what was just written.
     if (!m_sheet.insertRow(static_cast<int>(m_row) + 2) || !m_sheet.selectNamed("Report")) {
-        noteSkipped(m_outcome, "inserting a row: " + m_sheet.lastError());
+        throw ReportError("inserting a row below row " + std::to_string(m_row + 1) + ": " +
+                          m_sheet.lastError());
     }
 }
 

@@ -192,7 +192,7 @@ double ReferenceLookups::LookupRate(base::DateTime date, const std::string& rate
         // matches it and has begun is what Find would return.
         const auto sameRate = m_ratesByCode.find(base::foldCase(rateCode));
         if (sameRate == m_ratesByCode.end()) {
-            return chooseRate(candidates);
+            return core::chooseLatestBegin(candidates);
         }
         const std::string a = base::foldCase(activity);
         const std::string m = base::foldCase(employee);
@@ -209,14 +209,14 @@ double ReferenceLookups::LookupRate(base::DateTime date, const std::string& rate
                 if (!found[i] && matches[i]) {
                     found[i] = true;
                     candidates[i].begin = *entry->begin;
-                    candidates[i].rate = rateFromAmount(entry->amount);
+                    candidates[i].value = rateFromAmount(entry->amount);
                 }
             }
             if (found[0] && found[1] && found[2] && found[3]) {
                 break;
             }
         }
-        return chooseRate(candidates);
+        return core::chooseLatestBegin(candidates);
     }
     const auto cacheKey = std::make_tuple(rateCode, activity, employee,
                                           static_cast<long>((day - base::kDayZero).count() / 86400));
@@ -245,14 +245,14 @@ double ReferenceLookups::LookupRate(base::DateTime date, const std::string& rate
                 if (item) {
                     candidates[i].begin =
                         propertyDate(*item, "Begin", m_context.regional).value_or(base::kDayZero);
-                    candidates[i].rate = rateFromAmount(propertyNumber(*item, "Amount"));
+                    candidates[i].value = rateFromAmount(propertyNumber(*item, "Amount"));
                 }
             } catch (const std::exception&) {
                 candidates[i] = RateCandidate{};
             }
         }
     }
-    const double rate = chooseRate(candidates);
+    const double rate = core::chooseLatestBegin(candidates);
     m_rateAnswers.emplace(cacheKey, rate);
     return rate;
 }

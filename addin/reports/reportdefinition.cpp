@@ -42,6 +42,24 @@ std::optional<ReportDefinition> readReportAt(std::string_view appPath, int posit
     }
 }
 
+void checkReportsDatabase(std::string_view appPath) {
+    const std::filesystem::path file = reportsDatabasePath(appPath);
+    try {
+        host::Connection db = host::Connection::open(file);
+        db.query("SELECT ID, Name, Estimate, TypeReport, Template, Num, SelectedField FROM Reports LIMIT 1");
+        db.query("SELECT ID, Report, Name, Num FROM ReportFields LIMIT 1");
+        // Every page, so a cut-off file shows itself here rather than as a shorter list.
+        host::Recordset check = db.query("PRAGMA quick_check");
+        const std::string verdict = check.eof() ? std::string("no answer") : host::toText(check.field(0));
+        if (verdict != "ok") {
+            throw host::DatabaseError(verdict);
+        }
+    } catch (const host::DatabaseError& e) {
+        throw host::DatabaseError("the report definitions database " + file.string() +
+                                  " cannot be read: " + e.what());
+    }
+}
+
 void ReportList::clear() {
     m_names.clear();
     m_selected = -1;

@@ -29,6 +29,10 @@ std::optional<ReportDefinition> readReportAt(host::Connection& reportsDb, int po
 // Opens "reports.mdb" of the installation for one read; nothing when the file or the row is missing.
 std::optional<ReportDefinition> readReportAt(std::string_view appPath, int position);
 
+// Throws host::DatabaseError naming the file when "reports.mdb" cannot be read whole as a definitions
+// database (damaged, empty, foreign): the readers above would take it for one without reports.
+void checkReportsDatabase(std::string_view appPath);
+
 // The drop-down list of report names. Position k holds the report whose Num is k.
 class ReportList {
   public:

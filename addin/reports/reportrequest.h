@@ -3,6 +3,7 @@
 #pragma once
 
 #include "addin/host/spreadsheet.h"
+#include "addin/reports/workingdatabase.h"
 #include "base/datetime.h"
 
 #include <cstdint>
@@ -42,7 +43,11 @@ struct ReportServices {
     // Workbook from the template, sheet name, header cells, anchor selected. Failing steps are skipped
     // and named in the returned list.
     std::function<std::vector<std::string>(host::SpreadsheetApp&, const ReportRequest&)> prepare;
-    // Refills the working table of "temp.mdb" with the items of the period.
+    // Reserves the working database for the run, from extraction to the end of the body, and gives its
+    // file. Without it the run uses the installation's "temp.mdb".
+    std::function<WorkingDatabase()> workingDatabase;
+    // Refills the working table of the reserved working database with the items of the period; throws
+    // when rows that belong in the report could not be copied.
     std::function<void(const ReportRequest&)> extract;
     // Wait cursor while items are extracted (on: true, off: false).
     std::function<void(bool)> busy;

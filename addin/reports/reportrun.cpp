@@ -12,20 +12,32 @@ namespace {
 
 constexpr std::size_t kMaxSkippedNotes = 20;
 
-void extractItems(const ReportRequest& request, const ReportServices& services, ReportOutcome& outcome) {
+// Extraction that could not copy what belongs in the report ends it: a report missing rows is wrong.
+bool extractItems(const ReportRequest& request, const ReportServices& services, ReportOutcome& outcome) {
     if (services.busy) {
         services.busy(true);
     }
+    bool extracted = true;
     try {
         if (services.extract) {
             services.extract(request);
         }
     } catch (const std::exception& e) {
-        noteSkipped(outcome, std::string("extracting the items: ") + e.what());
+        outcome.error = std::string("extracting the items: ") + e.what();
+        extracted = false;
     }
     if (services.busy) {
         services.busy(false);
     }
+    return extracted;
+}
+
+WorkingDatabase workingDatabaseFor(const ReportServices& services) {
+    if (services.workingDatabase) {
+        return services.workingDatabase();
+    }
+    const std::string appPath = services.machineSetting ? services.machineSetting("AppPath") : std::string();
+    return WorkingDatabase{tempDatabasePath(appPath), nullptr};
 }
 
 }  // namespace
@@ -60,12 +72,22 @@ ReportOutcome runReport(const ReportRequest& request, const ReportServices& serv
                         const ReportBody& body) {
     ReportOutcome outcome;
     std::unique_ptr<host::SpreadsheetApp> app = services.spreadsheet ? services.spreadsheet() : nullptr;
-    if (app && services.prepare) {
-        for (std::string& step : services.prepare(*app, request)) {
-            noteSkipped(outcome, std::move(step));
+    WorkingDatabase working;
+    try {
+        if (app && services.prepare) {
+            for (std::string& step : services.prepare(*app, request)) {
+                noteSkipped(outcome, std::move(step));
+            }
         }
+        // Held until the body is written, so no other run refills the table in between.
+        working = workingDatabaseFor(services);
+    } catch (const std::exception& e) {
+        outcome.error = e.what();
+        return outcome;
     }
-    extractItems(request, services, outcome);
+    if (!extractItems(request, services, outcome)) {
+        return outcome;
+    }
     if (!app) {
         outcome.error = "no spreadsheet application could be started";
         return outcome;
@@ -78,7 +100,7 @@ ReportOutcome runReport(const ReportRequest& request, const ReportServices& serv
     try {
         const std::string appPath =
             services.machineSetting ? services.machineSetting("AppPath") : std::string();
-        host::Connection tempDb = host::Connection::open(tempDatabasePath(appPath));
+        host::Connection tempDb = host::Connection::open(working.file);
         host::Connection reportsDb = host::Connection::open(reportsDatabasePath(appPath));
         body(*app, tempDb, reportsDb, outcome);
         outcome.finished = true;
@@ -86,8 +108,14 @@ ReportOutcome runReport(const ReportRequest& request, const ReportServices& serv
         outcome.error = e.what();
     }
     outcome.writtenFile = app->release();
-    if (outcome.writtenFile.empty() && outcome.error.empty()) {
-        outcome.error = "the workbook was not written: " + app->lastError();
+    for (std::string& note : app->notes()) {
+        noteSkipped(outcome, std::move(note));
+    }
+    // A report the user cannot open is not made, however far its body got.
+    if (outcome.writtenFile.empty()) {
+        outcome.finished = false;
+        const std::string why = "the workbook was not written: " + app->lastError();
+        outcome.error = outcome.error.empty() ? why : outcome.error + "; " + why;
     }
     return outcome;
 }

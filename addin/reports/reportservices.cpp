@@ -4,6 +4,7 @@
 #include "addin/reports/crossreport.h"
 #include "addin/reports/plainreport.h"
 #include "addin/reports/reportcodes.h"
+#include "addin/reports/reportrun.h"
 #include "addin/reports/spreadsheetoutput.h"
 #include "addin/settings/settingsstore.h"
 
@@ -28,12 +29,30 @@ ReportServices productReportServices(const ReportRunOptions& options) {
         heading.webEmail = settings::ReadSetting(Scope::User, "Web_Email");
         heading.selected = request.selectedText;
         const std::string appPath = settings::ReadSetting(Scope::Machine, "AppPath");
-        return prepareWorkbook(app, request.templateField, appPath, heading).skipped;
+        PreparationResult prepared = prepareWorkbook(app, request.templateField, appPath, heading);
+        // Without the anchor the body has no place; a workbook that could not be made fails later, when
+        // it is to be shown.
+        if (prepared.workbookCreated && !prepared.anchorSelected) {
+            throw ReportError("the template " + templatePath(request.templateField, appPath) +
+                              " has no cell named \"Report\" to place the report body at");
+        }
+        return prepared.skipped;
     };
-    services.extract = [options](const ReportRequest& request) {
+    // The file the reservation gives is the one extraction fills; only the path is shared, so the lock
+    // ends with the run rather than with these services.
+    auto workingFile = std::make_shared<std::filesystem::path>();
+    services.workingDatabase = [options, workingFile] {
+        WorkingDatabase working = reserveWorkingDatabase(
+            settings::ReadSetting(Scope::Machine, "AppPath"),
+            options.waitWhenBusy ? WhenBusy::Wait : WhenBusy::Refuse, options.waitingForWorkingTable);
+        *workingFile = working.file;
+        return working;
+    };
+    services.extract = [options, workingFile](const ReportRequest& request) {
         ExtractionContext context;
         context.getFolder = options.getFolder;
         context.appPath = settings::ReadSetting(Scope::Machine, "AppPath");
+        context.workingDatabase = *workingFile;
         context.nameTemplate = settings::ReadSetting(Scope::User, "Name_Template");
         context.regional = host::settingsService()->regionalSettings();
         context.progress = options.progress;
@@ -41,6 +60,9 @@ ReportServices productReportServices(const ReportRunOptions& options) {
                                                        request.selectedField, request.selectedText, context);
         if (options.extractionSummary) {
             *options.extractionSummary = summary;
+        }
+        if (const std::string shortfall = extractionShortfall(summary); !shortfall.empty()) {
+            throw ReportError(shortfall);
         }
     };
     return services;

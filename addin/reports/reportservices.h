@@ -23,6 +23,10 @@ struct ReportRunOptions {
     std::function<void(long itemsRead, std::string_view folderKey)> progress;
     // What extraction did, for callers that tell the user.
     std::shared_ptr<ExtractionSummary> extractionSummary;
+    // Another run of the same user holds the working table: wait for it (after calling
+    // waitingForWorkingTable once) or end the run saying so.
+    bool waitWhenBusy = true;
+    std::function<void()> waitingForWorkingTable;
 };
 
 ReportServices productReportServices(const ReportRunOptions& options);

@@ -118,6 +118,15 @@ std::string currentClockTime() {
            std::to_string(local.tm_min);
 }
 
+// The typed duration, else the Default_Duration setting; with neither, no time, as on the entry form.
+std::int32_t entryDuration(const std::string& typed) {
+    if (!typed.empty()) {
+        return parseCliDuration(typed, "--duration");
+    }
+    const std::string setting = settings::ReadSetting(host::SettingsScope::User, "Default_Duration");
+    return setting.empty() ? 0 : parseCliDuration(setting, "the Default_Duration setting");
+}
+
 void addTime(const TimeOptions& o) {
     const base::DateTime date = parseCliDate(o.date, "--date");
     StoreSession session;
@@ -126,7 +135,7 @@ void addTime(const TimeOptions& o) {
         start = currentClockTime();
     }
     const int minutes = parseCliTime(core::strGetStartTime(start, session.regional()), "start time");
-    const std::int32_t duration = core::intGetDuration(orDefault(o.duration, "Default_Duration"));
+    const std::int32_t duration = entryDuration(o.duration);
     const std::string project = orDefault(o.project, "Default_Project");
     const std::string activity = orDefault(o.activity, "Default_Activity");
     const std::string employee = orDefault(o.employee, "Default_Employee");

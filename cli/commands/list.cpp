@@ -1,5 +1,6 @@
 // horalux list FOLDERKEY [--from DATE --to DATE]: the items of a folder, one per line, tab-separated.
-// Entries by start, dated amounts by "Begin", reference lists by code, as the forms' lists show them.
+// Entries by start, dated amounts by "Begin", reference lists by code, as the forms' lists show them;
+// tabs, line breaks and backslashes inside values are escaped.
 #include "addin/core/folderresolution.h"
 #include "addin/core/itemclasses.h"
 #include "addin/core/itemfields.h"
@@ -40,11 +41,37 @@ double number(host::Item& item, std::string_view name) {
     return n != nullptr ? *n : 0.0;
 }
 
+// A value with its tabs, line breaks and backslashes written as \t, \n, \r and \\, so that every item
+// stays one line of tab-separated fields whatever was typed into it.
+std::string escapedField(std::string_view value) {
+    std::string escaped;
+    escaped.reserve(value.size());
+    for (const char c : value) {
+        switch (c) {
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            case '\\':
+                escaped += "\\\\";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
 void printItem(std::string_view key, host::Item& item) {
     std::string line;
     bool first = true;
     const auto add = [&line, &first](const std::string& field) {
-        line += (first ? "" : "\t") + field;
+        line += (first ? "" : "\t") + escapedField(field);
         first = false;
     };
     const auto start = item.Start();

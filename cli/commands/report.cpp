@@ -78,6 +78,7 @@ void registerReportCommand(CLI::App& app) {
             throw CommandError("name a report or give --position (see `horalux reports`)", 2);
         }
         const std::string appPath = requireAppPath();
+        readableDefinitions(appPath);
         const reports::ReportDefinition report = findReport(appPath, *args);
         const auto [monthBegin, monthEnd] = reports::currentMonthPeriod(localNow());
         ReportRun run;

@@ -2,11 +2,15 @@
 #include "cli/commands/reportrun.h"
 
 #include "addin/core/folderresolution.h"
+#include "addin/reports/extractionrules.h"
+#include "addin/reports/reportcodes.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/reportservices.h"
 #include "base/isodate.h"
 #include "cli/command.h"
 #include "cli/commands/storesession.h"
+#include "platform/workbook/package.h"
+#include "platform/workbook/savetarget.h"
 #include "platform/workbook/workbookapp.h"
 
 #include <fmt/format.h>
@@ -19,25 +23,10 @@ namespace horalux::cli {
 
 namespace {
 
-const char* narrowingFolder(int selectedField) {
-    switch (selectedField) {
-        case 1:
-            return "Projects";
-        case 2:
-            return "Activities";
-        case 3:
-            return "Employees";
-        case 4:
-            return "ExpenseTypes";
-        default:
-            return nullptr;
-    }
-}
-
 // "All", "CODE (Name)" as the dialog's narrowing list shows it, or empty for a report without narrowing.
 std::string narrowingText(const ReportRun& run, StoreSession& session) {
-    const char* folderKey = narrowingFolder(run.report.selectedField);
-    if (folderKey == nullptr) {
+    const std::optional<reports::NarrowingList> list = reports::narrowingList(run.report.selectedField);
+    if (!list) {
         if (!run.select.empty() && run.select != "All") {
             throw CommandError(
                 fmt::format("the report \"{}\" offers no narrowing; leave out --select", run.report.name), 2);
@@ -47,13 +36,26 @@ std::string narrowingText(const ReportRun& run, StoreSession& session) {
     if (run.select.empty() || run.select == "All") {
         return "All";
     }
-    const std::string code =
-        run.select.find(" (") == std::string::npos ? run.select : run.select.substr(0, run.select.find(" ("));
-    const auto item = session.folder(folderKey)->Items()->Find("[Mileage] = " + base::filterQuoted(code));
+    // The whole text as a code first, so that a code with parentheses of its own ("AB(2)") is taken as
+    // it stands; then "CODE (Name)" read from the right, as the narrowing list writes it.
+    const std::string_view folderKey = list->folderKey;
+    const auto items = session.folder(folderKey)->Items();
+    auto item = items->Find("[Mileage] = " + base::filterQuoted(run.select));
+    if (const std::string code = reports::codeOfChoice(run.select); !item && !code.empty()) {
+        item = items->Find("[Mileage] = " + base::filterQuoted(code));
+    }
     if (!item) {
         throw CommandError(fmt::format("--select {}: there is no such code in {}", run.select, folderKey), 2);
     }
-    return item->Mileage() + " (" + item->Subject() + ")";
+    std::string choice = item->Mileage() + " (" + item->Subject() + ")";
+    if (reports::codeOfChoice(choice) != item->Mileage()) {
+        // Only a code with " (" and a name with unpaired parentheses can get here; narrowing by a
+        // different code would be worse than refusing.
+        throw CommandError(fmt::format("--select {}: \"{}\" cannot be told apart from its name; rename it",
+                                       run.select, choice),
+                           2);
+    }
+    return choice;
 }
 
 }  // namespace
@@ -73,10 +75,17 @@ std::string runReportForUser(const ReportRun& run) {
     const reports::ReportRequest request = reports::requestFor(run.report, choice);
 
     reports::ReportRunOptions options;
-    options.spreadsheet = workbook::workbookAppFactory(std::filesystem::absolute(
+    const std::filesystem::path outputFile = std::filesystem::absolute(
         run.output.empty()
             ? std::filesystem::path(reports::reportFileName(run.report.name, run.begin, run.end))
-            : std::filesystem::path(run.output)));
+            : std::filesystem::path(run.output));
+    // A target that can never be written is refused before the report is made, not after.
+    try {
+        workbook::checkSaveTarget(outputFile);
+    } catch (const workbook::WorkbookError& e) {
+        throw CommandError(fmt::format("the report \"{}\" could not be made: {}", run.report.name, e.what()));
+    }
+    options.spreadsheet = workbook::workbookAppFactory(outputFile);
     options.getFolder = [](std::string_view key) { return core::GetFolder(key); };
     const bool terminal = isatty(STDERR_FILENO) != 0;
     bool progressShown = false;
@@ -87,6 +96,10 @@ std::string runReportForUser(const ReportRun& run) {
         }
     };
     options.extractionSummary = std::make_shared<reports::ExtractionSummary>();
+    options.waitingForWorkingTable = [] {
+        std::cerr << "horalux: waiting for another report run of yours to finish with the working table\n"
+                  << std::flush;
+    };
     const reports::ReportOutcome outcome =
         reports::runReportDefinition(run.report.typeReport, request, reports::productReportServices(options));
     if (progressShown) {
@@ -94,10 +107,6 @@ std::string runReportForUser(const ReportRun& run) {
     }
     for (const std::string& step : outcome.skipped) {
         std::cerr << "horalux: warning: " << step << '\n';
-    }
-    if (options.extractionSummary->rowsLost > 0) {
-        std::cerr << "horalux: warning: " << options.extractionSummary->rowsLost
-                  << " items could not be copied into the working table\n";
     }
     if (!outcome.finished) {
         std::string message =

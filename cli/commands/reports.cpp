@@ -19,6 +19,7 @@ void registerReportsCommand(CLI::App& app) {
         if (!std::filesystem::exists(file)) {
             throw CommandError(fmt::format("no report definitions: {} is missing", file.string()));
         }
+        readableDefinitions(appPath);
         reports::ReportList list;
         list.FillReportList(appPath);
         for (std::size_t position = 0; position < list.names().size(); ++position) {

@@ -3,6 +3,7 @@
 
 #include "addin/host/database.h"
 #include "addin/reports/installscripts.h"
+#include "addin/reports/reportdefinition.h"
 #include "addin/settings/settingsstore.h"
 #include "cli/command.h"
 #include "platform/registry/registry.h"
@@ -89,6 +90,14 @@ std::string requireAppPath() {
         throw CommandError("Horalux is not set up here (no \"AppPath\" setting): run `horalux setup` first");
     }
     return appPath;
+}
+
+void readableDefinitions(const std::string& appPath) {
+    try {
+        reports::checkReportsDatabase(appPath);
+    } catch (const host::DatabaseError& e) {
+        throw CommandError(e.what());
+    }
 }
 
 void registerSetupCommand(CLI::App& app) {

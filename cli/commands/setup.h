@@ -23,4 +23,7 @@ InstallationReport installApplication(const std::filesystem::path& folder);
 // The "AppPath" setting of an installation, or a CommandError telling the user to run setup.
 std::string requireAppPath();
 
+// A CommandError naming "reports.mdb" when the installation's definitions cannot be read whole.
+void readableDefinitions(const std::string& appPath);
+
 }  // namespace horalux::cli

@@ -3,12 +3,16 @@
 
 #include "addin/core/folderresolution.h"
 #include "addin/core/hostapplication.h"
+#include "addin/core/typedinput.h"
 #include "base/isodate.h"
 #include "platform/store/registryprofile.h"
+
+#include <fmt/format.h>
 
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 namespace horalux::cli {
 
@@ -80,17 +84,24 @@ int parseCliTime(std::string_view text, std::string_view what) {
 }
 
 double parseCliNumber(std::string_view text, std::string_view what) {
-    std::string normal(text);
-    const auto comma = normal.find(',');
-    if (comma != std::string::npos && normal.find('.') == std::string::npos) {
-        normal[comma] = '.';
+    if (const auto value = core::readTypedAmount(text)) {
+        return *value;
     }
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-    if (normal.empty() || error != std::errc{} || end != normal.data() + normal.size()) {
-        throw CommandError(std::string(what) + ": \"" + std::string(text) + "\" is not a number", 2);
+    throw CommandError(fmt::format("{}: \"{}\" is not a number of 0 or more written like 12.50 or 12,50 (at "
+                                   "most {:.0f}, no sign, exponent or thousands separator)",
+                                   what, text, core::kMaxTypedAmount),
+                       2);
+}
+
+std::int32_t parseCliDuration(std::string_view text, std::string_view what) {
+    if (const auto minutes = core::readTypedDuration(text)) {
+        return *minutes;
     }
-    return value;
+    throw CommandError(fmt::format("{}: \"{}\" is not a duration; expected minutes or a number of 0 or more "
+                                   "with a unit m, h or d, such as 90, 1,5h, \"30 min\" or \"0.5 days\" "
+                                   "(at most {} minutes)",
+                                   what, text, std::numeric_limits<std::int32_t>::max()),
+                       2);
 }
 
 bool parseCliYesNo(std::string_view text, std::string_view what) {

@@ -8,11 +8,13 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -385,6 +387,40 @@ bool replaceFile(const fs::path& file, const json& doc) {
     return true;
 }
 
+// The process id of a temporary file of `file` ("registry.json.tmp-1234"), or nothing for other names.
+std::optional<pid_t> temporaryOwner(const fs::path& file, const fs::path& candidate) {
+    const std::string prefix = file.filename().string() + ".tmp-";
+    const std::string name = candidate.filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
+        return std::nullopt;
+    }
+    pid_t pid = 0;
+    const char* end = name.data() + name.size();
+    const auto [stop, error] = std::from_chars(name.data() + prefix.size(), end, pid);
+    if (error != std::errc{} || stop != end || pid <= 0) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+// A writer killed between writing and renaming leaves its temporary file behind. Called under the lock,
+// so no locked writer is in the middle of one; a file is removed only when its process is gone.
+void removeStaleTemporaries(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const auto pid = temporaryOwner(file, it->path());
+        if (pid && *pid != ::getpid() && ::kill(*pid, 0) != 0 && errno == ESRCH) {
+            stale.push_back(it->path());
+        }
+    }
+    for (const fs::path& path : stale) {
+        fs::remove(path, ec);
+    }
+}
+
 // The locked cycle: lock, re-read (keeping a damaged file aside), change, replace.
 template <typename Change>
 bool modifyFile(Scope scope, Change&& change) {
@@ -400,6 +436,7 @@ bool modifyFile(Scope scope, Change&& change) {
     if (!lock.held()) {
         return false;
     }
+    removeStaleTemporaries(file);
     LoadedFile loaded = loadFile(file);
     if (loaded.state == FileState::Unreadable) {
         return false;

@@ -261,7 +261,7 @@ std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, St
         }
     }
     sqlite3_finalize(probe);
-    if (format != kFormat) {
+    if (format != kFormat || !core->hasStoreTables()) {
         throw StoreError(path.string() + ": not a Horalux personal folders file");
     }
     core->m_storeId = storeId;
@@ -269,6 +269,35 @@ std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, St
     core->exec("PRAGMA synchronous=NORMAL");
     core->exec("PRAGMA foreign_keys=ON");
     return core;
+}
+
+bool StoreCore::hasStoreTables() {
+    // Statements that only compile when every table and column the store reads is there; compiling and
+    // reading write nothing, so a file with a copied meta table is refused untouched.
+    struct Probe {
+        const char* sql;
+        int expected;  // SQLITE_ROW: a row must be found; SQLITE_DONE: the statement must merely run
+    };
+    static_assert(kSchemaVersion == 1, "the first probe names the schema version");
+    static constexpr Probe kProbes[] = {
+        {"SELECT value FROM meta WHERE key = 'schema_version' AND value = '1'", SQLITE_ROW},
+        {"SELECT id, parent, name, position, web_view_url, web_view_on FROM folders LIMIT 0", SQLITE_DONE},
+        {"SELECT id, folder, message_class, start, duration, subject, mileage, role, date_completed, "
+         "created, "
+         "modified FROM items LIMIT 0",
+         SQLITE_DONE},
+        {"SELECT item, name, type, value FROM properties LIMIT 0", SQLITE_DONE},
+    };
+    for (const Probe& probe : kProbes) {
+        sqlite3_stmt* statement = nullptr;
+        const bool compiled = sqlite3_prepare_v2(m_db, probe.sql, -1, &statement, nullptr) == SQLITE_OK;
+        const bool answered = compiled && sqlite3_step(statement) == probe.expected;
+        sqlite3_finalize(statement);
+        if (!answered) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void StoreCore::begin() {

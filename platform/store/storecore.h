@@ -58,6 +58,8 @@ class StoreCore : public std::enable_shared_from_this<StoreCore> {
   private:
     StoreCore(std::filesystem::path path, StoreOptions options);
     void openFile(bool create);
+    // Whether the file holds this schema version's tables and columns, found without writing to it.
+    bool hasStoreTables();
     void exec(const char* sql);
     sqlite3_stmt* statement(std::string_view sql);
     [[noreturn]] void fail(const std::string& what) const;

@@ -1,9 +1,13 @@
 // OOXML package reading and writing over libzip.
 #include "platform/workbook/package.h"
 
+#include "platform/workbook/savetarget.h"
+
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -69,8 +73,8 @@ Package Package::read(const std::filesystem::path& path, const PackageLimits& li
         total += size;
         if (size > limits.maxPartSize || total > limits.maxTotalSize ||
             (size > (1u << 20) && size / std::max<std::uint64_t>(compressed, 1) > limits.maxRatio)) {
-            throw WorkbookError(path.string() + " unpacks to more than a workbook can hold (part " + name +
-                                ")");
+            throw WorkbookError(path.string() + " unpacks to more than " + limits.holder +
+                                " can hold (part " + name + ")");
         }
         std::unique_ptr<zip_file_t, FileCloser> file(
             zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
@@ -133,10 +137,14 @@ std::vector<std::string> Package::names() const {
 void Package::write(const std::filesystem::path& path) const {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    checkSaveTarget(path);
+    removeStaleSaveFiles(folder);
     std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
-        throw WorkbookError("cannot create a file in " + folder.string());
+        const int error = errno;
+        throw WorkbookError("cannot write " + path.string() + ": cannot create a file in " + folder.string() +
+                            ": " + std::strerror(error));
     }
     close(fd);
     auto fail = [&](const std::string& why) {

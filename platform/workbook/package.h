@@ -20,7 +20,18 @@ struct PackageLimits {
     std::uint64_t maxPartSize = 256ull << 20;   // uncompressed bytes of one part
     std::uint64_t maxTotalSize = 512ull << 20;  // uncompressed bytes of all parts
     std::uint64_t maxRatio = 1000;              // uncompressed / compressed, for parts above 1 MB
+    std::string holder = "a workbook";          // what is being read, for the message when a limit is hit
 };
+
+// A report template holds headings, formats and formulas; its rows are written by the report. These
+// limits lie far above any real template but keep a hostile one from costing gigabytes while it is parsed.
+inline PackageLimits templateLimits() {
+    PackageLimits limits;
+    limits.maxPartSize = 16ull << 20;
+    limits.maxTotalSize = 48ull << 20;
+    limits.holder = "a report template";
+    return limits;
+}
 
 class Package {
   public:

@@ -166,16 +166,38 @@ void Workbook::select(CellPos pos) {
     m->activeCol = m->cols.idAt(pos.col);
 }
 
+std::string_view cellTextPrefix(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) {
+            continue;  // inside a character
+        }
+        const std::size_t width = byte >= 0xF0 ? 2 : 1;  // four-byte characters are two UTF-16 units
+        if (units + width > kMaxCellText) {
+            return text.substr(0, i);
+        }
+        units += width;
+    }
+    return text;
+}
+
+std::size_t Workbook::textsCut() const {
+    return m->textsCut;
+}
+
 void Workbook::setValue(CellPos pos, const host::CellValue& value) {
     m->checkPosition(pos);
     // Everything that can fail is worked out before the cell changes.
     CellType type = CellType::Empty;
     double number = 0.0;
     std::string text;
+    bool cut = false;
     int dateFormat = 0;
     if (const auto* s = std::get_if<std::string>(&value)) {
         type = s->empty() ? CellType::Empty : CellType::InlineString;
-        text = *s;
+        text = cellTextPrefix(*s);
+        cut = text.size() < s->size();
     } else if (const auto* d = std::get_if<double>(&value)) {
         if (!std::isfinite(*d)) {
             throw WorkbookError("a cell cannot hold an infinite or undefined number");
@@ -227,6 +249,9 @@ void Workbook::setValue(CellPos pos, const host::CellValue& value) {
     cell.type = type;
     cell.number = number;
     cell.text = std::move(text);
+    if (cut) {
+        ++m->textsCut;
+    }
 }
 
 void Workbook::setFormula(CellPos pos, std::string_view formula) {

@@ -29,6 +29,13 @@ struct NumberFormat {
 
 // Every operation throws WorkbookError with a message for the user when it cannot be done; the
 // workbook is left as it was before that operation.
+// The most characters (UTF-16 code units, as spreadsheet programs count them) a cell's text may have.
+inline constexpr std::size_t kMaxCellText = 32767;
+
+// The longest start of a UTF-8 text that has at most kMaxCellText characters, ending on a character
+// boundary.
+std::string_view cellTextPrefix(std::string_view text);
+
 class Workbook {
   public:
     static std::unique_ptr<Workbook> open(const std::filesystem::path& path,
@@ -46,7 +53,10 @@ class Workbook {
     CellPos activeCell() const;
     void select(CellPos pos);
 
+    // A text longer than a cell holds (kMaxCellText) is cut there, on a character boundary, and counted.
     void setValue(CellPos pos, const host::CellValue& value);
+    // How many texts setValue has cut to fit a cell.
+    std::size_t textsCut() const;
     // A formula as typed, with or without its leading "=". References are bound to the cells they name now.
     void setFormula(CellPos pos, std::string_view formula);
     void insertRow(std::uint32_t row);

@@ -30,7 +30,7 @@ bool WorkbookApp::attempt(Action&& action) {
 
 bool WorkbookApp::addWorkbook(const std::string& templatePath) {
     try {
-        m_book = Workbook::open(templatePath);
+        m_book = Workbook::open(templatePath, templateLimits());
         return true;
     } catch (const std::exception& e) {
         m_error = e.what();
@@ -100,6 +100,15 @@ bool WorkbookApp::setVisible(bool visible) {
     return true;
 }
 
+std::vector<std::string> WorkbookApp::notes() const {
+    const std::size_t cut = m_book ? m_book->textsCut() : m_textsCut;
+    if (cut == 0) {
+        return {};
+    }
+    return {std::to_string(cut) + (cut == 1 ? " text was" : " texts were") + " longer than the " +
+            std::to_string(kMaxCellText) + " characters a cell holds and cut to that length"};
+}
+
 std::string WorkbookApp::release() {
     if (!m_book) {
         if (m_error.empty()) {
@@ -107,6 +116,7 @@ std::string WorkbookApp::release() {
         }
         return {};
     }
+    m_textsCut = m_book->textsCut();
     if (!m_visible) {
         m_error = "the workbook was never made visible, so it was not written";
         m_book.reset();

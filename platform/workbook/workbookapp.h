@@ -29,6 +29,7 @@ class WorkbookApp : public host::SpreadsheetApp {
     bool setVisible(bool visible) override;
     std::string release() override;
     std::string lastError() const override { return m_error; }
+    std::vector<std::string> notes() const override;
 
     // The workbook being edited (null before addWorkbook succeeds), for callers that read it back.
     Workbook* workbook() { return m_book.get(); }
@@ -44,6 +45,7 @@ class WorkbookApp : public host::SpreadsheetApp {
     bool m_visible = false;
     std::unique_ptr<Workbook> m_book;
     std::string m_error;
+    std::size_t m_textsCut = 0;  // what the released workbook had cut
 };
 
 // What programs hand the report engine: a new WorkbookApp writing `outputPath` each time it is called.

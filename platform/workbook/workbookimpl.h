@@ -78,12 +78,44 @@ inline std::string serialize(const pugi::xml_document& doc) {
     return std::move(writer.out);
 }
 
+// Real parts nest a dozen elements at most; the engine walks some parts recursively, so a part nested
+// deeper than this is refused instead of running the stack out.
+inline constexpr int kMaxElementDepth = 256;
+
+// The deepest element nesting of a document, counted without recursion.
+inline int elementDepth(const pugi::xml_document& doc) {
+    int depth = 0;
+    int deepest = 0;
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        deepest = std::max(deepest, depth + 1);
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node) {
+            node = node.next_sibling();
+        }
+    }
+    return deepest;
+}
+
 inline void parsePart(pugi::xml_document& doc, const std::string& text, const std::string& name) {
     const auto result =
         doc.load_buffer(text.data(), text.size(),
                         pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single);
     if (!result) {
         throw WorkbookError("the workbook part " + name + " is damaged: " + result.description());
+    }
+    if (elementDepth(doc) > kMaxElementDepth) {
+        doc.reset();
+        throw WorkbookError("the workbook part " + name + " nests its elements more than " +
+                            std::to_string(kMaxElementDepth) + " deep; no spreadsheet does that");
     }
 }
 
@@ -377,6 +409,7 @@ struct Workbook::Impl {
     std::string currentName;     // its name now (renameSheet); formulas naming it are rewritten at save
     bool is1904 = false;         // the workbook counts dates from 1904
     bool stylesChanged = false;  // derived cell formats were added: the styles part is written back
+    std::size_t textsCut = 0;    // cell texts cut to the longest a cell holds (Workbook::textsCut)
     std::vector<std::string> worksheetParts;  // every sheet, for formulas that refer to the active one
 
     // Everything outside the cells that names a cell of the active sheet is bound to row and column

@@ -91,6 +91,51 @@ TEST_F(CliStore, TimeEntriesTakeTheUsersDefaultsThroughTheFormServices) {
     EXPECT_EQ(ok({"list", "TimeEntries", "--to", "2026-03-01"}).out, "2026-03-01\t9:05\t45\tP1\t\tE1\t0\t\n");
 }
 
+TEST_F(CliStore, DurationsThatCannotBeReadExactlyAreRefused) {
+    ok({"add", "project", "P1", "One"});
+    ok({"settings", "set", "Default_Project", "P1"});
+    // Each was once stored, as 0, 1, -60 or a wrapped number of minutes.
+    for (const char* typed : {"abc", "99999999h", "1:30", "1w", "-1h", "2h 30m", "2H"}) {
+        refused({"add", "time", "--date", "2026-03-02", std::string("--duration=") + typed}, 2,
+                "is not a duration; expected minutes or a number", "TimeEntries");
+    }
+    ok({"settings", "set", "Default_Duration", "1w"});
+    refused({"add", "time", "--date", "2026-03-02"}, 2, "the Default_Duration setting", "TimeEntries");
+    for (const char* typed : {"1,5h", "0.5 days", "30 min", " 45 "}) {
+        ok({"add", "time", "--date", "2026-03-02", "--start", "9:00", "--duration", typed});
+    }
+    const std::string listed = ok({"list", "TimeEntries"}).out;
+    for (const char* minutes : {"\t90\t", "\t720\t", "\t30\t", "\t45\t"}) {
+        EXPECT_TRUE(contains(listed, minutes)) << minutes << " in " << listed;
+    }
+}
+
+TEST_F(CliStore, AmountsThatAreNoMoneyAreRefused) {
+    ok({"add", "expense-type", "KM", "Kilometres"});
+    for (const char* typed : {"NaN", "inf", "1e308", "-5", "1e3", "1,000.50", "0x10", "1000000000001"}) {
+        refused({"add", "expense", "--date", "2026-03-02", "--line", std::string("KM:") + typed}, 2,
+                "is not a number of 0 or more", "Expenses");
+        refused({"add", "expense-amount", "--type", "KM", "--begin", "2026-01-01",
+                 std::string("--amount=") + typed},
+                2, "is not a number of 0 or more", "ExpenseTypesData");
+    }
+    refused({"add", "expense", "--date", "2026-03-02", "--line", "KM:1:-2"}, 2, "--line count", "Expenses");
+}
+
+TEST_F(CliStore, AnAmountAboveAnIntegerIsLookedUpWhole) {
+    // 40000 once ended in "overflow ... does not fit an Integer".
+    ok({"add", "expense-type", "KM", "Kilometres"});
+    ok({"add", "expense-amount", "--type", "KM", "--begin", "2026-01-01", "--amount", "40000"});
+    EXPECT_EQ(ok({"amount", "--date", "2026-03-15", "--type", "KM"}).out, "40000\n");
+    ok({"add", "expense-amount", "--type", "KM", "--begin", "2026-02-01", "--amount", "5000000"});
+    EXPECT_EQ(ok({"amount", "--date", "2026-03-15", "--type", "KM"}).out, "5000000\n");
+}
+
+TEST_F(CliStore, ListKeepsEachItemOnOneLine) {
+    ok({"add", "project", "P1", "Tab\there\nnext line\\back"});
+    EXPECT_EQ(ok({"list", "Projects"}).out, "P1\tTab\\there\\nnext line\\\\back\tActive\t\n");
+}
+
 TEST_F(CliStore, ExpensesKeepTheirLinesAndRefuseBadOnes) {
     ok({"add", "expense-type", "KM", "Kilometres"});
     ok({"add", "expense-type", "HOTEL", "Hotel"});

@@ -9,7 +9,8 @@ namespace horalux::testsupport {
 
 ScopedRegistry::ScopedRegistry()
     : m_user("HORALUX_USER_REGISTRY", (m_dir / "user" / "registry.json").string()),
-      m_machine("HORALUX_MACHINE_REGISTRY", (m_dir / "machine" / "registry.json").string()) {
+      m_machine("HORALUX_MACHINE_REGISTRY", (m_dir / "machine" / "registry.json").string()),
+      m_cache("XDG_CACHE_HOME", (m_dir / "cache").string()) {
     // Wired as the programs wire it; the service reads the files named by the environment at each call.
     registry::installRegistrySettings();
 }

@@ -1,6 +1,7 @@
 // Test fixture: both registry scopes in files of a temporary folder (through HORALUX_USER_REGISTRY and
-// HORALUX_MACHINE_REGISTRY), so tests never touch the real user's or machine's settings; the registry is
-// installed as the add-in's settings service, as the programs do.
+// HORALUX_MACHINE_REGISTRY), and the user's cache folder (XDG_CACHE_HOME) there too, so tests never touch
+// the real user's or machine's settings or working table; the registry is installed as the add-in's
+// settings service, as the programs do.
 #pragma once
 
 #include "platform/registry/regional.h"
@@ -31,6 +32,7 @@ class ScopedRegistry {
     TempDir m_dir;
     ScopedEnv m_user;
     ScopedEnv m_machine;
+    ScopedEnv m_cache;  // the per-user working table goes below the folder too
 };
 
 }  // namespace horalux::testsupport

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -178,10 +179,10 @@ TEST(GetAmountErrors, ReachTheCallerAsAutomationErrors) {
     };
     const Broken broken[] = {
         {"no Amount", [](host::Item& item) { item.UserProperties()->Remove("Amount"); }},
-        {"amount too large",
-         [](host::Item& item) { item.UserProperties()->Find("Amount")->setValue(32767.5); }},
-        {"amount too small",
-         [](host::Item& item) { item.UserProperties()->Find("Amount")->setValue(-32769.0); }},
+        {"amount not a number",
+         [](host::Item& item) { item.UserProperties()->Find("Amount")->setValue(std::nan("")); }},
+        {"amount infinite",
+         [](host::Item& item) { item.UserProperties()->Find("Amount")->setValue(HUGE_VAL); }},
     };
     for (const Broken& b : broken) {
         horalux::testsupport::HostFixture host;
@@ -191,6 +192,19 @@ TEST(GetAmountErrors, ReachTheCallerAsAutomationErrors) {
         item->Save();
         host.start();
         EXPECT_THROW(GetAmount(15, 3, 2026, "KM", "", "", host.regional()), host::AutomationError) << b.name;
+    }
+}
+
+TEST(GetAmountMoney, AmountsAboveAnIntegerAreFoundWhole) {
+    // Amounts are money: 32,768 and more once failed with "does not fit an Integer".
+    const std::pair<double, double> cases[] = {
+        {32767.5, 32768}, {40000, 40000}, {5e6, 5e6}, {1e9 + 0.5, 1e9}, {1e12, 1e12}};
+    for (const auto& [stored, expected] : cases) {
+        horalux::testsupport::HostFixture host;
+        auto data = folderAt(host.addBlankStore("horalux.pst")->rootFolder(), kDataPath);
+        addExpenseAmount(*data, "KM", makeDateTime(2026, 3, 1), stored);
+        host.start();
+        EXPECT_EQ(GetAmount(15, 3, 2026, "KM", "", "", host.regional()), expected) << stored;
     }
 }
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace horalux::reports {
 namespace {
 
@@ -30,11 +32,22 @@ class UnrestrictableItems : public testsupport::ForwardingItems {
     }
 };
 
+// A folder of a damaged store: its items cannot be read.
+class UnreadableFolder : public testsupport::ForwardingFolder {
+  public:
+    explicit UnreadableFolder(std::shared_ptr<host::MAPIFolder> inner)
+        : ForwardingFolder(std::move(inner), nullptr) {}
+    std::shared_ptr<host::Items> Items() const override {
+        throw host::AutomationError("database disk image is malformed");
+    }
+};
+
 // A row of the working table as text, column by column in table order ("null" for an unset column).
 using TableRow = std::map<std::string, std::string>;
 
 class ExtractionTest : public ::testing::Test {
   protected:
+    void checkRateCases(bool throughFolderFilter);
     void SetUp() override {
         m_regional = base::RegionalSettings{".", "M/d/yyyy", "h:mm:ss tt"};
         openStore(m_regional);
@@ -281,39 +294,52 @@ TEST_F(ExtractionTest, TimeEntryRowWithNamesStatusesRateAndQuotesStoredWhole) {
     EXPECT_EQ(rows[1].at("Billable"), "0");
 }
 
-TEST_F(ExtractionTest, RatesLatestBeginThenMostSpecific) {
+// Rate items of one case, and time entries of 60 minutes for P01/DEV/E1 with the amount each must get.
+struct RateCase {
+    const char* label;
+    std::vector<std::tuple<base::DateTime, double, std::string, std::string>> rates;
+    std::vector<std::pair<base::DateTime, double>> entries;
+};
+
+const RateCase kRateCases[] = {
+    {"generalLaterWins",
+     {{base::makeDateTime(2004, 3, 1), 40, "", ""}, {base::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
+     {{base::makeDateTime(2004, 3, 15, 10, 0), 40}}},
+    {"sameDateActivityWins",
+     {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
+     {{base::makeDateTime(2004, 3, 15, 10, 0), 50}}},
+    {"bothBeatsActivity",
+     {{base::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {base::makeDateTime(2004, 1, 1), 70, "DEV", "E1"}},
+     {{base::makeDateTime(2004, 3, 15, 10, 0), 70}}},
+    {"futureRateIgnored",
+     {{base::makeDateTime(2004, 4, 1), 99, "", ""}},
+     {{base::makeDateTime(2004, 3, 15, 10, 0), 0}}},
+    {"halfRoundsToEven",
+     {{base::makeDateTime(2004, 1, 1), 40.5, "", ""}},
+     {{base::makeDateTime(2004, 3, 15, 10, 0), 40}}},
+    {"otherEmployeeIgnored",
+     {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 2, 1), 90, "", "E2"}},
+     {{base::makeDateTime(2004, 3, 15, 10, 0), 40}}},
+    {"otherEmployeesActivityRateIgnored",
+     {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 2, 1), 90, "DEV", "E2"}},
+     {{base::makeDateTime(2004, 3, 15, 10, 0), 40}}},
+    {"ownRateOnOtherActivityIgnored",
+     {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 2, 1), 90, "MTG", "E1"}},
+     {{base::makeDateTime(2004, 3, 15, 10, 0), 40}}},
+    {"employeeRateLaterThanActivityRate",
+     {{base::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {base::makeDateTime(2004, 2, 1), 60, "", "E1"}},
+     {{base::makeDateTime(2004, 3, 15, 10, 0), 60}}},
+    // The day is part of every answer: a rate that changes within the period prices each entry by its day.
+    {"rateChangesWithinThePeriod",
+     {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 3, 10), 60, "", ""}},
+     {{base::makeDateTime(2004, 3, 5, 10, 0), 40}, {base::makeDateTime(2004, 3, 20, 10, 0), 60}}},
+};
+
+// Each case in a fresh rates folder. Through the folder filter: a rate item whose "Activity" is a number
+// keeps the lookup table from being built, so every rate is asked of the folder's own Find.
+void ExtractionTest::checkRateCases(bool throughFolderFilter) {
     reference("Projects", core::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
-    const struct {
-        const char* label;
-        std::vector<std::tuple<base::DateTime, double, std::string, std::string>> rates;
-        double amountFor60Minutes;
-    } cases[] = {
-        {"generalLaterWins",
-         {{base::makeDateTime(2004, 3, 1), 40, "", ""}, {base::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
-         40},
-        {"sameDateActivityWins",
-         {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 1, 1), 50, "DEV", ""}},
-         50},
-        {"bothBeatsActivity",
-         {{base::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {base::makeDateTime(2004, 1, 1), 70, "DEV", "E1"}},
-         70},
-        {"futureRateIgnored", {{base::makeDateTime(2004, 4, 1), 99, "", ""}}, 0},
-        {"halfRoundsToEven", {{base::makeDateTime(2004, 1, 1), 40.5, "", ""}}, 40},
-        {"otherEmployeeIgnored",
-         {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 2, 1), 90, "", "E2"}},
-         40},
-        {"otherEmployeesActivityRateIgnored",
-         {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 2, 1), 90, "DEV", "E2"}},
-         40},
-        {"ownRateOnOtherActivityIgnored",
-         {{base::makeDateTime(2004, 1, 1), 40, "", ""}, {base::makeDateTime(2004, 2, 1), 90, "MTG", "E1"}},
-         40},
-        {"employeeRateLaterThanActivityRate",
-         {{base::makeDateTime(2004, 1, 1), 50, "DEV", ""}, {base::makeDateTime(2004, 2, 1), 60, "", "E1"}},
-         60},
-    };
-    for (const auto& c : cases) {
-        // A fresh rates folder per case.
+    for (const RateCase& c : kRateCases) {
         auto items = core::GetFolder("RatesData")->Items();
         while (items->Count() > 0) {
             items->Item(1)->Delete();
@@ -322,20 +348,43 @@ TEST_F(ExtractionTest, RatesLatestBeginThenMostSpecific) {
         for (const auto& [begin, amount, activity, employee] : c.rates) {
             rate("STD", begin, amount, activity, employee);
         }
+        if (throughFolderFilter) {
+            auto odd = add("RatesData", core::kRatesDataClass,
+                           {{"Rate", std::string("OTHER")},
+                            {"Begin", base::makeDateTime(2004, 1, 1)},
+                            {"Amount", 1.0},
+                            {"Activity", 7.0},
+                            {"Employee", std::string()}});
+            odd->setDateCompleted(base::makeDateTime(2004, 1, 1));
+            odd->Save();
+        }
         auto entries = core::GetFolder("TimeEntries")->Items();
         while (entries->Count() > 0) {
             entries->Item(1)->Delete();
             entries = core::GetFolder("TimeEntries")->Items();
         }
-        timeEntry(base::makeDateTime(2004, 3, 15, 10, 0), 60,
-                  {{"Project", std::string("P01")},
-                   {"Activity", std::string("DEV")},
-                   {"Employee", std::string("E1")}});
+        for (const auto& entry : c.entries) {
+            timeEntry(entry.first, 60,
+                      {{"Project", std::string("P01")},
+                       {"Activity", std::string("DEV")},
+                       {"Employee", std::string("E1")}});
+        }
         extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1);
         const auto rows = table();
-        ASSERT_EQ(rows.size(), 1u) << c.label;
-        EXPECT_EQ(rows[0].at("Amount"), host::toText(host::DbValue{c.amountFor60Minutes})) << c.label;
+        ASSERT_EQ(rows.size(), c.entries.size()) << c.label;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k].at("Amount"), host::toText(host::DbValue{c.entries[k].second}))
+                << c.label << ", entry " << k;
+        }
     }
+}
+
+TEST_F(ExtractionTest, RatesLatestBeginThenMostSpecific) {
+    checkRateCases(false);
+}
+
+TEST_F(ExtractionTest, RatesAskedOfTheFolderFilterGetTheSameAnswers) {
+    checkRateCases(true);
 }
 
 // Codes compare without regard to case, as the folder's filters compare them; a code outside ASCII and a
@@ -495,6 +544,72 @@ TEST_F(ExtractionTest, AMissingWorkingDatabaseCopiesNothingAndAMissingFolderCont
     EXPECT_TRUE(summary.tableOpened);
     EXPECT_EQ(summary.timeEntryRows, 1);
     EXPECT_EQ(summary.expenseLineRows, 0);
+}
+
+struct ShortfallCase {
+    const char* label;
+    std::function<void(const std::filesystem::path& workingDatabase)> damage;
+    bool unreadableTimeEntries;
+    const char* reason;
+};
+
+class ExtractionShortfall : public ExtractionTest, public ::testing::WithParamInterface<ShortfallCase> {};
+
+TEST_P(ExtractionShortfall, IsNamedSoTheReportFails) {
+    timeEntry(base::makeDateTime(2004, 3, 2), 60, {{"Project", std::string("P01")}});
+    timeEntry(base::makeDateTime(2004, 3, 3), 60, {{"Project", std::string("P02")}});
+    const std::filesystem::path file = fixture.folder() / "temp.mdb";
+    GetParam().damage(file);
+    ExtractionContext context;
+    const bool unreadable = GetParam().unreadableTimeEntries;
+    context.getFolder = [unreadable](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
+        if (unreadable && key == "TimeEntries") {
+            return std::make_shared<UnreadableFolder>(core::GetFolder(key));
+        }
+        return core::GetFolder(key);
+    };
+    context.appPath = fixture.appPath();
+    context.regional = m_regional;
+    const ExtractionSummary summary =
+        ExtractItems(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 3, 0, "", context);
+    const std::string shortfall = extractionShortfall(summary);
+    EXPECT_NE(shortfall.find(GetParam().reason), std::string::npos) << shortfall;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractionShortfall,
+    ::testing::Values(
+        ShortfallCase{"emptyFile",
+                      [](const std::filesystem::path& file) { std::ofstream(file, std::ios::trunc).flush(); },
+                      false, "no such table: Expenses"},
+        ShortfallCase{"foreignDatabase",
+                      [](const std::filesystem::path& file) {
+                          host::Connection::open(file).executeScript(
+                              "DROP TABLE Expenses; CREATE TABLE Expenses (Number TEXT);");
+                      },
+                      false, "has no column named"},
+        ShortfallCase{"garbage",
+                      [](const std::filesystem::path& file) {
+                          std::ofstream(file, std::ios::trunc) << std::string(4096, 'x');
+                      },
+                      false, "not a database"},
+        ShortfallCase{"rowsRefused",
+                      [](const std::filesystem::path& file) {
+                          host::Connection::open(file).executeScript(
+                              "CREATE TRIGGER Refuse BEFORE INSERT ON Expenses "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+                      },
+                      false, "2 items could not be copied"},
+        ShortfallCase{"damagedStore", [](const std::filesystem::path&) {}, true,
+                      "the items of TimeEntries could not be read: database disk image is malformed"}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+TEST_F(ExtractionTest, ACompleteExtractionHasNoShortfall) {
+    timeEntry(base::makeDateTime(2004, 3, 2), 60, {{"Project", std::string("P01")}});
+    const ExtractionSummary summary =
+        extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 3);
+    EXPECT_EQ(summary.timeEntryRows, 1);
+    EXPECT_EQ(extractionShortfall(summary), "");
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 // Extraction value rules that need no folders.
 #include "addin/reports/extractionrules.h"
+#include "base/numbers.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+#include <limits>
+
 namespace horalux::reports {
 namespace {
+
+using base::roundToCents;
 
 struct FilterCase {
     int selectedField;
@@ -18,8 +25,7 @@ TEST(BuildSelectableFilter, NarrowsByTheCodeBeforeTheName) {
         {1, "P01 (Website)", " and ([Project]='P01')", "P01"},
         {2, "DEV (Development)", " and ([Activity]='DEV')", "DEV"},
         {3, "E 7 (Jane (senior))", " and ([Employee]='E 7')", "E 7"},
-        {3, "AB(x)", " and ([Employee]='A')",
-         "A"},  // the code is everything before the character ahead of "("
+        {3, "AB(x)", "", ""},  // no name after a blank: no code either
         {1, "All", "", ""},
         {1, "", "", ""},
         {1, "P01", "", ""},  // no "("
@@ -38,6 +44,28 @@ TEST(BuildSelectableFilter, NarrowsByTheCodeBeforeTheName) {
     }
 }
 
+TEST(CodeOfChoice, ReadsTheNameFromTheRight) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"AB(2) (Second)", "AB(2)"},
+        {"X(1) (One)", "X(1)"},
+        {"A (1) (One)", "A (1)"},
+        {"E 7 (Jane (senior))", "E 7"},
+        {"A(1)(2) (Both)", "A(1)(2)"},
+        {"S (Smile :))", "S"},  // a name whose parentheses do not pair up
+        {"AB(2)", ""},          // a bare code is no choice of the list
+        {"X(1)", ""},
+        {"P01", ""},
+        {" (x)", ""},
+        {"(x)", ""},
+        {"", ""},
+    };
+    for (const auto& [text, code] : cases) {
+        EXPECT_EQ(codeOfChoice(text), code) << text;
+    }
+    EXPECT_EQ(BuildSelectableFilter(1, "AB(2) (Second)"), " and ([Project]='AB(2)')");
+    EXPECT_EQ(BuildSelectableFilter(1, "X(1) (One)"), " and ([Project]='X(1)')");
+}
+
 TEST(ApplyNameTemplate, ReplacesCodeThenName) {
     EXPECT_EQ(applyNameTemplate("Code - Name", "P01", "Website"), "P01 - Website");
     EXPECT_EQ(applyNameTemplate("", "P01", "Website"), "Website");
@@ -54,6 +82,37 @@ TEST(RoundToCents, HalvesGoAwayFromZeroOnTheWrittenValue) {
     for (const auto& [value, rounded] : cases) {
         EXPECT_DOUBLE_EQ(roundToCents(value), rounded) << value;
     }
+}
+
+TEST(RoundToCents, IsExactAtAnySize) {
+    // Exact equality: a whole amount that gains a cent differs by far more than any tolerance allows.
+    const std::pair<double, double> cases[] = {
+        {0.005, 0.01},
+        {-0.005, -0.01},
+        {2.675, 2.68},
+        {-2.675, -2.68},
+        {0.015, 0.02},
+        {1e6, 1e6},
+        {5e6, 5e6},
+        {5000000.005, 5000000.01},
+        {-5e6, -5e6},
+        {1e9, 1e9},
+        {1000000000.125, 1000000000.13},
+        {-1000000000.125, -1000000000.13},
+        {123456789.99, 123456789.99},
+        {9.995, 10.0},
+        {-9.995, -10.0},
+        {0.0049, 0.0},
+        {1e15, 1e15},
+        {-0.001, 0.0},
+    };
+    for (const auto& [value, rounded] : cases) {
+        EXPECT_EQ(roundToCents(value), rounded) << std::setprecision(17) << value;
+    }
+    EXPECT_TRUE(std::isnan(roundToCents(std::nan(""))));
+    EXPECT_EQ(roundToCents(-std::numeric_limits<double>::infinity()),
+              -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(roundToCents(1e308), 1e308);
 }
 
 TEST(CutPurpose, KeepsTheFirst150CharactersNotBytes) {
@@ -88,17 +147,20 @@ TEST(ChooseRate, LatestBeginWinsAndTheMoreSpecificOnEqualDates) {
         {{{{}, {}, {mar, 0}, {jan, 40}}}, 0},  // a rate of 0 is a rate
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(chooseRate(c.candidates), c.rate);
+        EXPECT_EQ(core::chooseLatestBegin(c.candidates), c.rate);
     }
 }
 
-TEST(RateFromAmount, SixteenBitWithHalvesToEven) {
+TEST(RateFromAmount, WholeWithHalvesToEvenAtAnySize) {
     EXPECT_EQ(rateFromAmount(40.0), 40);
     EXPECT_EQ(rateFromAmount(40.5), 40);
     EXPECT_EQ(rateFromAmount(41.5), 42);
     EXPECT_EQ(rateFromAmount(32767.4), 32767);
-    EXPECT_EQ(rateFromAmount(32767.6), -1);
+    EXPECT_EQ(rateFromAmount(32767.6), 32768);  // a rate is money, not an Integer
+    EXPECT_EQ(rateFromAmount(5e6), 5e6);
     EXPECT_EQ(rateFromAmount(-3.0), -3);
+    EXPECT_EQ(rateFromAmount(std::nan("")), -1);
+    EXPECT_EQ(rateFromAmount(std::numeric_limits<double>::infinity()), -1);
 }
 
 }  // namespace

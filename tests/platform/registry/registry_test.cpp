@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,29 @@ TEST(Registry, ReplacingTheFileKeepsItsPermissionsAndLeavesNoTemporaryFiles) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "registry.json" || name == "registry.json.lock") << name;
     }
+}
+
+TEST(Registry, AWriteRemovesTemporaryFilesOfWritersThatAreGone) {
+    ScopedRegistry env;
+    ASSERT_TRUE(writeRegistryValue(Scope::User, kKey, "A", std::string("1")));
+    const pid_t gone = ::fork();  // a process that has ended and been reaped, as after kill -9
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const fs::path folder = env.userFile().parent_path();
+    const fs::path stale = folder / ("registry.json.tmp-" + std::to_string(gone));
+    const fs::path running = folder / ("registry.json.tmp-" + std::to_string(::getppid()));
+    const fs::path other = folder / "registry.json.tmp-notes";
+    for (const fs::path& path : {stale, running, other}) {
+        std::ofstream(path) << "{\"half\": ";
+    }
+    ASSERT_TRUE(writeRegistryValue(Scope::User, kKey, "B", std::string("2")));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running)) << "its writer may still be at work";
+    EXPECT_TRUE(fs::exists(other)) << "not a temporary file of ours";
+    EXPECT_EQ(readRegistryValue(Scope::User, kKey, "A"), std::optional<RegValue>{std::string("1")});
 }
 
 // --- two processes --------------------------------------------------------------------------------

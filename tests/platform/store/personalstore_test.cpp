@@ -5,6 +5,7 @@
 #include "platform/store/blankstore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,35 @@ TEST(PersonalStore, RefusesFilesThatAreNotStoresAndNamesThem) {
     EXPECT_EQ(readAll(text), "these are not personal folders\n");
     EXPECT_EQ(std::filesystem::file_size(empty), 0u);
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(PersonalStore, AForeignDatabaseWithOurMarkerIsRefusedUntouched) {
+    // A meta table copied into some other database once got the file switched to WAL before refusal.
+    horalux::testsupport::TempDir dir;
+    const auto path = dir / "foreign.pst";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                               "INSERT INTO meta VALUES ('format', 'horalux-personal-folders'), "
+                               "('schema_version', '1'), ('store_id', 'abc');"
+                               "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES ('mine');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string before = readAll(path);
+    try {
+        PersonalStore::open(path);
+        FAIL() << "opened a foreign database";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("not a Horalux personal folders file"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(readAll(path), before) << "the file was changed (journal mode or otherwise)";
+    EXPECT_EQ(static_cast<int>(before.at(18)), 1) << "still in rollback-journal mode";
+    EXPECT_FALSE(std::filesystem::exists(dir / "foreign.pst-wal"));
 }
 
 TEST(PersonalStore, NeverCreatesOverAnExistingFile) {

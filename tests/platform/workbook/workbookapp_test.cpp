@@ -80,7 +80,37 @@ INSTANTIATE_TEST_SUITE_P(
                         spec.sheets[0].second = "<sheetData><row r=\"1\"><c r=\"A1\">";
                         return testsupport::buildWorkbook(f / "b.xltx", spec);
                     },
-                    "damaged"}),
+                    "damaged"},
+        BadTemplate{"deeply_nested_sheet",
+                    [](const TempDir& f) {
+                        // Nested 50,000 deep where the sheet's attributes are bound: once a stack overflow.
+                        auto spec = anchoredSheet();
+                        std::string nested;
+                        for (int i = 0; i < 50000; ++i) {
+                            nested += "<x>";
+                        }
+                        for (int i = 0; i < 50000; ++i) {
+                            nested += "</x>";
+                        }
+                        spec.sheets[0].second += "<extLst>" + nested + "</extLst>";
+                        return testsupport::buildWorkbook(f / "n.xltx", spec);
+                    },
+                    "nests its elements more than 256 deep"},
+        BadTemplate{"oversized_sheet",
+                    [](const TempDir& f) {
+                        // 17 MB of varied numbers, so that it packs too poorly to count as a zip bomb.
+                        std::string rows;
+                        std::uint32_t value = 1;
+                        for (int r = 1; rows.size() < (17u << 20); ++r) {
+                            value = value * 1664525u + 1013904223u;
+                            rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
+                                    "\"><v>" + std::to_string(value) + "</v></c></row>";
+                        }
+                        auto spec = anchoredSheet();
+                        spec.sheets[0].second = "<sheetData>" + rows + "</sheetData>";
+                        return testsupport::buildWorkbook(f / "big.xltx", spec);
+                    },
+                    "more than a report template can hold"}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(WorkbookApp, RelativeCellsCountFromTheSelectedAnchor) {
@@ -102,6 +132,42 @@ TEST(WorkbookApp, RelativeCellsCountFromTheSelectedAnchor) {
     EXPECT_FALSE(app.setValue(1, 16384, 1.0));  // past column XFD
     EXPECT_FALSE(app.selectNamed("Missing"));
     EXPECT_NE(app.lastError().find("no name \"Missing\""), std::string::npos);
+}
+
+TEST(WorkbookApp, TextsLongerThanACellHoldsAreCutOnACharacterAndNoted) {
+    TempDir folder;
+    WorkbookApp app(folder / "out.xlsx");
+    ASSERT_TRUE(app.addWorkbook(testsupport::buildWorkbook(folder / "t.xltx", anchoredSheet()).string()));
+    ASSERT_TRUE(app.selectNamed("Report"));
+    const std::string emoji = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
+    const struct {
+        std::string text;
+        std::string kept;
+    } cases[] = {
+        {std::string(40000, 'x'), std::string(kMaxCellText, 'x')},
+        {std::string(kMaxCellText, 'y'), std::string(kMaxCellText, 'y')},  // just fits
+        {std::string(kMaxCellText - 1, 'z') + emoji, std::string(kMaxCellText - 1, 'z')},
+        {std::string(kMaxCellText - 2, 'w') + emoji + "tail", std::string(kMaxCellText - 2, 'w') + emoji},
+    };
+    std::string umlauts;
+    for (int i = 0; i < 40000; ++i) {
+        umlauts += "\xC3\xBC";  // two bytes, one character
+    }
+    std::uint32_t row = 1;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(app.setValue(static_cast<int>(row), 1, c.text)) << app.lastError();
+        EXPECT_EQ(app.workbook()->cell({row + 2, 2}).text, c.kept) << row;
+        ++row;
+    }
+    ASSERT_TRUE(app.setValue(static_cast<int>(row), 1, umlauts));
+    EXPECT_EQ(app.workbook()->cell({row + 2, 2}).text, umlauts.substr(0, 2 * kMaxCellText));
+    ASSERT_EQ(app.notes().size(), 1u);
+    EXPECT_NE(app.notes()[0].find("4 texts were longer than the 32767 characters"), std::string::npos)
+        << app.notes()[0];
+    ASSERT_TRUE(app.setVisible(true));
+    ASSERT_NE(app.release(), "");
+    EXPECT_EQ(app.notes().size(), 1u) << "still told after the workbook is written";
+    EXPECT_EQ(Workbook::open(folder / "out.xlsx")->cell({3, 2}).text, std::string(kMaxCellText, 'x'));
 }
 
 TEST(WorkbookApp, WritesOnlyAVisibleWorkbookAndLeavesNoTemporaryFile) {
