@@ -5,7 +5,7 @@ reports, and one for each starter report definition (data/reports/starter.sql).
 Standard library only; the output is byte-identical from run to run (fixed zip times), so the generated
 files are committed with this script. Layout the generators rely on: the anchor "Report" (A6) holds the
 column headings, row 7 is the styled data row, and a list report with g grouping levels keeps g + 1 empty
-rows below it (the rows the generator inserts land there), then the footer. A flat list's footer totals
+rows below it, formatted like it (the rows the generator inserts land there), then the footer. A flat list's footer totals
 span the data row and the empty row, so they grow with the inserted rows. Grouped reports carry their
 sums on the group rows as values, and every amount also stands on its own detail row: their grand total
 adds only the outermost group rows, the rows whose first column is not the single space the generator
@@ -21,7 +21,8 @@ SHEET = "Sheet1"
 ANCHOR = 6
 
 # Cell formats, index into cellXfs.
-DEFAULT, TITLE, LABEL, DATE, HEADER, TEXT, DATA_DATE, DURATION, AMOUNT, QUANTITY, FOOT, FOOT_DURATION, FOOT_AMOUNT = range(13)
+(DEFAULT, TITLE, LABEL, DATE, HEADER, TEXT, DATA_DATE, DURATION, AMOUNT, QUANTITY, FOOT, FOOT_DURATION, FOOT_AMOUNT,
+ HEADER_NUMBER) = range(14)
 
 STYLES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
@@ -30,20 +31,21 @@ STYLES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill><patternFill patternType="solid"><fgColor rgb="FFE2EFDA"/><bgColor indexed="64"/></patternFill></fill></fills>
 <borders count="3"><border><left/><right/><top/><bottom/><diagonal/></border><border><left/><right/><top/><bottom style="thin"><color auto="1"/></bottom><diagonal/></border><border><left/><right/><top style="thin"><color auto="1"/></top><bottom/><diagonal/></border></borders>
 <cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>
-<cellXfs count="13">
+<cellXfs count="14">
 <xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>
 <xf numFmtId="0" fontId="2" fillId="0" borderId="0" xfId="0" applyFont="1"/>
 <xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>
 <xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="0" fontId="1" fillId="2" borderId="1" xfId="0" applyFont="1" applyFill="1" applyBorder="1"/>
 <xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>
-<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
+<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1" applyAlignment="1"><alignment horizontal="center"/></xf>
 <xf numFmtId="165" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="166" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="0" fontId="1" fillId="0" borderId="2" xfId="0" applyFont="1" applyBorder="1"/>
 <xf numFmtId="165" fontId="1" fillId="0" borderId="2" xfId="0" applyNumberFormat="1" applyFont="1" applyBorder="1"/>
 <xf numFmtId="164" fontId="1" fillId="0" borderId="2" xfId="0" applyNumberFormat="1" applyFont="1" applyBorder="1"/>
+<xf numFmtId="0" fontId="1" fillId="2" borderId="1" xfId="0" applyFont="1" applyFill="1" applyBorder="1" applyAlignment="1"><alignment horizontal="right"/></xf>
 </cellXfs>
 <cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>
 </styleSheet>
@@ -176,9 +178,13 @@ class Plain:
         last_empty = data + self.levels + 1
         foot = last_empty + 1
         rows = heading_rows(len(self.columns))
-        rows[ANCHOR] = [cell("%s%d" % (col(i + 1), ANCHOR), HEADER, h) for i, (h, _, _) in enumerate(self.columns)]
-        rows[data] = [cell("%s%d" % (col(i + 1), data), FIELD_STYLE.get(f, TEXT))
-                      for i, (_, f, _) in enumerate(self.columns)]
+        rows[ANCHOR] = [cell("%s%d" % (col(i + 1), ANCHOR), HEADER_NUMBER if f in FOOT_STYLE else HEADER, h)
+                        for i, (h, f, _) in enumerate(self.columns)]
+        # The empty rows carry the data row's formats too: the first rows below a group row are written
+        # into them without an insert, and the rows inserted later copy their formats from those.
+        for row in range(data, last_empty + 1):
+            rows[row] = [cell("%s%d" % (col(i + 1), row), FIELD_STYLE.get(f, TEXT))
+                         for i, (_, f, _) in enumerate(self.columns)]
         footer = []
         for i, (_, field, _) in enumerate(self.columns):
             ref = "%s%d" % (col(i + 1), foot)
@@ -238,8 +244,11 @@ def chart_xml(title, name_col, value_col, data, last):
             '<c:gapWidth val="60"/><c:axId val="500010"/><c:axId val="500020"/></c:barChart>'
             '<c:catAx><c:axId val="500010"/><c:scaling><c:orientation val="maxMin"/></c:scaling><c:delete val="0"/>'
             '<c:axPos val="l"/><c:numFmt formatCode="General" sourceLinked="1"/><c:majorTickMark val="none"/>'
-            '<c:minorTickMark val="none"/><c:tickLblPos val="nextTo"/><c:crossAx val="500020"/><c:crosses val="autoZero"/>'
-            '<c:auto val="1"/><c:lblAlgn val="ctr"/><c:lblOffset val="100"/><c:noMultiLvlLbl val="0"/></c:catAx>'
+            '<c:minorTickMark val="none"/><c:tickLblPos val="nextTo"/>'
+            '<c:txPr><a:bodyPr/><a:p><a:pPr><a:defRPr sz="800"/></a:pPr><a:endParaRPr lang="en-US"/></a:p></c:txPr>'
+            '<c:crossAx val="500020"/><c:crosses val="autoZero"/>'
+            '<c:auto val="1"/><c:lblAlgn val="ctr"/><c:lblOffset val="100"/><c:tickLblSkip val="1"/>'
+            '<c:noMultiLvlLbl val="0"/></c:catAx>'
             '<c:valAx><c:axId val="500020"/><c:scaling><c:orientation val="minMax"/></c:scaling><c:delete val="0"/>'
             '<c:axPos val="t"/><c:majorGridlines/><c:numFmt formatCode="[h]:mm" sourceLinked="0"/>'
             '<c:majorTickMark val="out"/><c:minorTickMark val="none"/><c:tickLblPos val="nextTo"/>'
@@ -295,7 +304,7 @@ def chart_report(name, title, chart_title):
                    {"Duration", "Amount"})
     data = ANCHOR + 1
     extra = [("xl/worksheets/_rels/sheet1.xml.rels", relationship("../drawings/drawing1.xml", "drawing")),
-             ("xl/drawings/drawing1.xml", drawing_xml(6, 16, ANCHOR, ANCHOR + 26)),
+             ("xl/drawings/drawing1.xml", drawing_xml(6, 16, ANCHOR, ANCHOR + 40)),
              ("xl/drawings/_rels/drawing1.xml.rels", relationship("../charts/chart1.xml", "chart")),
              ("xl/charts/chart1.xml", chart_xml(chart_title, "B", "C", data, data + 1))]
     write(name, report.build(hidden_empty=True, drawing=True), extra)

@@ -2,6 +2,7 @@
 crosstab totals and the chart's ranges. With --pdf it also checks the PDFs that LibreOffice printed of them.
 Usage: check_demo_reports.py REPORTS_DIR [--pdf]. Prints one line per failed check; exits 1 when any failed,
 77 when openpyxl (or, with --pdf, pdftotext) is missing."""
+import datetime
 import glob
 import math
 import os
@@ -34,6 +35,11 @@ def total_row(ws):
 
 
 def number(value):
+    """Numbers as the sheet holds them: durations ("[h]:mm") in days."""
+    if isinstance(value, datetime.timedelta):
+        return value.total_seconds() / 86400
+    if isinstance(value, datetime.time):
+        return (value.hour * 3600 + value.minute * 60 + value.second + value.microsecond / 1e6) / 86400
     return value if isinstance(value, (int, float)) else 0
 
 
@@ -147,7 +153,7 @@ def pdf_pages(pdf):
 def check_time_by_project_pdf(folder):
     """LibreOffice recalculates the grand total to the sum of the detail rows, and prints the report one
     page wide: every page repeats the whole heading row and counts its pages."""
-    path = glob.glob(os.path.join(folder, "Time by project*.xlsx"))
+    path = glob.glob(os.path.join(folder, "Time_by_project*.xlsx"))
     if not check(len(path) == 1, "no Time by project workbook"):
         return
     ws = openpyxl.load_workbook(path[0]).active
