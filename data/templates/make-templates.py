@@ -5,12 +5,12 @@ reports, and one for each starter report definition (data/reports/starter.sql).
 Standard library only; the output is byte-identical from run to run (fixed zip times), so the generated
 files are committed with this script. Layout the generators rely on: the anchor "Report" (A6) holds the
 column headings, row 7 is the styled data row, and a list report with g grouping levels keeps g + 1 empty
-rows below it, formatted like it (the rows the generator inserts land there), then the footer. A flat list's footer totals
-span the data row and the empty row, so they grow with the inserted rows. Grouped reports carry their
-sums on the group rows as values, and every amount also stands on its own detail row: their grand total
-adds only the outermost group rows, the rows whose first column is not the single space the generator
-writes into a grouping column below its own level. Every sheet prints one page wide, repeats the column
-headings on each page and shows the title and "Page N of M" in its footer.
+rows below it, formatted like it (the rows the generator inserts land there), then the footer. A flat
+list's footer totals span the data row and the empty row, so they grow with the inserted rows. Grouped
+reports carry their sums on the group rows as values, and every amount also stands on its own detail
+row: their grand total adds only the outermost group rows, the rows whose first column is not the single
+space the generator writes into a grouping column below its own level. Every sheet prints one page wide,
+repeats the column headings on each page and shows the title and "Page N of M" in its footer.
 """
 import os
 import zipfile
