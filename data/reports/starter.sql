@@ -29,13 +29,13 @@ INSERT INTO ReportFields (Name, Report, "Row", Num, "Grouping", NumGrouping, Fie
     ('Quantity', 2, 0, 7, 0, 0, 0, 0, 0),
     ('Amount', 2, 0, 8, 2, 0, 0, 0, 0);
 
--- Hours per project and employee: a crosstab of the time spent.
+-- Hours per project and employee: a crosstab of the time spent, a column per employee by name.
 INSERT INTO Reports (ID, Name, Estimate, TypeReport, Template, Num, SelectedField)
 VALUES (3, 'Hours per project and employee', 1, 1, 'hours_crosstab.xltx', 2, 0);
 INSERT INTO ReportFields (Name, Report, "Row", Num, "Grouping", NumGrouping, FieldCondition, FieldSorting, NumSorting) VALUES
     ('Project', 3, 0, 1, 1, 0, 0, 1, 0),
     ('ProjectName', 3, 0, 2, 1, 0, 0, 0, 0),
-    ('Employee', 3, 1, 0, 0, 0, 0, 0, 0),
+    ('EmployeeName', 3, 1, 0, 0, 0, 0, 0, 0),
     ('Duration', 3, 2, 0, 0, 0, 0, 0, 0);
 
 -- Billing summary: per project the hours and amounts, per employee below it; time and expenses both.

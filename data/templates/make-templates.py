@@ -209,7 +209,8 @@ def cross(title, row_headings, value_field):
     foot_style = FOOT_DURATION if value_field == "Duration" else FOOT_AMOUNT
     rows = heading_rows(h + 3)
     rows[ANCHOR] = ([cell("%s%d" % (col(i + 1), ANCHOR), HEADER, t) for i, (t, _) in enumerate(row_headings)]
-                    + [cell("%s%d" % (col(h + 1), ANCHOR), HEADER), cell("%s%d" % (col(h + 2), ANCHOR), HEADER, "Total")])
+                    + [cell("%s%d" % (col(h + 1), ANCHOR), HEADER_NUMBER),
+                       cell("%s%d" % (col(h + 2), ANCHOR), HEADER_NUMBER, "Total")])
     rows[ANCHOR + 1] = ([cell("%s%d" % (col(i + 1), ANCHOR + 1), TEXT) for i in range(h)]
                         + [cell("%s%d" % (col(h + 1), ANCHOR + 1), value_style),
                            cell("%s%d" % (col(h + 2), ANCHOR + 1), value_style)])
@@ -217,7 +218,7 @@ def cross(title, row_headings, value_field):
                         + [cell("%s%d" % (col(i + 1), ANCHOR + 2), FOOT) for i in range(1, h)]
                         + [cell("%s%d" % (col(h + 1), ANCHOR + 2), foot_style),
                            cell("%s%d" % (col(h + 2), ANCHOR + 2), foot_style)])
-    widths = [w for _, w in row_headings] + [12, 12, 30]
+    widths = [w for _, w in row_headings] + [16, 12, 30]
     return sheet_xml(rows, widths, title, True), h + 3
 
 

@@ -337,7 +337,7 @@ struct DrawingPart {
 // A chart series keeps a copy of the values its reference named; once the reference has moved the copy is
 // stale, and without it the office suite reads the cells afresh.
 inline void dropChartCache(pugi::xml_node formula) {
-    const pugi::xml_node series = formula.parent();
+    pugi::xml_node series = formula.parent();
     for (std::string_view cache : {"numCache", "strCache", "multiLvlStrCache"}) {
         while (const pugi::xml_node copy = childNamed(series, cache)) {
             series.remove_child(copy);

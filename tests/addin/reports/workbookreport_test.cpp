@@ -129,7 +129,7 @@ TEST_F(WorkbookReportTest, CrossReportWithTotalsReadByOpenpyxl) {
     ASSERT_TRUE(outcome.finished) << outcome.error;
 
     const auto book = workbook::Workbook::open(output);
-    EXPECT_EQ(row(*book, 6, 5), (std::vector<std::string>{"Project", "Name", "E1", "E2", "Total"}));
+    EXPECT_EQ(row(*book, 6, 5), (std::vector<std::string>{"Project", "Name", "Anna", "Ben O'Brien", "Total"}));
     EXPECT_EQ(row(*book, 7, 5),
               (std::vector<std::string>{"P01", "Project P01", "0.0625", "0.0833333", "=SUM($A$7:$D$7)"}));
     EXPECT_EQ(row(*book, 8, 5),
@@ -158,7 +158,7 @@ TEST_F(WorkbookReportTest, CrossReportWithTotalsReadByOpenpyxl) {
     ASSERT_EQ(pclose(pipe), 0) << text;
     EXPECT_EQ(text,
               "Horalux\n"
-              "Project|Name|E1|E2|Total\n"
+              "Project|Name|Anna|Ben O'Brien|Total\n"
               "P01|Project P01|1:30:00|2:00:00|=SUM($A$7:$D$7)\n"
               "P02|Project P02|0:30:00||=SUM($A$8:$D$8)\n"
               "Total||=SUM($C$7:$C$8)|=SUM($D$7:$D$8)|=SUM($E$7:$E$8)\n");
