@@ -129,7 +129,8 @@ TEST_F(WorkbookReportTest, CrossReportWithTotalsReadByOpenpyxl) {
     ASSERT_TRUE(outcome.finished) << outcome.error;
 
     const auto book = workbook::Workbook::open(output);
-    EXPECT_EQ(row(*book, 6, 5), (std::vector<std::string>{"Project", "Name", "Anna", "Ben O'Brien", "Total"}));
+    EXPECT_EQ(row(*book, 6, 5),
+              (std::vector<std::string>{"Project", "Name", "Anna", "Ben O'Brien", "Total"}));
     EXPECT_EQ(row(*book, 7, 5),
               (std::vector<std::string>{"P01", "Project P01", "0.0625", "0.0833333", "=SUM($A$7:$D$7)"}));
     EXPECT_EQ(row(*book, 8, 5),
