@@ -82,10 +82,11 @@ std::optional<std::string> AddInClient::strGetStartTime(const std::string& text)
 double AddInClient::getAmount(host::DateTime date, const std::string& expenseType, const std::string& project,
                               const std::string& employee) const {
     const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(date)};
-    const auto amount = numberOf(call("GetAmount", {static_cast<std::int16_t>(static_cast<unsigned>(day.day())),
-                                                    static_cast<std::int16_t>(static_cast<unsigned>(day.month())),
-                                                    static_cast<std::int16_t>(static_cast<int>(day.year())),
-                                                    expenseType, project, employee}));
+    const auto amount =
+        numberOf(call("GetAmount", {static_cast<std::int16_t>(static_cast<unsigned>(day.day())),
+                                    static_cast<std::int16_t>(static_cast<unsigned>(day.month())),
+                                    static_cast<std::int16_t>(static_cast<int>(day.year())), expenseType,
+                                    project, employee}));
     if (!amount) {
         throw host::AutomationError("GetAmount did not answer with a number");
     }

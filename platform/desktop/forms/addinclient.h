@@ -26,7 +26,8 @@ class AddInClient {
     std::optional<std::int32_t> intGetDuration(const std::string& text) const;
     std::optional<std::string> strGetDuration(const std::string& text) const;
     std::optional<std::string> strGetStartTime(const std::string& text) const;
-    // GetAmount for the day of `date`; a failing lookup raises host::AutomationError, as the form receives it.
+    // GetAmount for the day of `date`; a failing lookup raises host::AutomationError, as the form receives
+    // it.
     double getAmount(host::DateTime date, const std::string& expenseType, const std::string& project,
                      const std::string& employee) const;
     // OpenHlxFolder_: the folder of a folder key, or none (Nothing); a failing resolution raises

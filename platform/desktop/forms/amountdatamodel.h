@@ -7,11 +7,11 @@
 namespace horalux::desktop {
 
 struct AmountDataKind {
-    std::string formName;      // "Rates Data"
-    std::string codeField;     // "Rate" or "ExpenseType"
-    std::string codeFolder;    // "Rates" or "ExpenseTypes"
-    std::string scopeField;    // "Activity" or "Project"
-    std::string scopeFolder;   // "Activities" or "Projects"
+    std::string formName;     // "Rates Data"
+    std::string codeField;    // "Rate" or "ExpenseType"
+    std::string codeFolder;   // "Rates" or "ExpenseTypes"
+    std::string scopeField;   // "Activity" or "Project"
+    std::string scopeFolder;  // "Activities" or "Projects"
 };
 
 AmountDataKind ratesDataKind();

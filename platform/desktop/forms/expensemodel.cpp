@@ -28,7 +28,8 @@ std::string ExpenseModel::lineField(std::string_view name, int line) {
 ExpenseModel::ExpenseModel(std::shared_ptr<host::Item> item, FormEnvironment environment)
     : FormModel(std::move(item), std::move(environment), "Expense") {
     addField({"Date", "&Date:", FieldKind::Date, "txtDate", "", "The day of the expense"});
-    addField({"Project", "&Project:", FieldKind::Reference, "cboProject", "Projects", "The project it is for"});
+    addField(
+        {"Project", "&Project:", FieldKind::Reference, "cboProject", "Projects", "The project it is for"});
     addField({"Employee", "&Employee:", FieldKind::Reference, "cboEmployee", "Employees", "Who spent it"});
     for (int n = 0; n < kLines; ++n) {
         const std::string d = std::to_string(n);
@@ -36,10 +37,10 @@ ExpenseModel::ExpenseModel(std::shared_ptr<host::Item> item, FormEnvironment env
                   "The expense type of line " + std::to_string(n + 1), n});
         addField({"Count" + d, "&Count", FieldKind::Number, "txtCount" + d, "", "The quantity", n});
         addField({"Amount" + d, "A&mount", FieldKind::Number, "txtAmount" + d, "", "The money amount", n});
-        addField({"Billable" + d, "&Billable", FieldKind::Flag, "chkBillable" + d, "", "Billable to the customer",
-                  n});
-        addField({"BillPurpose" + d, "Pu&rpose", FieldKind::Text, "txtBillPurpose" + d, "", "What it was for",
-                  n});
+        addField({"Billable" + d, "&Billable", FieldKind::Flag, "chkBillable" + d, "",
+                  "Billable to the customer", n});
+        addField(
+            {"BillPurpose" + d, "Pu&rpose", FieldKind::Text, "txtBillPurpose" + d, "", "What it was for", n});
     }
     for (const char* key : {"Projects", "Employees", "ExpenseTypes"}) {
         loadReferences(key);

@@ -48,8 +48,8 @@ std::optional<double> parseFieldNumber(std::string_view text, const registry::Re
         return std::nullopt;
     }
     double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     if (error != std::errc{} || end != number.data() + number.size()) {
         return std::nullopt;
     }
@@ -60,7 +60,8 @@ std::string formatFieldNumber(double value, const registry::RegionalSettings& re
     return registry::formatGeneralNumber(value, regional);
 }
 
-std::optional<host::DateTime> parseFieldDate(std::string_view text, const registry::RegionalSettings& regional) {
+std::optional<host::DateTime> parseFieldDate(std::string_view text,
+                                             const registry::RegionalSettings& regional) {
     const auto parsed = registry::parseShortDate(trimmed(text), regional);
     if (!parsed) {
         return std::nullopt;
@@ -91,11 +92,12 @@ std::optional<int> parseClockTime(std::string_view text) {
 }
 
 std::string formatClockTime(host::DateTime value) {
-    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(
-                             value - std::chrono::floor<std::chrono::days>(value))
-                             .count();
+    const auto minutes =
+        std::chrono::duration_cast<std::chrono::minutes>(value - std::chrono::floor<std::chrono::days>(value))
+            .count();
     char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+    std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(minutes / 60),
+                  static_cast<int>(minutes % 60));
     return text;
 }
 

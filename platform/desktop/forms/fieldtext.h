@@ -21,7 +21,8 @@ std::optional<double> parseFieldNumber(std::string_view text, const registry::Re
 std::string formatFieldNumber(double value, const registry::RegionalSettings& regional);
 
 // A day in the user's short date format; a time typed after it is dropped. None when unreadable.
-std::optional<host::DateTime> parseFieldDate(std::string_view text, const registry::RegionalSettings& regional);
+std::optional<host::DateTime> parseFieldDate(std::string_view text,
+                                             const registry::RegionalSettings& regional);
 std::string formatFieldDate(host::DateTime value, const registry::RegionalSettings& regional);
 
 // Minutes after midnight of "H:MM" (0:00 to 23:59), as the start-time service writes them; none otherwise.

@@ -46,7 +46,8 @@ FormModel::FormModel(std::shared_ptr<host::Item> item, FormEnvironment environme
 FormModel::~FormModel() = default;
 
 const FieldSpec* FormModel::spec(std::string_view id) const {
-    const auto found = std::find_if(m_specs.begin(), m_specs.end(), [&](const FieldSpec& s) { return s.id == id; });
+    const auto found =
+        std::find_if(m_specs.begin(), m_specs.end(), [&](const FieldSpec& s) { return s.id == id; });
     return found == m_specs.end() ? nullptr : &*found;
 }
 
@@ -189,7 +190,8 @@ void FormModel::checkReference(FieldErrors& errors, const std::string& id, bool 
     }
     const ReferenceList& list = references(field->folderKey);
     if (list.available() && !list.contains(code)) {
-        errors.push_back({id, "\"" + code + "\" is not in the list of " + listNameOf(field->folderKey) + "."});
+        errors.push_back(
+            {id, "\"" + code + "\" is not in the list of " + listNameOf(field->folderKey) + "."});
     }
 }
 
@@ -214,7 +216,8 @@ std::optional<host::DateTime> FormModel::checkDate(FieldErrors& errors, const st
     return day;
 }
 
-std::optional<double> FormModel::checkNumber(FieldErrors& errors, const std::string& id, bool required) const {
+std::optional<double> FormModel::checkNumber(FieldErrors& errors, const std::string& id,
+                                             bool required) const {
     const std::string value = trimmed(text(id));
     if (value.empty()) {
         if (required) {

@@ -28,8 +28,8 @@ enum class FieldKind {
 };
 
 struct FieldSpec {
-    std::string id;          // the model's name of the field: "Project", "Amount3"
-    std::string caption;     // the label, with its "&" mnemonic: "&Project:"
+    std::string id;       // the model's name of the field: "Project", "Amount3"
+    std::string caption;  // the label, with its "&" mnemonic: "&Project:"
     FieldKind kind = FieldKind::Text;
     std::string objectName;  // the editor's objectName: "cboProject", "txtAmount3"
     std::string folderKey;   // for references: "Projects"
@@ -94,6 +94,8 @@ class FormModel {
     // that cannot be looked up); newest last.
     const std::vector<std::string>& notices() const { return m_notices; }
     std::shared_ptr<host::Item> item() const { return m_item; }
+    // How the user writes dates and numbers (for the fields' hints).
+    const registry::RegionalSettings& regional() const { return m_regional; }
 
   protected:
     FormModel(std::shared_ptr<host::Item> item, FormEnvironment environment, std::string formName);
@@ -116,7 +118,6 @@ class FormModel {
     virtual void textChanged(const std::string& id) { static_cast<void>(id); }
 
     const AddInClient& addIn() const { return m_addIn; }
-    const registry::RegionalSettings& regional() const { return m_regional; }
     const FormEnvironment& environment() const { return m_environment; }
 
     // --- checks: each adds its message and returns the value when the text can be read ---

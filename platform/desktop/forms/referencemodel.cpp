@@ -7,12 +7,14 @@
 
 namespace horalux::desktop {
 
-ReferenceModel::ReferenceModel(std::shared_ptr<host::Item> item, FormEnvironment environment, ReferenceKind kind)
+ReferenceModel::ReferenceModel(std::shared_ptr<host::Item> item, FormEnvironment environment,
+                               ReferenceKind kind)
     : FormModel(std::move(item), std::move(environment), kind.formName), m_kind(std::move(kind)) {
     addField({"Code", "&Code:", FieldKind::Text, "txtCode", "", "The code entries refer to"});
     addField({"Name", "&Name:", FieldKind::Text, "txtName", "", "The name shown beside the code"});
     if (m_kind.hasStatus) {
-        addField({"Active", "&Active", FieldKind::Flag, "chkActive", "", "Offered in the lists of the forms"});
+        addField(
+            {"Active", "&Active", FieldKind::Flag, "chkActive", "", "Offered in the lists of the forms"});
     }
     if (m_kind.hasRate) {
         addField({"Rate", "&Rate:", FieldKind::Reference, "cboRate", "Rates", "The project's hourly rate"});
@@ -42,7 +44,8 @@ FieldErrors ReferenceModel::check() const {
         errors.push_back({"Code", "Enter a code."});
     } else if (codeChanged && references(m_kind.folderKey).contains(code)) {
         // Lookups find items by code ignoring case, so "p1" and "P1" would be the same entry.
-        errors.push_back({"Code", "\"" + code + "\" is already in the list of " + listNameOf(m_kind.folderKey) + "."});
+        errors.push_back(
+            {"Code", "\"" + code + "\" is already in the list of " + listNameOf(m_kind.folderKey) + "."});
     }
     if (m_kind.hasRate) {
         checkReference(errors, "Rate", false);

@@ -30,9 +30,12 @@ TimeEntryModel::TimeEntryModel(std::shared_ptr<host::Item> item, FormEnvironment
               "When the work began, as hours:minutes"});
     addField({"Duration", "D&uration:", FieldKind::Duration, "txtDuration", "",
               "How long the work took: 90, 1,5h, 0.5 days"});
-    addField({"Project", "&Project:", FieldKind::Reference, "cboProject", "Projects", "The project worked for"});
-    addField({"Activity", "&Activity:", FieldKind::Reference, "cboActivity", "Activities", "What kind of work"});
-    addField({"Employee", "&Employee:", FieldKind::Reference, "cboEmployee", "Employees", "Who did the work"});
+    addField(
+        {"Project", "&Project:", FieldKind::Reference, "cboProject", "Projects", "The project worked for"});
+    addField(
+        {"Activity", "&Activity:", FieldKind::Reference, "cboActivity", "Activities", "What kind of work"});
+    addField(
+        {"Employee", "&Employee:", FieldKind::Reference, "cboEmployee", "Employees", "Who did the work"});
     addField({"Billable", "&Billable", FieldKind::Flag, "chkBillable", "", "Billable to the customer"});
     addField({"Purpose", "Pu&rpose:", FieldKind::LongText, "txtPurpose", "", "What the work was"});
     for (const char* key : {"Projects", "Activities", "Employees"}) {
@@ -113,7 +116,8 @@ FieldErrors TimeEntryModel::check() const {
     if (start.empty()) {
         errors.push_back({"StartTime", "Enter a start time."});
     } else if (!startMinutes()) {
-        errors.push_back({"StartTime", "\"" + start + "\" is not a time of day; write hours:minutes, such as 9:30."});
+        errors.push_back(
+            {"StartTime", "\"" + start + "\" is not a time of day; write hours:minutes, such as 9:30."});
     }
     const std::string duration = trimmed(text("Duration"));
     const auto typedMinutes = minutes();

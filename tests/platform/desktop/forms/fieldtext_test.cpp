@@ -24,12 +24,13 @@ TEST_P(FieldNumbers, ReadOnlyWhatTheSeparatorAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FieldNumbers,
-    ::testing::Values(NumberCase{"12.5", ".", 12.5}, NumberCase{" -3 ", ".", -3.0}, NumberCase{"+4", ".", 4.0},
-                      NumberCase{"12,5", ",", 12.5}, NumberCase{"12.5", ",", 12.5},
-                      NumberCase{"1.234,5", ",", std::nullopt}, NumberCase{"12,5", ".", std::nullopt},
-                      NumberCase{"1.2.3", ".", std::nullopt}, NumberCase{"abc", ".", std::nullopt},
-                      NumberCase{"", ".", std::nullopt}, NumberCase{"-", ".", std::nullopt},
-                      NumberCase{"1e3", ".", std::nullopt}, NumberCase{"5-", ".", std::nullopt}));
+    ::testing::Values(NumberCase{"12.5", ".", 12.5}, NumberCase{" -3 ", ".", -3.0},
+                      NumberCase{"+4", ".", 4.0}, NumberCase{"12,5", ",", 12.5},
+                      NumberCase{"12.5", ",", 12.5}, NumberCase{"1.234,5", ",", std::nullopt},
+                      NumberCase{"12,5", ".", std::nullopt}, NumberCase{"1.2.3", ".", std::nullopt},
+                      NumberCase{"abc", ".", std::nullopt}, NumberCase{"", ".", std::nullopt},
+                      NumberCase{"-", ".", std::nullopt}, NumberCase{"1e3", ".", std::nullopt},
+                      NumberCase{"5-", ".", std::nullopt}));
 
 TEST(ClockTimes, ReadHoursAndMinutesOfADay) {
     EXPECT_EQ(parseClockTime("9:05"), 9 * 60 + 5);

@@ -1,8 +1,8 @@
 // The form models over a real store and the add-in's Connect: defaults, durations, looked-up amounts,
 // validation that saves nothing, the fields written as the CLI writes them, and reference lists.
+#include "platform/desktop/forms/formmodels.h"
 #include "platform/desktop/forms/amountdatamodel.h"
 #include "platform/desktop/forms/expensemodel.h"
-#include "platform/desktop/forms/formmodels.h"
 #include "platform/desktop/forms/referencemodel.h"
 #include "platform/desktop/forms/timeentrymodel.h"
 #include "tests/platform/desktop/forms/formsfixture.h"
@@ -253,14 +253,15 @@ TEST_P(ExpenseValidation, NamesTheLineFieldAndSavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExpenseValidation,
-    ::testing::Values(BadField{"ExpenseType3", "MEAL", "Line 4: the line has an expense type but no amount", "Amount3"},
-                      BadField{"Amount1", "", "Line 2: the line has an expense type but no amount"},
-                      BadField{"Amount1", "12x", "Line 2: \"12x\" is not a number"},
-                      BadField{"Amount1", "-5", "Line 2: the amount cannot be negative"},
-                      BadField{"Count1", "two", "Line 2: \"two\" is not a number"},
-                      BadField{"ExpenseType1", "TAXI", "Line 2: \"TAXI\" is not in the list of expense types"},
-                      BadField{"Amount5", "10", "Line 6: choose an expense type", "ExpenseType5"},
-                      BadField{"Date", "3/32/2026", "is not a date"}));
+    ::testing::Values(
+        BadField{"ExpenseType3", "MEAL", "Line 4: the line has an expense type but no amount", "Amount3"},
+        BadField{"Amount1", "", "Line 2: the line has an expense type but no amount"},
+        BadField{"Amount1", "12x", "Line 2: \"12x\" is not a number"},
+        BadField{"Amount1", "-5", "Line 2: the amount cannot be negative"},
+        BadField{"Count1", "two", "Line 2: \"two\" is not a number"},
+        BadField{"ExpenseType1", "TAXI", "Line 2: \"TAXI\" is not in the list of expense types"},
+        BadField{"Amount5", "10", "Line 6: choose an expense type", "ExpenseType5"},
+        BadField{"Date", "3/32/2026", "is not a date"}));
 
 TEST(ExpenseForm, ReadsAndWritesNumbersWithADecimalComma) {
     FormsFixture f(testing::kGermanRegional);

@@ -53,7 +53,8 @@ inline const host::DateTime kNow = host::makeDateTime(2026, 3, 15, 10, 20);
 class FormsFixture {
   public:
     explicit FormsFixture(registry::RegionalSettings regional = testing::kUsRegional) : m_host(regional) {
-        // Filled through the store's own object, then read and written through the profile, as the desktop does.
+        // Filled through the store's own object, then read and written through the profile, as the desktop
+        // does.
         const auto store = m_host.addBlankStore("horalux.pst");
         const auto root = store->rootFolder();
         auto lists = [&](const char* path) {
