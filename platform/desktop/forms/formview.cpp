@@ -107,9 +107,14 @@ QWidget* FormView::createEditor(const FieldSpec& spec) {
                 line->setAlignment(Qt::AlignRight);
                 line->setMaxLength(20);
             }
-            if (spec.kind == FieldKind::Date || spec.kind == FieldKind::StartTime) {
-                line->setMaximumWidth(line->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) +
-                                      24);
+            // Short values get short boxes, so they stay next to their captions.
+            const QString widest = spec.kind == FieldKind::Number      ? QStringLiteral("-0000000.00")
+                                   : spec.kind == FieldKind::Date      ? QStringLiteral("00/00/00000")
+                                   : spec.id == "Code"                 ? QStringLiteral("MMMMMMMMMMMM")
+                                   : spec.kind == FieldKind::StartTime ? QStringLiteral("00:00:00")
+                                                                       : QString();
+            if (!widest.isEmpty()) {
+                line->setMaximumWidth(line->fontMetrics().horizontalAdvance(widest) + 24);
             }
             connect(line, &QLineEdit::textEdited, this,
                     [this, id, line](const QString& text) { userChanged(id, plain(text), line); });
@@ -200,9 +205,11 @@ QWidget* FormView::createLinesGrid() {
         }
         Binding binding{&spec, createEditor(spec), nullptr};
         binding.editor->setParent(group);
-        if (spec.kind == FieldKind::Number) {
+        if (spec.id.rfind("Count", 0) == 0) {
             binding.editor->setMaximumWidth(
-                binding.editor->fontMetrics().horizontalAdvance(QStringLiteral("0000000.00")) + 16);
+                binding.editor->fontMetrics().horizontalAdvance(QStringLiteral("00000.0")) + 16);
+        } else if (spec.id.rfind("BillPurpose", 0) == 0) {
+            binding.editor->setMinimumWidth(binding.editor->fontMetrics().averageCharWidth() * 28);
         }
         grid->addWidget(binding.editor, row, col,
                         spec.kind == FieldKind::Flag ? Qt::AlignHCenter : Qt::Alignment{});

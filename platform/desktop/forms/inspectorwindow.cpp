@@ -51,7 +51,7 @@ InspectorWindow::InspectorWindow(std::shared_ptr<host::Item> item, FormEnvironme
         }
     });
     updateTitle();
-    resize(sizeHint().expandedTo(QSize(520, 0)));
+    resize(sizeHint().expandedTo(QSize(560, 0)));
 }
 
 InspectorWindow::~InspectorWindow() = default;

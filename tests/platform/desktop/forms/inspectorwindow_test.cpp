@@ -349,6 +349,29 @@ class InspectorWindowTest : public QObject {
         QCOMPARE(f->expenses()->Items()->Count(), 0);
     }
 
+    void keyboardSavesAndCloses() {
+        auto window = open(f->timeEntries()->Items()->Add(core::kTimeEntryClass));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QSignalSpy saved(window.get(), &InspectorWindow::itemSaved);
+        QSignalSpy closed(window.get(), &InspectorWindow::windowClosed);
+        // The first field has the focus; Tab moves through the fields in form order.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtDate"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtStartTime"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2h"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(FormsFixture::onlyItem(*f->timeEntries())->Duration(), 120);
+        // Alt+P goes to the project list by its caption's mnemonic.
+        QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cboProject"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(f->messages().asked.empty());
+    }
+
     void newItemShowsTheDefaultSettings() {
         FormsFixture::setSetting("Default_Project", "P1");
         FormsFixture::setSetting("Default_Employee", "E1");
