@@ -185,6 +185,22 @@ TEST(ExpenseForm, ATypeFillsCountAndAmountThroughGetAmount) {
     EXPECT_EQ(model.text("Amount0"), "");
 }
 
+TEST(ExpenseForm, AFailingLookupIsReportedAndLeavesTheAmount) {
+    FormsFixture f;
+    // A dated amount without its "Amount": the add-in's lookup fails, as the form then receives it.
+    auto broken = f.list("Expense Types Data")->Items()->Add(core::kExpenseTypesDataClass);
+    testing::setDate(*broken, "Begin", host::makeDateTime(2026, 1, 1));
+    testing::setText(*broken, "ExpenseType", "MEAL");
+    broken->setDateCompleted(host::makeDateTime(2026, 1, 1));
+    broken->Save();
+    ExpenseModel model(newItem(*f.expenses(), core::kExpenseClass), f.environment());
+    model.setText("Amount0", "7");
+    model.setText("ExpenseType0", "MEAL");
+    EXPECT_EQ(model.text("Amount0"), "7");
+    ASSERT_EQ(model.notices().size(), 1u);
+    EXPECT_NE(model.notices()[0].find("The amount of line 1 could not be looked up"), std::string::npos);
+}
+
 TEST(ExpenseForm, NewExpenseTakesTheDefaultTypeForItsFirstLine) {
     FormsFixture f;
     FormsFixture::setSetting("Default_Project", "P1");

@@ -339,6 +339,21 @@ class InspectorWindowTest : public QObject {
         QCOMPARE(f->timeEntries()->Items()->Count(), 0);
     }
 
+    void aRefusedSaveSaysWhyAndKeepsTheWindow() {
+        auto item = f->timeEntries()->Items()->Add(core::kTimeEntryClass);
+        auto window = open(item);
+        item->Delete();  // the store now refuses to save it
+        type(window.get(), "txtDuration", QStringLiteral("30"));
+        f->messages().answers = {host::MessageResult::Ok};
+        QVERIFY(!window->save());
+        QCOMPARE(f->messages().asked.size(), std::size_t{1});
+        QVERIFY(f->messages().asked[0].find("Horalux: The item could not be saved: ") == 0);
+        QVERIFY(
+            window->statusBar()->currentMessage().startsWith(QStringLiteral("The item could not be saved")));
+        QVERIFY(window->isVisible());
+        f->messages().answers = {host::MessageResult::No};
+    }
+
     void unchangedNewItemClosesWithoutAskingAndLeavesNothing() {
         auto window = open(f->expenses()->Items()->Add(core::kExpenseClass));
         QSignalSpy closedSpy(window.get(), &InspectorWindow::windowClosed);
