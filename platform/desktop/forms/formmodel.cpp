@@ -184,7 +184,11 @@ void FormModel::checkReference(FieldErrors& errors, const std::string& id, bool 
     const std::string code = text(id);
     if (code.empty()) {
         if (required) {
-            errors.push_back({id, "Choose a " + plainCaption(field->caption) + "."});
+            std::string what = plainCaption(field->caption);
+            if (!what.empty() && what[0] >= 'A' && what[0] <= 'Z') {
+                what[0] = static_cast<char>(what[0] - 'A' + 'a');
+            }
+            errors.push_back({id, "Choose the " + what + "."});
         }
         return;
     }

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace horalux::desktop {
 namespace {
 
@@ -55,7 +57,8 @@ FormView::FormView(FormModel& model, QWidget* parent) : QWidget(parent), m_model
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
     outer->addLayout(form);
     addMainFields(form);
-    if (dynamic_cast<ExpenseModel*>(&m_model) != nullptr) {
+    const auto& fields = m_model.fields();
+    if (std::any_of(fields.begin(), fields.end(), [](const FieldSpec& spec) { return spec.line >= 0; })) {
         outer->addWidget(createLinesGrid(), 1);
     } else {
         outer->addStretch(1);

@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
+
 namespace horalux::desktop {
 namespace {
 
@@ -70,13 +72,13 @@ void InspectorWindow::createActions() {
         const char* text;
         QKeySequence keys;
         QStyle::StandardPixmap icon;
-        void (InspectorWindow::*run)();
+        std::function<void()> run;
     };
     const Command commands[] = {
-        {"Save", "Save", QKeySequence::Save, QStyle::SP_DialogSaveButton, nullptr},
+        {"Save", "Save", QKeySequence::Save, QStyle::SP_DialogSaveButton, [this] { save(); }},
         {"SaveAndClose", "Save and Close", QKeySequence(Qt::CTRL | Qt::Key_Return),
-         QStyle::SP_DialogApplyButton, &InspectorWindow::saveAndClose},
-        {"Close", "Close", QKeySequence(Qt::Key_Escape), QStyle::SP_DialogCloseButton, nullptr},
+         QStyle::SP_DialogApplyButton, [this] { saveAndClose(); }},
+        {"Close", "Close", QKeySequence(Qt::Key_Escape), QStyle::SP_DialogCloseButton, [this] { close(); }},
     };
     for (const Command& command : commands) {
         auto* action =
@@ -85,16 +87,7 @@ void InspectorWindow::createActions() {
         action->setShortcut(command.keys);
         action->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(command.text),
                                                          command.keys.toString(QKeySequence::NativeText)));
-        const std::string name = command.name;
-        connect(action, &QAction::triggered, this, [this, name] {
-            if (name == "Save") {
-                save();
-            } else if (name == "SaveAndClose") {
-                saveAndClose();
-            } else {
-                close();
-            }
-        });
+        connect(action, &QAction::triggered, this, command.run);
         toolbar->addAction(action);
         addAction(action);
         if (QWidget* button = toolbar->widgetForAction(action)) {
