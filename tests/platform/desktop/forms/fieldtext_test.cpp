@@ -14,6 +14,10 @@ struct NumberCase {
     std::optional<double> expected;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << '"' << c.text << "\" with \"" << c.separator << '"';
+}
+
 class FieldNumbers : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(FieldNumbers, ReadOnlyWhatTheSeparatorAllows) {

@@ -102,6 +102,10 @@ struct BadField {
     std::string shownAt() const { return errorField ? errorField : field; }
 };
 
+void PrintTo(const BadField& c, std::ostream* out) {
+    *out << c.field << " \"" << c.text << '"';
+}
+
 class TimeEntryValidation : public ::testing::TestWithParam<BadField> {};
 
 TEST_P(TimeEntryValidation, NamesTheFieldAndSavesNothing) {
