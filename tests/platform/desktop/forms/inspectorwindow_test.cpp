@@ -387,6 +387,24 @@ class InspectorWindowTest : public QObject {
         QVERIFY(f->messages().asked.empty());
     }
 
+    void tabWalksTheExpenseLinesRowByRow() {
+        auto window = open(f->expenses()->Items()->Add(core::kExpenseClass));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        child<QWidget>(window.get(), "cboEmployee")->setFocus();
+        const QStringList expected = {"cboExpenseType0", "txtCount0",       "txtAmount0",
+                                      "chkBillable0",    "txtBillPurpose0", "cboExpenseType1"};
+        for (const QString& name : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            // An editable combo box gives the focus to its line edit.
+            if (qobject_cast<QComboBox*>(focused->parentWidget())) {
+                focused = focused->parentWidget();
+            }
+            QCOMPARE(focused->objectName(), name);
+        }
+    }
+
     void newItemShowsTheDefaultSettings() {
         FormsFixture::setSetting("Default_Project", "P1");
         FormsFixture::setSetting("Default_Employee", "E1");
