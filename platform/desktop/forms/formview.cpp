@@ -111,9 +111,10 @@ QWidget* FormView::createEditor(const FieldSpec& spec) {
                 line->setMaxLength(20);
             }
             // Short values get short boxes, so they stay next to their captions.
-            const QString widest = spec.kind == FieldKind::Number      ? QStringLiteral("-0000000.00")
-                                   : spec.kind == FieldKind::Date      ? QStringLiteral("00/00/00000")
-                                   : spec.id == "Code"                 ? QStringLiteral("MMMMMMMMMMMM")
+            const QString widest = spec.kind == FieldKind::Number     ? QStringLiteral("-0000000.00")
+                                   : spec.kind == FieldKind::Date     ? QStringLiteral("00/00/00000")
+                                   : spec.id == "Code"                ? QStringLiteral("MMMMMMMMMMMM")
+                                   : spec.kind == FieldKind::Duration ? QStringLiteral("90, 1,5h, 0.5 days  ")
                                    : spec.kind == FieldKind::StartTime ? QStringLiteral("00:00:00")
                                                                        : QString();
             if (!widest.isEmpty()) {
