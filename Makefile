@@ -27,6 +27,7 @@ format:
 clean:
 	@rm -rf build
 
-# Builds, then makes a demo installation, store and two reports in ./demo (settings kept inside it).
+# Builds, then makes a demo installation, store and every starter report (and its PDF) in ./demo
+# (settings kept inside it).
 demo: build
 	@build/default/cli/horalux demo demo

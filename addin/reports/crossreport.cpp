@@ -57,9 +57,11 @@ Crosstab buildCrosstab(host::Connection& reportsDb, std::int64_t reportId) {
             groupBy += " " + column + ",";
             groupedColumns.push_back(column);
             crosstab.rowKinds.push_back(findReportField(name)->kind);
+            crosstab.rowSummed.push_back(false);
         } else if (grouping == Grouping::Summed) {
             rowList += " Sum(" + column + ")" + alias;
             crosstab.rowKinds.push_back(ColumnKind::Number);
+            crosstab.rowSummed.push_back(true);
             if (findReportField(name)->kind == ColumnKind::Duration) {
                 crosstab.rowKinds.back() = ColumnKind::Duration;
             }
@@ -183,7 +185,11 @@ void writeCrosstab(host::SpreadsheetApp& sheet, host::Connection& tempDb, const 
     if (written == 0) {
         return;
     }
+    // A grouped row heading (a code, a name, a date) has no total: its column stays empty in the totals row.
     for (int c = 2; c <= columns + 1; ++c) {
+        if (c <= h && !crosstab.rowSummed[static_cast<std::size_t>(c - 1)]) {
+            continue;
+        }
         check(sheet.setFormula(written + 2, c,
                                "=sum(" + sheet.address(2, c) + ":" + sheet.address(written + 1, c) + ")"),
               "writing a column total");

@@ -22,7 +22,8 @@ struct Crosstab {
     std::string groupBy;
     std::string orderBy;
     std::vector<ColumnKind> rowKinds;
-    std::string pivotColumn;  // "Expenses.Employee"
+    std::vector<bool> rowSummed;  // per row heading: a sum, which the totals row adds up too
+    std::string pivotColumn;      // "Expenses.Employee"
     ColumnKind pivotKind = ColumnKind::Text;
     std::string valueColumn;  // "Expenses.Amount"
     ColumnKind valueKind = ColumnKind::Number;

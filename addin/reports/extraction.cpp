@@ -3,8 +3,8 @@
 // name with quotes is stored whole.
 #include "addin/reports/extraction.h"
 
-#include "addin/core/itemfields.h"
 #include "addin/host/database.h"
+#include "addin/host/itemfields.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/itemvalues.h"
 #include "addin/reports/referencelookups.h"
@@ -67,7 +67,7 @@ class ItemFields {
 struct FieldNames {
     FieldNames() {
         for (std::size_t n = 0; n < amount.size(); ++n) {
-            const core::ExpenseLineFields line = core::expenseLineFields(static_cast<int>(n));
+            const host::ExpenseLineFields line = host::expenseLineFields(static_cast<int>(n));
             amount[n] = base::foldCase(line.amount);
             count[n] = base::foldCase(line.count);
             expenseType[n] = base::foldCase(line.expenseType);
@@ -75,12 +75,12 @@ struct FieldNames {
             billPurpose[n] = base::foldCase(line.billPurpose);
         }
     }
-    std::string project = base::foldCase(core::kProjectField);
-    std::string activity = base::foldCase(core::kActivityField);
-    std::string employee = base::foldCase(core::kEmployeeField);
-    std::string billable = base::foldCase(core::kBillableField);
-    std::string purpose = base::foldCase(core::kPurposeField);
-    using Lines = std::array<std::string, core::kExpenseLines>;
+    std::string project = base::foldCase(host::kProjectField);
+    std::string activity = base::foldCase(host::kActivityField);
+    std::string employee = base::foldCase(host::kEmployeeField);
+    std::string billable = base::foldCase(host::kBillableField);
+    std::string purpose = base::foldCase(host::kPurposeField);
+    using Lines = std::array<std::string, host::kExpenseLines>;
     Lines amount, count, expenseType, billableLine, billPurpose;
 };
 
@@ -278,7 +278,7 @@ class Extraction {
         row.start = start;
         row.project = reference("Projects", fields.text(m_names.project));
         row.employee = reference("Employees", fields.text(m_names.employee));
-        for (std::size_t n = 0; n < static_cast<std::size_t>(core::kExpenseLines); ++n) {
+        for (std::size_t n = 0; n < static_cast<std::size_t>(host::kExpenseLines); ++n) {
             const double amount = fields.number(m_names.amount[n]);
             const double count = fields.number(m_names.count[n]);
             if (!(amount > 0 || count > 0)) {

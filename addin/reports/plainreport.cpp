@@ -6,7 +6,6 @@
 #include "addin/reports/reportcodes.h"
 #include "addin/reports/reportrun.h"
 
-#include <algorithm>
 #include <set>
 
 namespace horalux::reports {
@@ -58,17 +57,16 @@ void PlainReport::readFields() {
         throw ReportError("the report has no displayed fields");
     }
 
-    // Levels are numbered 1 to g without gaps; any depth is honoured, not only four.
+    // Levels are numbered 1 to g without gaps; any depth is honoured, not only four. Grouping fields that
+    // share a number group together on that level.
     std::set<int> levelNumbers;
     for (const FieldRow& field : fields) {
         if (field.grouping == Grouping::Group) {
             levelNumbers.insert(field.numGrouping);
         }
     }
-    m_groupingCount = static_cast<int>(std::count_if(
-        fields.begin(), fields.end(), [](const FieldRow& f) { return f.grouping == Grouping::Group; }));
-    if (static_cast<int>(levelNumbers.size()) != m_groupingCount ||
-        (m_groupingCount > 0 && (*levelNumbers.begin() != 1 || *levelNumbers.rbegin() != m_groupingCount))) {
+    m_groupingCount = static_cast<int>(levelNumbers.size());
+    if (m_groupingCount > 0 && (*levelNumbers.begin() != 1 || *levelNumbers.rbegin() != m_groupingCount)) {
         throw ReportError("the grouping levels of the report are not numbered 1 to " +
                           std::to_string(m_groupingCount));
     }
@@ -98,12 +96,10 @@ void PlainReport::readFields() {
                 }
                 level.selectList += " " + column + alias;
                 level.groupBy += " " + column + ",";
-                level.groupField = column;
-                level.groupAlias = i;
-                if (field.fieldSorting == Sorting::Ascending) {
-                    level.orderBy = " ORDER BY " + column + " ";
-                } else if (field.fieldSorting == Sorting::Descending) {
-                    level.orderBy = " ORDER BY " + column + " DESC";
+                level.groupFields.push_back(GroupField{column, i, {}});
+                if (field.fieldSorting == Sorting::Ascending || field.fieldSorting == Sorting::Descending) {
+                    level.orderBy += (level.orderBy.empty() ? " ORDER BY " : ", ") + column +
+                                     (field.fieldSorting == Sorting::Descending ? " DESC" : " ");
                 }
             }
         } else if (field.grouping == Grouping::Summed) {
@@ -173,9 +169,10 @@ void PlainReport::write() {
 void PlainReport::WriteGroupLevel(int d, const SqlCondition& condition) {
     SqlCondition where = condition;
     for (int k = 1; k < d && k <= m_groupingCount; ++k) {
-        const Level& enclosing = m_levels[static_cast<std::size_t>(k)];
         // IS rather than =: a group of rows without a value keeps its own detail rows.
-        where.add("(" + enclosing.groupField + " IS ?)", {enclosing.groupValue});
+        for (const GroupField& field : m_levels[static_cast<std::size_t>(k)].groupFields) {
+            where.add("(" + field.column + " IS ?)", {field.value});
+        }
     }
     const bool deeper = d < m_groupingCount + (m_detail ? 1 : 0);
     try {
@@ -184,8 +181,9 @@ void PlainReport::WriteGroupLevel(int d, const SqlCondition& condition) {
             ++m_row;
             writeRow(rs);
             if (deeper) {
-                Level& level = m_levels[static_cast<std::size_t>(d)];
-                level.groupValue = rs.field(level.groupAlias - 1);
+                for (GroupField& field : m_levels[static_cast<std::size_t>(d)].groupFields) {
+                    field.value = rs.field(field.alias - 1);
+                }
                 WriteGroupLevel(d + 1, condition);
                 insertRowBelow();
             }
@@ -245,8 +243,9 @@ void PlainReport::createLevelIndex() {
     }
     std::string columns;
     for (int k = 1; k <= m_groupingCount; ++k) {
-        const std::string& field = m_levels[static_cast<std::size_t>(k)].groupField;
-        columns += (k == 1 ? "" : ", ") + field.substr(field.find('.') + 1);
+        for (const GroupField& field : m_levels[static_cast<std::size_t>(k)].groupFields) {
+            columns += (columns.empty() ? "" : ", ") + field.column.substr(field.column.find('.') + 1);
+        }
     }
     try {
         m_tempDb.execute("DROP INDEX IF EXISTS HoraluxLevels");

@@ -34,12 +34,16 @@ class PlainReport {
 
   private:
     // One level of the level table; level 0 is the detail level, 1 the outermost grouping.
+    // A level may group by several fields (a code and its name): the group rows carry each of them.
+    struct GroupField {
+        std::string column;   // "Expenses.<column>"
+        int alias = 0;        // i of the alias "F" + i
+        host::DbValue value;  // the value of the level's current row, set while the walk is inside it
+    };
     struct Level {
         std::string selectList;
         std::string groupBy;
-        std::string groupField;  // "Expenses.<column>" of the level's grouping field
-        host::DbValue groupValue;
-        int groupAlias = 0;  // i of the alias "F" + i
+        std::vector<GroupField> groupFields;
         std::string orderBy;
     };
 

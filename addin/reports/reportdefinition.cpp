@@ -6,13 +6,9 @@
 
 namespace horalux::reports {
 
-namespace {
-
 int smallInt(const host::DbValue& value) {
     return static_cast<int>(host::toNumber(value));
 }
-
-}  // namespace
 
 std::optional<ReportDefinition> readReportAt(host::Connection& reportsDb, int position) {
     host::Recordset rs = reportsDb.query(

@@ -54,4 +54,7 @@ class ReportList {
     int m_selected = -1;
 };
 
+// A small integer column of a definition (Estimate, TypeReport, Grouping, FieldSorting...) as an int.
+int smallInt(const host::DbValue& value);
+
 }  // namespace horalux::reports

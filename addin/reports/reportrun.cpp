@@ -120,10 +120,6 @@ ReportOutcome runReport(const ReportRequest& request, const ReportServices& serv
     return outcome;
 }
 
-int smallInt(const host::DbValue& value) {
-    return static_cast<int>(host::toNumber(value));
-}
-
 std::string withoutLastCharacter(const std::string& text) {
     return text.empty() ? text : text.substr(0, text.size() - 1);
 }

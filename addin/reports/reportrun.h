@@ -4,6 +4,7 @@
 
 #include "addin/host/database.h"
 #include "addin/host/spreadsheet.h"
+#include "addin/reports/reportdefinition.h"
 #include "addin/reports/reportrequest.h"
 #include "addin/reports/workingtable.h"
 
@@ -26,9 +27,6 @@ ReportOutcome runReport(const ReportRequest& request, const ReportServices& serv
 
 // Converts a working-table value for a spreadsheet cell: dates and durations as such, numbers as numbers.
 host::CellValue cellValueFor(const host::DbValue& value, ColumnKind kind);
-
-// A small integer column of a definition (Grouping, FieldSorting, NumGrouping) as an int.
-int smallInt(const host::DbValue& value);
 
 // A list written with a separator after each entry ("a,b,"), without its last separator.
 std::string withoutLastCharacter(const std::string& text);

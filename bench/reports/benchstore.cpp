@@ -4,7 +4,7 @@
 
 #include "addin/core/folderresolution.h"
 #include "addin/core/hostapplication.h"
-#include "addin/core/itemclasses.h"
+#include "addin/host/itemclasses.h"
 #include "platform/desktop/headless/headlessapplication.h"
 #include "platform/store/blankstore.h"
 #include "platform/store/profile.h"
@@ -64,27 +64,27 @@ BenchStore::BenchStore(const std::filesystem::path& folder, const BenchScale& sc
     };
     constexpr int kRateCodes = 20;
     for (int p = 0; p < scale.projects; ++p) {
-        auto item = reference("Projects", core::kProjectClass, code('P', p), "Project " + std::to_string(p),
+        auto item = reference("Projects", host::kProjectClass, code('P', p), "Project " + std::to_string(p),
                               p % 10 != 0);
         setText(*item, "Rate", code('R', p % kRateCodes));
         item->Save();
     }
     for (int a = 0; a < scale.activities; ++a) {
-        reference("Activities", core::kActivityClass, code('A', a), "Activity " + std::to_string(a), true)
+        reference("Activities", host::kActivityClass, code('A', a), "Activity " + std::to_string(a), true)
             ->Save();
     }
     for (int e = 0; e < scale.employees; ++e) {
-        reference("Employees", core::kEmployeeClass, code('E', e), "Employee " + std::to_string(e), true)
+        reference("Employees", host::kEmployeeClass, code('E', e), "Employee " + std::to_string(e), true)
             ->Save();
     }
     for (int t = 0; t < 12; ++t) {
-        reference("ExpenseTypes", core::kExpenseTypeClass, code('X', t), "Expense type " + std::to_string(t),
+        reference("ExpenseTypes", host::kExpenseTypeClass, code('X', t), "Expense type " + std::to_string(t),
                   true)
             ->Save();
     }
     const base::DateTime yearStart = base::makeDateTime(2004, 1, 1);
     for (int r = 0; r < scale.rateItems; ++r) {
-        auto item = core::GetFolder("RatesData")->Items()->Add(core::kRatesDataClass);
+        auto item = core::GetFolder("RatesData")->Items()->Add(host::kRatesDataClass);
         const base::DateTime begin = base::makeDateTime(2003, 1, 1) + std::chrono::days{pick(700)};
         item->UserProperties()->Add("Begin", host::PropertyType::Date)->setValue(begin);
         setNumber(*item, "Amount", 40 + pick(100));
@@ -95,7 +95,7 @@ BenchStore::BenchStore(const std::filesystem::path& folder, const BenchScale& sc
         item->Save();
     }
     for (int i = 0; i < scale.timeEntries; ++i) {
-        auto item = core::GetFolder("TimeEntries")->Items()->Add(core::kTimeEntryClass);
+        auto item = core::GetFolder("TimeEntries")->Items()->Add(host::kTimeEntryClass);
         item->setStart(yearStart + std::chrono::days{pick(366)} + std::chrono::hours{8 + pick(9)});
         item->setDuration(15 * (1 + pick(32)));
         setText(*item, "Project", code('P', pick(scale.projects)));
@@ -106,7 +106,7 @@ BenchStore::BenchStore(const std::filesystem::path& folder, const BenchScale& sc
         item->Save();
     }
     for (int i = 0; i < scale.expenses; ++i) {
-        auto item = core::GetFolder("Expenses")->Items()->Add(core::kExpenseClass);
+        auto item = core::GetFolder("Expenses")->Items()->Add(host::kExpenseClass);
         item->setStart(yearStart + std::chrono::days{pick(366)});
         setText(*item, "Project", code('P', pick(scale.projects)));
         setText(*item, "Employee", code('E', pick(scale.employees)));

@@ -1,6 +1,6 @@
 // horalux add rate-amount | expense-amount: dated amounts, with DateCompleted equal to "Begin" so that
 // the lookups, sorted by DateCompleted latest first, meet the latest amount in force first.
-#include "addin/core/itemclasses.h"
+#include "addin/host/itemclasses.h"
 #include "cli/commands/addcommands.h"
 #include "cli/commands/storesession.h"
 
@@ -32,7 +32,7 @@ void addAmount(const AmountOptions& o, bool rate) {
     session.checkReference("Employees", "employee", o.second, o.force);
     auto item = session.folder(rate ? "RatesData" : "ExpenseTypesData")
                     ->Items()
-                    ->Add(rate ? core::kRatesDataClass : core::kExpenseTypesDataClass);
+                    ->Add(rate ? host::kRatesDataClass : host::kExpenseTypesDataClass);
     auto properties = item->UserProperties();
     properties->Add("Begin", host::PropertyType::Date)->setValue(begin);
     properties->Add("Amount", host::PropertyType::Number)->setValue(amount);

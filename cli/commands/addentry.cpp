@@ -1,8 +1,8 @@
 // horalux add time | expense: entries as the entry forms make them. What is not given takes the user's
 // default setting, and typed durations and start times go through the forms' own services.
 #include "addin/core/durationservices.h"
-#include "addin/core/itemclasses.h"
-#include "addin/core/itemfields.h"
+#include "addin/host/itemclasses.h"
+#include "addin/host/itemfields.h"
 #include "addin/settings/settingsstore.h"
 #include "cli/commands/addcommands.h"
 #include "cli/commands/storesession.h"
@@ -78,7 +78,7 @@ ExpenseLine parseLine(const std::string& text) {
 
 void addExpense(const ExpenseOptions& o) {
     const base::DateTime date = parseCliDate(o.date, "--date");
-    if (o.lines.empty() || o.lines.size() > static_cast<std::size_t>(core::kExpenseLines)) {
+    if (o.lines.empty() || o.lines.size() > static_cast<std::size_t>(host::kExpenseLines)) {
         throw CommandError("an expense has one to ten --line options", 2);
     }
     std::vector<ExpenseLine> lines;
@@ -93,13 +93,13 @@ void addExpense(const ExpenseOptions& o) {
     for (const ExpenseLine& line : lines) {
         session.checkReference("ExpenseTypes", "expense type", line.type, o.force);
     }
-    auto item = session.folder("Expenses")->Items()->Add(core::kExpenseClass);
+    auto item = session.folder("Expenses")->Items()->Add(host::kExpenseClass);
     item->setStart(date);
     auto properties = item->UserProperties();
-    properties->Add(core::kProjectField, host::PropertyType::Text)->setValue(project);
-    properties->Add(core::kEmployeeField, host::PropertyType::Text)->setValue(employee);
+    properties->Add(host::kProjectField, host::PropertyType::Text)->setValue(project);
+    properties->Add(host::kEmployeeField, host::PropertyType::Text)->setValue(employee);
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const core::ExpenseLineFields line = core::expenseLineFields(static_cast<int>(n));
+        const host::ExpenseLineFields line = host::expenseLineFields(static_cast<int>(n));
         properties->Add(line.amount, host::PropertyType::Number)->setValue(lines[n].amount);
         properties->Add(line.count, host::PropertyType::Number)->setValue(lines[n].count);
         properties->Add(line.billable, host::PropertyType::YesNo)->setValue(lines[n].billable);
@@ -142,7 +142,7 @@ void addTime(const TimeOptions& o) {
     session.checkReference("Projects", "project", project, o.force);
     session.checkReference("Activities", "activity", activity, o.force);
     session.checkReference("Employees", "employee", employee, o.force);
-    auto item = session.folder("TimeEntries")->Items()->Add(core::kTimeEntryClass);
+    auto item = session.folder("TimeEntries")->Items()->Add(host::kTimeEntryClass);
     item->setStart(date + std::chrono::minutes{minutes});
     item->setDuration(duration);
     auto properties = item->UserProperties();

@@ -1,6 +1,6 @@
 // horalux add project|activity|employee|expense-type|rate: reference items (code in Mileage, name in
 // Subject, "Active" or "Inactive" in Role). A code already in the list is refused.
-#include "addin/core/itemclasses.h"
+#include "addin/host/itemclasses.h"
 #include "cli/commands/addcommands.h"
 #include "cli/commands/storesession.h"
 
@@ -59,12 +59,12 @@ void addKind(CLI::App& add, const char* name, const char* description, std::stri
 
 void addReferenceCommands(CLI::App& add) {
     addKind(add, "project", "Add a project: CODE NAME [--rate RATE] [--inactive]", "Projects",
-            core::kProjectClass);
-    addKind(add, "activity", "Add an activity: CODE NAME [--inactive]", "Activities", core::kActivityClass);
-    addKind(add, "employee", "Add an employee: CODE NAME [--inactive]", "Employees", core::kEmployeeClass);
+            host::kProjectClass);
+    addKind(add, "activity", "Add an activity: CODE NAME [--inactive]", "Activities", host::kActivityClass);
+    addKind(add, "employee", "Add an employee: CODE NAME [--inactive]", "Employees", host::kEmployeeClass);
     addKind(add, "expense-type", "Add an expense type: CODE NAME [--inactive]", "ExpenseTypes",
-            core::kExpenseTypeClass);
-    addKind(add, "rate", "Add a rate: CODE [NAME]", "Rates", core::kRateClass);
+            host::kExpenseTypeClass);
+    addKind(add, "rate", "Add a rate: CODE [NAME]", "Rates", host::kRateClass);
 }
 
 }  // namespace horalux::cli

@@ -1,10 +1,12 @@
-// `horalux demo [DIR]`: an installation, a demo store with three months of data and two reports of the last
-// full month, all inside DIR (both registry files too, so the user's own settings are never touched).
+// `horalux demo [DIR] [--no-pdf]`: an installation, a demo store with three months of data and every stored
+// report of the last full month, as workbooks and, where LibreOffice is installed, as PDFs, all inside DIR
+// (both registry files too, so the user's own settings are never touched).
 #include "addin/reports/reportdefinition.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/settings/settingsstore.h"
 #include "cli/command.h"
 #include "cli/commands/demodata.h"
+#include "cli/commands/pdfexport.h"
 #include "cli/commands/reportrun.h"
 #include "cli/commands/setup.h"
 #include "cli/commands/storesession.h"
@@ -49,27 +51,47 @@ void makeDemoStore(const std::filesystem::path& file) {
     profile.AddStore(file.string());
 }
 
-reports::ReportDefinition reportNamed(const std::string& appPath, int typeReport) {
+std::vector<reports::ReportDefinition> storedReports(const std::string& appPath) {
     reports::ReportList list;
     list.FillReportList(appPath);
+    std::vector<reports::ReportDefinition> result;
     for (std::size_t i = 0; i < list.names().size(); ++i) {
-        const auto report = reports::readReportAt(appPath, static_cast<int>(i));
-        if (report && (report->typeReport == 0) == (typeReport == 0)) {
-            return *report;
+        if (auto report = reports::readReportAt(appPath, static_cast<int>(i))) {
+            result.push_back(*report);
         }
     }
-    throw CommandError("the demo installation has no " + std::string(typeReport == 0 ? "plain" : "cross") +
-                       " report");
+    if (result.empty()) {
+        throw CommandError("the demo installation has no reports");
+    }
+    return result;
+}
+
+// The PDFs of the written workbooks, one LibreOffice run for all; without LibreOffice the demo says how
+// to get it and is done all the same.
+void writePdfs(const std::vector<std::filesystem::path>& workbooks) {
+    if (findLibreOffice().empty()) {
+        std::cerr << "horalux: note: " << kLibreOfficeMissing << '\n';
+        return;
+    }
+    try {
+        for (const std::filesystem::path& pdf : convertToPdf(workbooks)) {
+            std::cout << pdf.string() << '\n';
+        }
+    } catch (const std::runtime_error& e) {
+        std::cerr << "horalux: warning: " << e.what() << '\n';
+    }
 }
 
 }  // namespace
 
 void registerDemoCommand(CLI::App& app) {
     auto* command = app.add_subcommand(
-        "demo", "Make a demo installation with data and run two reports of the last full month");
+        "demo", "Make a demo installation with data and run every stored report of the last full month");
     auto folder = std::make_shared<std::string>("demo");
+    auto noPdf = std::make_shared<bool>(false);
     command->add_option("dir", *folder, "Folder for everything the demo makes (default: ./demo)");
-    command->callback([folder] {
+    command->add_flag("--no-pdf", *noPdf, "Write the workbooks only, no PDFs");
+    command->callback([folder, noPdf] {
         const std::filesystem::path root = std::filesystem::absolute(*folder).lexically_normal();
         keepRegistryInside(root);
         const InstallationReport installation = installApplication(root / "app");
@@ -92,13 +114,18 @@ void registerDemoCommand(CLI::App& app) {
         const std::string appPath = requireAppPath();
         const auto [begin, end] = reports::lastFullMonthPeriod(today);
         std::filesystem::create_directories(root / "reports");
-        for (const int typeReport : {0, 1}) {
+        std::vector<std::filesystem::path> workbooks;
+        for (const reports::ReportDefinition& report : storedReports(appPath)) {
             ReportRun run;
-            run.report = reportNamed(appPath, typeReport);
+            run.report = report;
             run.begin = begin;
             run.end = end;
             run.output = (root / "reports" / reports::reportFileName(run.report.name, begin, end)).string();
-            std::cout << runReportForUser(run) << '\n';
+            workbooks.emplace_back(runReportForUser(run));
+            std::cout << workbooks.back().string() << '\n';
+        }
+        if (!*noPdf) {
+            writePdfs(workbooks);
         }
     });
 }

@@ -2,8 +2,8 @@
 #include "cli/commands/demodata.h"
 
 #include "addin/core/folderresolution.h"
-#include "addin/core/itemclasses.h"
-#include "addin/core/itemfields.h"
+#include "addin/host/itemclasses.h"
+#include "addin/host/itemfields.h"
 #include "addin/reports/reportperiod.h"
 #include "base/isodate.h"
 #include "cli/command.h"
@@ -115,15 +115,15 @@ DemoCounts fillDemoStore(base::DateTime today) {
     const base::DateTime middleMonth = reports::lastFullMonthPeriod(thisMonth - std::chrono::days{1}).first;
 
     for (const Named& e : kEmployees) {
-        writer.reference("Employees", core::kEmployeeClass, e.code, e.name, std::string(e.code) != "E12");
+        writer.reference("Employees", host::kEmployeeClass, e.code, e.name, std::string(e.code) != "E12");
         ++counts.employees;
     }
     for (const Named& a : kActivities) {
-        writer.reference("Activities", core::kActivityClass, a.code, a.name, true);
+        writer.reference("Activities", host::kActivityClass, a.code, a.name, true);
         ++counts.activities;
     }
     for (const char* rate : {"STD", "PREM", "INT"}) {
-        writer.reference("Rates", core::kRateClass, rate, rate, true);
+        writer.reference("Rates", host::kRateClass, rate, rate, true);
     }
     std::vector<std::string> projects;
     for (std::size_t i = 0; i < 30; ++i) {
@@ -131,13 +131,13 @@ DemoCounts fillDemoStore(base::DateTime today) {
         const std::string name =
             std::string(kProjectKinds[i % kProjectKinds.size()]) + " - " + kClients[i % kClients.size()];
         const char* rate = i % 7 == 6 ? "INT" : i % 3 == 0 ? "PREM" : "STD";
-        writer.reference("Projects", core::kProjectClass, code, name, i % 11 != 10,
+        writer.reference("Projects", host::kProjectClass, code, name, i % 11 != 10,
                          {{"Rate", std::string(rate)}});
         projects.push_back(code);
         ++counts.projects;
     }
     for (const Named& t : kExpenseTypes) {
-        writer.reference("ExpenseTypes", core::kExpenseTypeClass, t.code, t.name, true);
+        writer.reference("ExpenseTypes", host::kExpenseTypeClass, t.code, t.name, true);
     }
 
     // Hourly rates, with a rise from the middle month on, a cheaper rate for meetings and a senior rate.
@@ -157,7 +157,7 @@ DemoCounts fillDemoStore(base::DateTime today) {
         {"INT", longAgo, 0, "", ""},
     };
     for (const auto& r : rates) {
-        writer.dated("RatesData", core::kRatesDataClass, r.begin,
+        writer.dated("RatesData", host::kRatesDataClass, r.begin,
                      {{"Rate", std::string(r.rate)},
                       {"Amount", r.amount},
                       {"Activity", std::string(r.activity)},
@@ -171,7 +171,7 @@ DemoCounts fillDemoStore(base::DateTime today) {
         {"TAXI", {{longAgo, 30}}},   {"MAT", {{longAgo, 40}}}};
     for (const auto& [type, amounts] : unitAmounts) {
         for (const auto& [begin, amount] : amounts) {
-            writer.dated("ExpenseTypesData", core::kExpenseTypesDataClass, begin,
+            writer.dated("ExpenseTypesData", host::kExpenseTypesDataClass, begin,
                          {{"ExpenseType", type},
                           {"Amount", amount},
                           {"Project", std::string()},
@@ -201,7 +201,7 @@ DemoCounts fillDemoStore(base::DateTime today) {
             const std::size_t entries = 2 + pick(2);
             for (std::size_t n = 0; n < entries; ++n) {
                 const int minutes = 30 * static_cast<int>(2 + pick(7));
-                auto item = writer.add("TimeEntries", core::kTimeEntryClass,
+                auto item = writer.add("TimeEntries", host::kTimeEntryClass,
                                        {{"Project", projects[(e * 3 + pick(5)) % projects.size()]},
                                         {"Activity", std::string(kActivities[pick(kActivities.size())].code)},
                                         {"Employee", std::string(kEmployees[e].code)},
@@ -224,14 +224,14 @@ DemoCounts fillDemoStore(base::DateTime today) {
                 const std::string type = kExpenseTypes[pick(kExpenseTypes.size())].code;
                 const double count =
                     type == "KM" ? 20.0 + static_cast<double>(pick(180)) : 1.0 + static_cast<double>(pick(2));
-                const core::ExpenseLineFields line = core::expenseLineFields(static_cast<int>(n));
+                const host::ExpenseLineFields line = host::expenseLineFields(static_cast<int>(n));
                 properties.emplace_back(line.expenseType, type);
                 properties.emplace_back(line.count, count);
                 properties.emplace_back(line.amount, count * unitAmount(type, day));
                 properties.emplace_back(line.billable, type != "MEAL");
                 properties.emplace_back(line.billPurpose, std::string("Visit at the client's office"));
             }
-            auto item = writer.add("Expenses", core::kExpenseClass, properties);
+            auto item = writer.add("Expenses", host::kExpenseClass, properties);
             item->setStart(day + std::chrono::hours{18});
             item->Save();
             ++counts.expenses;

@@ -2,8 +2,8 @@
 // Entries by start, dated amounts by "Begin", reference lists by code, as the forms' lists show them;
 // tabs, line breaks and backslashes inside values are escaped.
 #include "addin/core/folderresolution.h"
-#include "addin/core/itemclasses.h"
-#include "addin/core/itemfields.h"
+#include "addin/host/itemclasses.h"
+#include "addin/host/itemfields.h"
 #include "base/isodate.h"
 #include "cli/commands/storesession.h"
 
@@ -86,8 +86,8 @@ void printItem(std::string_view key, host::Item& item) {
         add(start ? base::formatIsoDate(*start) : "");
         add(text(item, "Project"));
         add(text(item, "Employee"));
-        for (int n = 0; n < core::kExpenseLines; ++n) {
-            const core::ExpenseLineFields fields = core::expenseLineFields(n);
+        for (int n = 0; n < host::kExpenseLines; ++n) {
+            const host::ExpenseLineFields fields = host::expenseLineFields(n);
             if (number(item, fields.amount) > 0 || number(item, fields.count) > 0) {
                 add(text(item, fields.expenseType) + ":" + plainNumber(number(item, fields.amount)) + ":" +
                     plainNumber(number(item, fields.count)) + ":" + text(item, fields.billable) + ":" +

@@ -1,10 +1,12 @@
-// `horalux report NAME|--position N [--from DATE] [--to DATE] [--select TEXT] [-o FILE]`: runs a stored
-// report as the Create Report dialog's "Ok" does and prints the path of the written workbook.
+// `horalux report NAME|--position N [--from DATE] [--to DATE] [--select TEXT] [-o FILE] [--pdf] [--open]`:
+// runs a stored report as the Create Report dialog's "Ok" does and prints the path of the written workbook
+// (and of its PDF).
 #include "addin/reports/reportdefinition.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/reportservices.h"
 #include "base/isodate.h"
 #include "cli/command.h"
+#include "cli/commands/pdfexport.h"
 #include "cli/commands/reportrun.h"
 #include "cli/commands/setup.h"
 
@@ -25,6 +27,8 @@ struct ReportArguments {
     std::string to;
     std::string select;
     std::string output;
+    bool pdf = false;
+    bool open = false;
 };
 
 reports::ReportDefinition findReport(const std::string& appPath, const ReportArguments& args) {
@@ -72,7 +76,11 @@ void registerReportCommand(CLI::App& app) {
     command->add_option("--to", args->to, "Last day of the period, YYYY-MM-DD (default: this month's last)");
     command->add_option("--select", args->select, "Narrowing: \"All\", a code, or \"CODE (Name)\"");
     command->add_option("-o,--output", args->output,
-                        "Workbook file to write (default: from name and period)");
+                        "Workbook file to write (default: from name and period); NAME.pdf writes "
+                        "NAME.xlsx and its PDF");
+    command->add_flag("--pdf", args->pdf,
+                      "Also write a PDF beside the workbook with LibreOffice (exit status 3 when it cannot)");
+    command->add_flag("--open", args->open, "Open the result with the desktop's default application");
     command->callback([args] {
         if (args->name.empty() && args->position < 0) {
             throw CommandError("name a report or give --position (see `horalux reports`)", 2);
@@ -87,7 +95,10 @@ void registerReportCommand(CLI::App& app) {
         run.end = dateArgument(args->to, "--to", monthEnd);
         run.select = args->select;
         run.output = args->output;
-        std::cout << runReportForUser(run) << '\n';
+        const bool pdf = takePdfOutputName(run.output) || args->pdf;
+        const std::string workbook = runReportForUser(run);
+        std::cout << workbook << '\n';
+        deliverReport(workbook, pdf, args->open);
     });
 }
 

@@ -5,9 +5,12 @@ reports, and one for each starter report definition (data/reports/starter.sql).
 Standard library only; the output is byte-identical from run to run (fixed zip times), so the generated
 files are committed with this script. Layout the generators rely on: the anchor "Report" (A6) holds the
 column headings, row 7 is the styled data row, and a list report with g grouping levels keeps g + 1 empty
-rows below it (the rows the generator inserts land there), then the footer. A flat list's footer totals
-span the data row and the empty row, so they grow with the inserted rows. Grouped reports carry their
-sums on the group rows, so they have no footer total, which would count every amount twice.
+rows below it, formatted like it (the rows the generator inserts land there), then the footer. A flat
+list's footer totals span the data row and the empty row, so they grow with the inserted rows. Grouped
+reports carry their sums on the group rows as values, and every amount also stands on its own detail
+row: their grand total adds only the outermost group rows, the rows whose first column is not the single
+space the generator writes into a grouping column below its own level. Every sheet prints one page wide,
+repeats the column headings on each page and shows the title and "Page N of M" in its footer.
 """
 import os
 import zipfile
@@ -18,7 +21,8 @@ SHEET = "Sheet1"
 ANCHOR = 6
 
 # Cell formats, index into cellXfs.
-DEFAULT, TITLE, LABEL, DATE, HEADER, TEXT, DATA_DATE, DURATION, AMOUNT, QUANTITY, FOOT, FOOT_DURATION, FOOT_AMOUNT = range(13)
+(DEFAULT, TITLE, LABEL, DATE, HEADER, TEXT, DATA_DATE, DURATION, AMOUNT, QUANTITY, FOOT, FOOT_DURATION, FOOT_AMOUNT,
+ HEADER_NUMBER) = range(14)
 
 STYLES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
@@ -27,20 +31,21 @@ STYLES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill><patternFill patternType="solid"><fgColor rgb="FFE2EFDA"/><bgColor indexed="64"/></patternFill></fill></fills>
 <borders count="3"><border><left/><right/><top/><bottom/><diagonal/></border><border><left/><right/><top/><bottom style="thin"><color auto="1"/></bottom><diagonal/></border><border><left/><right/><top style="thin"><color auto="1"/></top><bottom/><diagonal/></border></borders>
 <cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>
-<cellXfs count="13">
+<cellXfs count="14">
 <xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>
 <xf numFmtId="0" fontId="2" fillId="0" borderId="0" xfId="0" applyFont="1"/>
 <xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>
 <xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="0" fontId="1" fillId="2" borderId="1" xfId="0" applyFont="1" applyFill="1" applyBorder="1"/>
 <xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>
-<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
+<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1" applyAlignment="1"><alignment horizontal="center"/></xf>
 <xf numFmtId="165" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="166" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>
 <xf numFmtId="0" fontId="1" fillId="0" borderId="2" xfId="0" applyFont="1" applyBorder="1"/>
 <xf numFmtId="165" fontId="1" fillId="0" borderId="2" xfId="0" applyNumberFormat="1" applyFont="1" applyBorder="1"/>
 <xf numFmtId="164" fontId="1" fillId="0" borderId="2" xfId="0" applyNumberFormat="1" applyFont="1" applyBorder="1"/>
+<xf numFmtId="0" fontId="1" fillId="2" borderId="1" xfId="0" applyFont="1" applyFill="1" applyBorder="1" applyAlignment="1"><alignment horizontal="right"/></xf>
 </cellXfs>
 <cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>
 </styleSheet>
@@ -60,6 +65,10 @@ ROOT_RELS = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
 </Relationships>
+"""
+
+CHART_TYPES = """<Override PartName="/xl/drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>
+<Override PartName="/xl/charts/chart1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawingml.chart+xml"/>
 """
 
 WORKBOOK_RELS = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
@@ -116,49 +125,83 @@ def workbook_xml(company_col):
             '<calcPr calcId="0"/></workbook>\n' % (SHEET, "".join(defined)))
 
 
-def sheet_xml(rows, widths):
+def header_footer_text(text):
+    """Literal text in a header or footer: "&" starts a code there, "&&" prints one."""
+    return text.replace("&", "&&")
+
+
+def sheet_xml(rows, widths, title, landscape, hidden=(), drawing=False):
+    """title: the footer's left part, literal text or a header/footer code such as &F (the file name)."""
     cols = "".join('<col min="%d" max="%d" width="%s" customWidth="1"/>' % (i + 1, i + 1, w)
                    for i, w in enumerate(widths))
-    body = "".join('<row r="%d">%s</row>' % (r, "".join(cells)) for r, cells in sorted(rows.items()))
+    body = "".join('<row r="%d"%s>%s</row>' % (r, ' hidden="1"' if r in hidden else "", "".join(cells))
+                   for r, cells in sorted(rows.items()))
+    footer = "&L%s&RPage &P of &N" % title
     return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
             '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
             'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+            '<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>'
             '<dimension ref="A1:%s%d"/>'
             '<sheetViews><sheetView workbookViewId="0"><pane ySplit="%d" topLeftCell="A%d" activePane="bottomLeft" '
             'state="frozen"/><selection pane="bottomLeft" activeCell="A%d" sqref="A%d"/></sheetView></sheetViews>'
             '<sheetFormatPr defaultRowHeight="15"/><cols>%s</cols><sheetData>%s</sheetData>'
-            '<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>'
-            '<pageSetup orientation="landscape"/></worksheet>\n'
-            % (col(len(widths)), max(rows), ANCHOR, ANCHOR + 1, ANCHOR + 1, ANCHOR + 1, cols, body))
+            '<pageMargins left="0.5" right="0.5" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>'
+            '<pageSetup paperSize="9" orientation="%s" fitToWidth="1" fitToHeight="0"/>'
+            '<headerFooter><oddFooter>%s</oddFooter></headerFooter>%s</worksheet>\n'
+            % (col(len(widths)), max(rows), ANCHOR, ANCHOR + 1, ANCHOR + 1, ANCHOR + 1, cols, body,
+               "landscape" if landscape else "portrait", escape(footer),
+               '<drawing r:id="rId1"/>' if drawing else ""))
 
 
-# Footer style of the fields a flat list totals.
+# Footer style of the fields a report totals.
 FOOT_STYLE = {"Duration": FOOT_DURATION, "Amount": FOOT_AMOUNT, "Quantity": FOOT_AMOUNT}
 
 
-def plain(columns, levels):
-    """columns: (heading, field, width). Data row 7, then levels + 1 empty rows, then the footer."""
-    data = ANCHOR + 1
-    last_empty = data + levels + 1
-    foot = last_empty + 1
-    rows = heading_rows(len(columns))
-    rows[ANCHOR] = [cell("%s%d" % (col(i + 1), ANCHOR), HEADER, h) for i, (h, _, _) in enumerate(columns)]
-    rows[data] = [cell("%s%d" % (col(i + 1), data), FIELD_STYLE.get(f, TEXT)) for i, (_, f, _) in enumerate(columns)]
-    footer = []
-    for i, (_, field, _) in enumerate(columns):
-        ref = "%s%d" % (col(i + 1), foot)
-        if i == 0:
-            footer.append(cell(ref, FOOT, "End of report" if levels else "Total"))
-        elif not levels and field in FOOT_STYLE:
-            letter = col(i + 1)
-            footer.append(cell(ref, FOOT_STYLE[field], formula="SUM(%s%d:%s%d)" % (letter, data, letter, last_empty)))
-        else:
-            footer.append(cell(ref, FOOT))
-    rows[foot] = footer
-    return sheet_xml(rows, [w for _, _, w in columns]), len(columns)
+def grand_total(letter, data, last_empty, levels):
+    """A flat list sums its column. A grouped one adds the outermost group rows only: below them every
+    row carries a single space in column A, and every amount below a group is already in its sum."""
+    body = "%s%d:%s%d" % (letter, data, letter, last_empty)
+    if not levels:
+        return "SUM(%s)" % body
+    return 'SUMIF(A%d:A%d,"<> ",%s)' % (data, last_empty, body)
 
 
-def cross(row_headings, value_field):
+class Plain:
+    """columns: (heading, field, width); totals: the fields the footer totals (the summed fields of a
+    grouped report). Data row 7, then levels + 1 empty rows, then the footer."""
+
+    def __init__(self, title, columns, levels, totals, landscape=True):
+        self.title, self.columns, self.levels, self.totals, self.landscape = title, columns, levels, totals, landscape
+
+    def build(self, hidden_empty=False, drawing=False):
+        data = ANCHOR + 1
+        last_empty = data + self.levels + 1
+        foot = last_empty + 1
+        rows = heading_rows(len(self.columns))
+        rows[ANCHOR] = [cell("%s%d" % (col(i + 1), ANCHOR), HEADER_NUMBER if f in FOOT_STYLE else HEADER, h)
+                        for i, (h, f, _) in enumerate(self.columns)]
+        # The empty rows carry the data row's formats too: the first rows below a group row are written
+        # into them without an insert, and the rows inserted later copy their formats from those.
+        for row in range(data, last_empty + 1):
+            rows[row] = [cell("%s%d" % (col(i + 1), row), FIELD_STYLE.get(f, TEXT))
+                         for i, (_, f, _) in enumerate(self.columns)]
+        footer = []
+        for i, (_, field, _) in enumerate(self.columns):
+            ref = "%s%d" % (col(i + 1), foot)
+            if i == 0:
+                footer.append(cell(ref, FOOT, "Total"))
+            elif field in self.totals:
+                formula = grand_total(col(i + 1), data, last_empty, self.levels)
+                footer.append(cell(ref, FOOT_STYLE.get(field, FOOT_AMOUNT), formula=formula))
+            else:
+                footer.append(cell(ref, FOOT))
+        rows[foot] = footer
+        hidden = range(data + 1, last_empty + 1) if hidden_empty else ()
+        sheet = sheet_xml(rows, [w for _, _, w in self.columns], self.title, self.landscape, hidden, drawing)
+        return sheet, len(self.columns)
+
+
+def cross(title, row_headings, value_field):
     """Row headings, one value column (more are inserted to its right), the row total; the totals row
     below the data row receives the generator's column totals."""
     h = len(row_headings)
@@ -166,7 +209,8 @@ def cross(row_headings, value_field):
     foot_style = FOOT_DURATION if value_field == "Duration" else FOOT_AMOUNT
     rows = heading_rows(h + 3)
     rows[ANCHOR] = ([cell("%s%d" % (col(i + 1), ANCHOR), HEADER, t) for i, (t, _) in enumerate(row_headings)]
-                    + [cell("%s%d" % (col(h + 1), ANCHOR), HEADER), cell("%s%d" % (col(h + 2), ANCHOR), HEADER, "Total")])
+                    + [cell("%s%d" % (col(h + 1), ANCHOR), HEADER_NUMBER),
+                       cell("%s%d" % (col(h + 2), ANCHOR), HEADER_NUMBER, "Total")])
     rows[ANCHOR + 1] = ([cell("%s%d" % (col(i + 1), ANCHOR + 1), TEXT) for i in range(h)]
                         + [cell("%s%d" % (col(h + 1), ANCHOR + 1), value_style),
                            cell("%s%d" % (col(h + 2), ANCHOR + 1), value_style)])
@@ -174,15 +218,78 @@ def cross(row_headings, value_field):
                         + [cell("%s%d" % (col(i + 1), ANCHOR + 2), FOOT) for i in range(1, h)]
                         + [cell("%s%d" % (col(h + 1), ANCHOR + 2), foot_style),
                            cell("%s%d" % (col(h + 2), ANCHOR + 2), foot_style)])
-    widths = [w for _, w in row_headings] + [12, 12, 30]
-    return sheet_xml(rows, widths), h + 3
+    widths = [w for _, w in row_headings] + [16, 12, 30]
+    return sheet_xml(rows, widths, title, True), h + 3
 
 
-def write(name, built):
+def chart_xml(title, name_col, value_col, data, last):
+    """A bar per row of the report: categories from name_col, bars from value_col, rows data..last (the
+    last one the hidden empty row, so the ranges grow with every inserted row and show no empty bar)."""
+    def ref(letter, first, end):
+        return "%s!$%s$%d:$%s$%d" % (SHEET, letter, first, letter, end)
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" '
+            'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
+            'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+            '<c:roundedCorners val="0"/><c:chart>'
+            '<c:title><c:tx><c:rich><a:bodyPr/><a:p><a:pPr><a:defRPr sz="1200" b="1"/></a:pPr><a:r><a:rPr lang="en-US" sz="1200" b="1"/>'
+            '<a:t>%s</a:t></a:r></a:p></c:rich></c:tx><c:overlay val="0"/></c:title>'
+            '<c:autoTitleDeleted val="0"/><c:plotArea><c:layout/>'
+            '<c:barChart><c:barDir val="bar"/><c:grouping val="clustered"/><c:varyColors val="0"/>'
+            '<c:ser><c:idx val="0"/><c:order val="0"/>'
+            '<c:tx><c:strRef><c:f>%s!$%s$%d</c:f></c:strRef></c:tx>'
+            '<c:spPr><a:solidFill><a:srgbClr val="4E8542"/></a:solidFill></c:spPr>'
+            '<c:invertIfNegative val="0"/>'
+            '<c:cat><c:strRef><c:f>%s</c:f></c:strRef></c:cat>'
+            '<c:val><c:numRef><c:f>%s</c:f></c:numRef></c:val></c:ser>'
+            '<c:gapWidth val="60"/><c:axId val="500010"/><c:axId val="500020"/></c:barChart>'
+            '<c:catAx><c:axId val="500010"/><c:scaling><c:orientation val="maxMin"/></c:scaling><c:delete val="0"/>'
+            '<c:axPos val="l"/><c:numFmt formatCode="General" sourceLinked="1"/><c:majorTickMark val="none"/>'
+            '<c:minorTickMark val="none"/><c:tickLblPos val="nextTo"/>'
+            '<c:txPr><a:bodyPr/><a:p><a:pPr><a:defRPr sz="800"/></a:pPr><a:endParaRPr lang="en-US"/></a:p></c:txPr>'
+            '<c:crossAx val="500020"/><c:crosses val="autoZero"/>'
+            '<c:auto val="1"/><c:lblAlgn val="ctr"/><c:lblOffset val="100"/><c:tickLblSkip val="1"/>'
+            '<c:noMultiLvlLbl val="0"/></c:catAx>'
+            '<c:valAx><c:axId val="500020"/><c:scaling><c:orientation val="minMax"/></c:scaling><c:delete val="0"/>'
+            '<c:axPos val="t"/><c:majorGridlines/><c:numFmt formatCode="[h]:mm" sourceLinked="0"/>'
+            '<c:majorTickMark val="out"/><c:minorTickMark val="none"/><c:tickLblPos val="nextTo"/>'
+            '<c:crossAx val="500010"/><c:crosses val="max"/><c:crossBetween val="between"/></c:valAx>'
+            '</c:plotArea><c:plotVisOnly val="1"/><c:dispBlanksAs val="gap"/></c:chart></c:chartSpace>\n'
+            % (escape(title), SHEET, value_col, ANCHOR, ref(name_col, data, last), ref(value_col, data, last)))
+
+
+def drawing_xml(first_col, last_col, first_row, last_row):
+    """The chart's frame, zero-based cell corners; it keeps its size when rows are inserted beside it."""
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" '
+            'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">'
+            '<xdr:twoCellAnchor editAs="oneCell">'
+            '<xdr:from><xdr:col>%d</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%d</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>'
+            '<xdr:to><xdr:col>%d</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%d</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>'
+            '<xdr:graphicFrame macro=""><xdr:nvGraphicFramePr><xdr:cNvPr id="2" name="Chart 1"/><xdr:cNvGraphicFramePr/>'
+            '</xdr:nvGraphicFramePr><xdr:xfrm><a:off x="0" y="0"/><a:ext cx="0" cy="0"/></xdr:xfrm>'
+            '<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/chart">'
+            '<c:chart xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" '
+            'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" r:id="rId1"/>'
+            '</a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>\n'
+            % (first_col - 1, first_row - 1, last_col - 1, last_row - 1))
+
+
+def relationship(target, kind):
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/%s" '
+            'Target="%s"/></Relationships>\n' % (kind, target))
+
+
+def write(name, built, extra=()):
     sheet, company_col = built
-    parts = [("[Content_Types].xml", CONTENT_TYPES), ("_rels/.rels", ROOT_RELS),
+    types = CONTENT_TYPES
+    if extra:
+        types = types.replace("</Types>", CHART_TYPES + "</Types>")
+    parts = [("[Content_Types].xml", types), ("_rels/.rels", ROOT_RELS),
              ("xl/workbook.xml", workbook_xml(company_col)), ("xl/_rels/workbook.xml.rels", WORKBOOK_RELS),
-             ("xl/styles.xml", STYLES), ("xl/worksheets/sheet1.xml", sheet)]
+             ("xl/styles.xml", STYLES), ("xl/worksheets/sheet1.xml", sheet)] + list(extra)
     with zipfile.ZipFile(os.path.join(HERE, name), "w") as archive:
         for part, text in parts:
             info = zipfile.ZipInfo(part, date_time=(2024, 1, 1, 0, 0, 0))
@@ -191,21 +298,42 @@ def write(name, built):
             archive.writestr(info, text.encode("utf-8"))
 
 
-# The general list columns.
-GENERAL = [("Date", "Start", 12), ("Employee", "EmployeeName", 14), ("Project", "ProjectName", 14),
-           ("Activity", "ActivityName", 14), ("Description", "Purpose", 40), ("Hours", "Duration", 10),
+def chart_report(name, title, chart_title):
+    """One row per project (code, name, hours, amount) and a bar chart of the hours to the right."""
+    report = Plain(header_footer_text(title), [("Project", "Project", 10), ("Name", "ProjectName", 34),
+                                               ("Hours", "Duration", 10), ("Amount", "Amount", 14)], 0,
+                   {"Duration", "Amount"})
+    data = ANCHOR + 1
+    extra = [("xl/worksheets/_rels/sheet1.xml.rels", relationship("../drawings/drawing1.xml", "drawing")),
+             ("xl/drawings/drawing1.xml", drawing_xml(6, 16, ANCHOR, ANCHOR + 40)),
+             ("xl/drawings/_rels/drawing1.xml.rels", relationship("../charts/chart1.xml", "chart")),
+             ("xl/charts/chart1.xml", chart_xml(chart_title, "B", "C", data, data + 1))]
+    write(name, report.build(hidden_empty=True, drawing=True), extra)
+
+
+# The general list columns; the grouped one leads with the usual outer groups.
+GENERAL = [("Date", "Start", 11), ("Employee", "EmployeeName", 18), ("Project", "ProjectName", 30),
+           ("Activity", "ActivityName", 18), ("Description", "Purpose", 38), ("Hours", "Duration", 9),
            ("Amount", "Amount", 12)]
+GENERAL_GROUPED = [("Project", "ProjectName", 30), ("Employee", "EmployeeName", 18), ("Activity", "ActivityName", 18),
+                   ("Date", "Start", 11), ("Description", "Purpose", 38), ("Hours", "Duration", 9),
+                   ("Amount", "Amount", 12)]
+SUMS = {"Duration", "Amount"}
 
 if __name__ == "__main__":
-    write("plain.xltx", plain(GENERAL, 0))
-    write("plain-grouped.xltx", plain(GENERAL, 4))
-    write("cross.xltx", cross([("Project", 24)], "Amount"))
-    write("time_by_project.xltx", plain([("Project", "Project", 12), ("Date", "Start", 12), ("Employee", "EmployeeName", 18),
-                                         ("Activity", "ActivityName", 18), ("Description", "Purpose", 40),
-                                         ("Hours", "Duration", 10), ("Amount", "Amount", 12)], 1))
-    write("expenses_by_employee.xltx", plain([("Employee", "Employee", 12), ("Date", "Start", 12), ("Project", "Project", 12),
-                                              ("Expense type", "ExpenseTypeName", 18), ("Description", "Purpose", 40),
-                                              ("Quantity", "Quantity", 10), ("Amount", "Amount", 12)], 1))
-    write("billing_summary.xltx", plain([("Project", "Project", 14), ("Employee", "EmployeeName", 22),
-                                         ("Hours", "Duration", 10), ("Amount", "Amount", 14)], 2))
-    write("hours_crosstab.xltx", cross([("Project", 12), ("Name", 24)], "Duration"))
+    write("plain.xltx", Plain("&F", GENERAL, 0, SUMS).build())
+    write("plain-grouped.xltx", Plain("&F", GENERAL_GROUPED, 4, SUMS).build())
+    write("cross.xltx", cross("&F", [("Project", 34)], "Amount"))
+    write("time_by_project.xltx", Plain("Time by project", [
+        ("Project", "Project", 10), ("Name", "ProjectName", 34), ("Date", "Start", 11),
+        ("Employee", "EmployeeName", 18), ("Activity", "ActivityName", 18), ("Description", "Purpose", 38),
+        ("Hours", "Duration", 9), ("Amount", "Amount", 12)], 1, SUMS).build())
+    write("expenses_by_employee.xltx", Plain("Expenses by employee", [
+        ("Employee", "Employee", 10), ("Name", "EmployeeName", 18), ("Date", "Start", 11),
+        ("Project", "Project", 10), ("Expense type", "ExpenseTypeName", 20), ("Description", "Purpose", 38),
+        ("Quantity", "Quantity", 10), ("Amount", "Amount", 12)], 1, {"Amount"}).build())
+    write("billing_summary.xltx", Plain("Billing summary", [
+        ("Project", "Project", 10), ("Name", "ProjectName", 34), ("Employee", "EmployeeName", 20),
+        ("Hours", "Duration", 10), ("Amount", "Amount", 14)], 2, SUMS, landscape=False).build())
+    write("hours_crosstab.xltx", cross("Hours per project and employee", [("Project", 10), ("Name", 34)], "Duration"))
+    chart_report("hours_chart.xltx", "Hours per project (chart)", "Hours per project")

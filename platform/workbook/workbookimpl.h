@@ -372,6 +372,17 @@ struct DrawingPart {
     std::vector<std::pair<pugi::xml_node, std::pair<bool, std::uint32_t>>> vmlCells;
 };
 
+// A chart series keeps a copy of the values its reference named; once the reference has moved the copy is
+// stale, and without it the office suite reads the cells afresh.
+inline void dropChartCache(pugi::xml_node formula) {
+    pugi::xml_node series = formula.parent();
+    for (std::string_view cache : {"numCache", "strCache", "multiLvlStrCache"}) {
+        while (const pugi::xml_node copy = childNamed(series, cache)) {
+            series.remove_child(copy);
+        }
+    }
+}
+
 struct DefinedName {
     pugi::xml_node node;
     std::string name;

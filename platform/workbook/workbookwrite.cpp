@@ -464,6 +464,9 @@ void Workbook::Impl::rewriteFormulaPart(const std::string& part, bool worksheet)
         }
         changed = true;
         f.text().set(renderReferences(bound, where).c_str());
+        if (!worksheet) {
+            dropChartCache(f);
+        }
         if (worksheet) {
             auto cell = f.parent();
             cell.remove_child(childNamed(cell, "v"));

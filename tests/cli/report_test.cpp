@@ -1,19 +1,25 @@
 // `horalux demo` and `horalux report`, in-process, with every file and both registry scopes in a temporary
-// folder: the demo's workbooks read back, a narrowed report, and the errors a user meets.
+// folder: the demo's workbooks read back (by our reader and by openpyxl), a narrowed report, PDFs through
+// LibreOffice (a stand-in that records how it is called, and the real one where it is installed), and the
+// errors a user meets.
 #include "addin/host/database.h"
 #include "addin/reports/reportperiod.h"
 #include "base/isodate.h"
+#include "cli/commands/pdfexport.h"
 #include "cli/commands/reportrun.h"
+#include "platform/workbook/package.h"
 #include "platform/workbook/workbook.h"
 #include "tests/cli/inprocesscli.h"
 #include "tests/support/process.h"
 #include "tests/support/registryenvironment.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
-
-#include <fstream>
-
 #include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
 
 namespace horalux::cli {
 namespace {
@@ -39,7 +45,7 @@ class ReportCommandTest : public ::testing::Test {
     void SetUp() override {
         setClock([] { return kToday; });
         m_demo = registry.dir() / "demo";
-        const CliResult demo = runCli({"demo", m_demo.string()});
+        const CliResult demo = runCli({"demo", m_demo.string(), "--no-pdf"});
         ASSERT_EQ(demo.exitCode, 0) << demo.error;
         m_demoOutput = lines(demo.out);
     }
@@ -59,14 +65,17 @@ class ReportCommandTest : public ::testing::Test {
     std::vector<std::string> m_demoOutput;
 };
 
-TEST_F(ReportCommandTest, DemoWritesTwoReportsOfTheLastFullMonthAndKeepsItsSettingsInside) {
-    ASSERT_EQ(m_demoOutput.size(), 3u);
+TEST_F(ReportCommandTest, DemoWritesEveryStarterReportOfTheLastFullMonthAndKeepsItsSettingsInside) {
+    ASSERT_EQ(m_demoOutput.size(), 6u);
     EXPECT_NE(m_demoOutput[0].find("30 projects"), std::string::npos) << m_demoOutput[0];
     const base::DateTime begin = kLastMonthBegin;
     const base::DateTime end = kLastMonthEnd;
     const std::pair<std::string, std::string> expected[] = {{"Time by project", "Project"},
-                                                            {"Hours per project and employee", "Project"}};
-    for (std::size_t i = 0; i < 2; ++i) {
+                                                            {"Expenses by employee", "Employee"},
+                                                            {"Hours per project and employee", "Project"},
+                                                            {"Billing summary", "Project"},
+                                                            {"Hours per project (chart)", "Project"}};
+    for (std::size_t i = 0; i < 5; ++i) {
         const std::filesystem::path file = m_demoOutput[i + 1];
         EXPECT_EQ(file.parent_path(), m_demo / "reports");
         EXPECT_EQ(file.filename().string(), reports::reportFileName(expected[i].first, begin, end));
@@ -74,12 +83,166 @@ TEST_F(ReportCommandTest, DemoWritesTwoReportsOfTheLastFullMonthAndKeepsItsSetti
         EXPECT_EQ(book->cell(CellPos{1, 1}).text, expected[i].first);
         EXPECT_EQ(book->cell(CellPos{2, 2}).number, base::toDayCount(begin));
         EXPECT_EQ(book->cell(CellPos{6, 1}).text, expected[i].second);
-        EXPECT_EQ(book->cell(CellPos{7, 1}).text, "P101");  // the first project's row
+        EXPECT_EQ(book->cell(CellPos{7, 1}).text, i == 1 ? "E01" : "P101");  // the first group's row
     }
     EXPECT_TRUE(std::filesystem::exists(m_demo / "registry" / "user.json"));
     EXPECT_TRUE(std::filesystem::exists(m_demo / "registry" / "machine.json"));
     EXPECT_FALSE(std::filesystem::exists(registry.userFile()));
     EXPECT_FALSE(std::filesystem::exists(registry.machineFile()));
+}
+
+std::uint32_t footerRow(const workbook::Workbook& book) {
+    for (std::uint32_t r = 7; r < 5000; ++r) {
+        if (book.cell(CellPos{r, 1}).text == "Total") {
+            return r;
+        }
+    }
+    return 0;
+}
+
+// The project rows carry the code and the name; the grand total adds them, and so each entry once.
+TEST_F(ReportCommandTest, TimeByProjectNamesItsProjectsAndAddsEachEntryOnceInItsGrandTotal) {
+    const auto book = workbook::Workbook::open(m_demoOutput[1]);
+    EXPECT_EQ(book->cell(CellPos{7, 2}).text, "Website relaunch - Alder & Co");
+    const std::uint32_t footer = footerRow(*book);
+    ASSERT_GT(footer, 100u);
+    for (const std::uint32_t column : {7u, 8u}) {
+        const char letter = static_cast<char>('A' + column - 1);
+        EXPECT_EQ(book->cell(CellPos{footer, column}).text,
+                  fmt::format("SUMIF(A7:A{0},\"<> \",{1}7:{1}{0})", footer - 1, letter));
+        double groups = 0;
+        double details = 0;
+        int groupRows = 0;
+        for (std::uint32_t r = 7; r < footer; ++r) {
+            const workbook::CellView code = book->cell(CellPos{r, 1});
+            const double value = book->cell(CellPos{r, column}).number;
+            if (code.text == " ") {
+                details += value;
+            } else if (code.kind != workbook::CellView::Kind::Empty) {
+                groups += value;
+                ++groupRows;
+                EXPECT_FALSE(book->cell(CellPos{r, 2}).text.empty()) << "no name on row " << r;
+            }
+        }
+        EXPECT_GT(groupRows, 1);
+        EXPECT_GT(details, 0);
+        EXPECT_NEAR(groups, details, 1e-6 * details);
+    }
+}
+
+// The chart's ranges span every project row and the hidden empty row below them, whose bar is not drawn.
+TEST_F(ReportCommandTest, TheChartCoversEveryProjectRowAfterTheInserts) {
+    const std::filesystem::path file = m_demoOutput[5];
+    const auto book = workbook::Workbook::open(file);
+    const std::uint32_t footer = footerRow(*book);
+    ASSERT_GT(footer, 9u);
+    for (std::uint32_t r = 7; r < footer - 1; ++r) {
+        EXPECT_EQ(book->cell(CellPos{r, 1}).text.front(), 'P') << r;
+    }
+    EXPECT_EQ(book->cell(CellPos{footer - 1, 1}).kind, workbook::CellView::Kind::Empty);
+    const workbook::Package package = workbook::Package::read(file);
+    const std::string& chart = package.part("xl/charts/chart1.xml");
+    std::vector<std::string> ranges;
+    const std::regex reference("<c:f>([^<]*)</c:f>");
+    for (auto it = std::sregex_iterator(chart.begin(), chart.end(), reference); it != std::sregex_iterator();
+         ++it) {
+        ranges.push_back((*it)[1]);
+    }
+    EXPECT_EQ(ranges, (std::vector<std::string>{"Horalux!$C$6", fmt::format("Horalux!$B$7:$B${}", footer - 1),
+                                                fmt::format("Horalux!$C$7:$C${}", footer - 1)}));
+    const std::string& sheet = package.part("xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find(fmt::format("<row r=\"{}\" hidden=\"1\"", footer - 1)), std::string::npos);
+}
+
+// An independent reader: page setup, grand totals, crosstab totals and chart ranges of all five reports.
+TEST_F(ReportCommandTest, DemoReportsReadBackByOpenpyxl) {
+    const testsupport::ProcessResult checked = testsupport::runProcess(
+        {"/usr/bin/python3", std::string(HORALUX_SOURCE_DIR) + "/tests/cli/check_demo_reports.py",
+         (m_demo / "reports").string()});
+    if (checked.exitCode == 77) {
+        GTEST_SKIP() << checked.out;
+    }
+    EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
+}
+
+// Stand-ins for soffice and xdg-open on PATH: each writes the arguments it got, one a line, to a file
+// beside it; the soffice stand-in writes a PDF where LibreOffice would.
+class ReportPdfTest : public ReportCommandTest {
+  protected:
+    void SetUp() override {
+        ReportCommandTest::SetUp();
+        m_bin = registry.dir() / "bin";
+        std::filesystem::create_directories(m_bin);
+        m_path.emplace("PATH", m_bin.string());
+        setenv("HORALUX_USER_REGISTRY", (m_demo / "registry" / "user.json").c_str(), 1);
+        setenv("HORALUX_MACHINE_REGISTRY", (m_demo / "registry" / "machine.json").c_str(), 1);
+    }
+    void addProgram(const std::string& name, const std::string& body) {
+        const auto file = registry.dir().writeFile(
+            "bin/" + name,
+            "#!/bin/sh\nPATH=/usr/bin:/bin\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n" +
+                body);
+        chmod(file.c_str(), 0755);
+    }
+    std::vector<std::string> argsOf(const std::string& name) {
+        return lines(testsupport::readFile(m_bin / (name + ".args")));
+    }
+
+    std::filesystem::path m_bin;
+    std::optional<testsupport::ScopedEnv> m_path;
+};
+
+TEST_F(ReportPdfTest, APdfNameWritesTheWorkbookAndItsPdfAndHandsFileNamesOverAsTheyStand) {
+    // The stand-in writes the PDF LibreOffice would write: the workbook's name in the --outdir folder.
+    addProgram("soffice",
+               "out=$(sed -n '/^--outdir$/{n;p;}' \"$0.args\"); in=$(tail -n 1 \"$0.args\")\n"
+               "b=$(basename \"$in\" .xlsx); printf '%%PDF-1.4\\n' > \"$out/$b.pdf\"\n");
+    addProgram("xdg-open", "");
+    const auto folder = registry.dir() / "it's \"odd\"; $(touch x) -o";
+    std::filesystem::create_directories(folder);
+    const CliResult result = runCli({"report", "Time by project", "--from", "2004-03-01", "--to",
+                                     "2004-03-31", "-o", (folder / "-march.PDF").string(), "--open"});
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(result.out, (folder / "-march.xlsx").string() + "\n" + (folder / "-march.pdf").string() + "\n");
+    EXPECT_TRUE(std::filesystem::exists(folder / "-march.xlsx"));
+    EXPECT_EQ(testsupport::readFile(folder / "-march.pdf"), "%PDF-1.4\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "x"));
+
+    const std::vector<std::string> args = argsOf("soffice");
+    ASSERT_EQ(args.size(), 9u);
+    // A private profile in a temporary folder, removed when the conversion is over.
+    const std::string profile = args[0].substr(args[0].find("file://") + 7);
+    EXPECT_EQ(args[0].rfind("-env:UserInstallation=file:///", 0), 0u) << args[0];
+    EXPECT_EQ(std::filesystem::path(profile).filename(), "profile");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(profile).parent_path()));
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.begin() + 6),
+              (std::vector<std::string>{"--headless", "--norestore", "--nologo", "--convert-to", "pdf"}));
+    EXPECT_EQ(args[6], "--outdir");
+    EXPECT_EQ(args[8], (folder / "-march.xlsx").string());
+    EXPECT_EQ(argsOf("xdg-open"), (std::vector<std::string>{(folder / "-march.pdf").string()}));
+}
+
+TEST_F(ReportPdfTest, WithoutLibreOfficeTheWorkbookIsWrittenAndTheUserToldHowToGetIt) {
+    const auto output = registry.dir() / "march.xlsx";
+    const CliResult result = runCli({"report", "Time by project", "--from", "2004-03-01", "--to",
+                                     "2004-03-31", "-o", output.string(), "--pdf"});
+    EXPECT_EQ(result.exitCode, kExitNoPdf);
+    EXPECT_EQ(result.out, output.string() + "\n");
+    EXPECT_NE(result.error.find("apt install libreoffice-calc-nogui"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find(output.string()), std::string::npos) << result.error;
+    EXPECT_TRUE(std::filesystem::exists(output));
+    EXPECT_FALSE(std::filesystem::exists(registry.dir() / "march.pdf"));
+}
+
+TEST_F(ReportPdfTest, ALibreOfficeThatWritesNothingIsAnErrorWithWhatItSaid) {
+    addProgram("soffice", "echo 'Error: source file could not be loaded' >&2; exit 1\n");
+    const auto output = registry.dir() / "march.xlsx";
+    const CliResult result = runCli({"report", "Time by project", "--from", "2004-03-01", "--to",
+                                     "2004-03-31", "-o", output.string(), "--pdf"});
+    EXPECT_EQ(result.exitCode, kExitNoPdf);
+    EXPECT_NE(result.error.find("exit status 1): Error: source file could not be loaded"), std::string::npos)
+        << result.error;
+    EXPECT_TRUE(std::filesystem::exists(output));
 }
 
 TEST_F(ReportCommandTest, ANarrowedReportByNameWithItsPeriod) {
@@ -287,6 +450,31 @@ TEST_F(ReportCommandTest, ADamagedDefinitionsDatabaseIsNamedNotTakenForAnEmptyOn
                 << c.what << " " << args[0] << ": " << result.error;
         }
     }
+}
+
+// The real LibreOffice, where it is installed: the demo's PDFs, one page wide, with the recalculated
+// totals.
+TEST(DemoPdfTest, LibreOfficePrintsTheDemoReportsOnePageWideWithTheirGrandTotals) {
+    if (findLibreOffice().empty()) {
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install-deps installs it";
+    }
+    testsupport::ScopedRegistry registry;
+    const auto demo = registry.dir() / "demo";
+    const CliResult result = runCli({"demo", demo.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    const std::vector<std::string> written = lines(result.out);
+    ASSERT_EQ(written.size(), 11u) << result.out;
+    for (std::size_t i = 1; i <= 5; ++i) {
+        EXPECT_EQ(written[i + 5], pdfPathFor(written[i]).string());
+        EXPECT_EQ(testsupport::readFile(written[i + 5]).rfind("%PDF-", 0), 0u) << written[i + 5];
+    }
+    const testsupport::ProcessResult checked = testsupport::runProcess(
+        {"/usr/bin/python3", std::string(HORALUX_SOURCE_DIR) + "/tests/cli/check_demo_reports.py",
+         (demo / "reports").string(), "--pdf"});
+    if (checked.exitCode == 77) {
+        GTEST_SKIP() << checked.out;
+    }
+    EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
 }
 
 }  // namespace

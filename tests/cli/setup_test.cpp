@@ -24,7 +24,8 @@ TEST(SetupCommand, MakesAnInstallationAndRecordsItsPath) {
               "0\tTime by project\tplain\n"
               "1\tExpenses by employee\tplain\n"
               "2\tHours per project and employee\tcross\n"
-              "3\tBilling summary\tplain\n");
+              "3\tBilling summary\tplain\n"
+              "4\tHours per project (chart)\tplain\n");
 }
 
 TEST(SetupCommand, RunningAgainKeepsTheDefinitions) {

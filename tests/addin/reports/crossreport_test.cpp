@@ -111,6 +111,24 @@ TEST_F(CrossReportTest, ASummedRowHeadingIsANumberInTheRowTotal) {
     EXPECT_EQ(fixture.sheet()->cells.at({5, 3}).value, host::CellValue{5.0});
 }
 
+TEST_F(CrossReportTest, AGroupedNameBesideTheCodeGetsNoColumnTotal) {
+    const auto report = fixture.addReport("Code and name", Estimate::TimeEntries, ReportType::Cross, 0);
+    fixture.addField(
+        report,
+        {.name = "Project", .num = 1, .grouping = Grouping::Group, .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "ProjectName", .num = 2, .grouping = Grouping::Group});
+    fixture.addField(report, {.name = "Employee", .row = FieldRole::ColumnHeading});
+    fixture.addField(report, {.name = "Amount", .row = FieldRole::Value});
+    addEntry("P01", "E1", 2);
+    addEntry("P02", "E1", 3);
+    const ReportOutcome outcome = run(report);
+    ASSERT_TRUE(outcome.finished) << outcome.error;
+    EXPECT_EQ(rows(fixture, 4, 7, 'E'), (std::vector<Row>{{"H1", "H2", "E1", "H4"},
+                                                          {"P01", "Name P01", "2", "=sum($B$5:$D$5)"},
+                                                          {"P02", "Name P02", "3", "=sum($B$6:$D$6)"},
+                                                          {"", "", "=sum($D$5:$D$6)", "=sum($E$5:$E$6)"}}));
+}
+
 TEST_F(CrossReportTest, AscendingKeysSortBeforeDescendingOnes) {
     const auto report = fixture.addReport("Sorted", Estimate::TimeEntries, ReportType::Cross, 0);
     fixture.addField(

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace horalux::reports {
 namespace {
 
@@ -103,6 +105,34 @@ TEST_F(PlainReportTest, GroupRowsCarryTheirValueAndSumsThenTheirDetailRows) {
     // One insert between P01's details, two after P01's subtree, one after P02's subtree.
     EXPECT_EQ(fixture.sheet()->rowInserts, 4);
     EXPECT_EQ(footerRow(fixture), 12);
+    EXPECT_TRUE(outcome.skipped.empty());
+}
+
+TEST_F(PlainReportTest, ACodeAndItsNameGroupedOnOneLevelBothStandOnTheGroupRow) {
+    const auto report = fixture.addReport("Code and name", Estimate::TimeEntries, ReportType::Plain, 0);
+    fixture.addField(report, {.name = "Project",
+                              .num = 1,
+                              .grouping = Grouping::Group,
+                              .numGrouping = 1,
+                              .fieldSorting = Sorting::Descending});
+    fixture.addField(report,
+                     {.name = "ProjectName", .num = 2, .grouping = Grouping::Group, .numGrouping = 1});
+    fixture.addField(report, {.name = "Employee", .num = 3, .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "Amount", .num = 4, .grouping = Grouping::Summed});
+    for (const auto& [project, name, employee, amount] :
+         std::vector<std::tuple<std::string, std::string, std::string, double>>{
+             {"P01", "Alpha", "E2", 5}, {"P02", "Beta", "E1", 7}, {"P01", "Alpha", "E1", 10}}) {
+        fixture.addWorkingRow(
+            {{"Project", project}, {"ProjectName", name}, {"Employee", employee}, {"Amount", amount}});
+    }
+
+    const ReportOutcome outcome = run(report);
+    ASSERT_TRUE(outcome.finished) << outcome.error;
+    EXPECT_EQ(rows(fixture, 5, 9, 'E'), (std::vector<Row>{{"P02", "Beta", " ", "7"},
+                                                          {" ", " ", "E1", "7"},
+                                                          {"P01", "Alpha", " ", "15"},
+                                                          {" ", " ", "E1", "10"},
+                                                          {" ", " ", "E2", "5"}}));
     EXPECT_TRUE(outcome.skipped.empty());
 }
 

@@ -78,7 +78,8 @@ TEST(StarterReports, EveryStarterDefinitionIsListedAndConsistent) {
     ReportList list;
     list.FillReportList(folder.string() + "/");
     EXPECT_EQ(list.names(), (std::vector<std::string>{"Time by project", "Expenses by employee",
-                                                      "Hours per project and employee", "Billing summary"}));
+                                                      "Hours per project and employee", "Billing summary",
+                                                      "Hours per project (chart)"}));
     // Creating again keeps what is there.
     host::Connection db = host::Connection::open(folder / "reports.mdb");
     db.execute("UPDATE Reports SET Name = 'Renamed' WHERE Num = 0");

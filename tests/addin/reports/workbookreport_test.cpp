@@ -108,15 +108,19 @@ TEST_F(WorkbookReportTest, GroupedPlainReportIntoItsTemplate) {
     EXPECT_EQ(show(book->cell(CellPos{1, 1})), "Billing summary");
     EXPECT_EQ(book->cell(CellPos{2, 2}).number, base::toDayCount(base::makeDateTime(2004, 3, 1)));
     EXPECT_EQ(show(book->cell(CellPos{4, 2})), "All");
-    EXPECT_EQ(row(*book, 6, 4), (std::vector<std::string>{"Project", "Employee", "Hours", "Amount"}));
-    EXPECT_EQ(row(*book, 7, 4), (std::vector<std::string>{"P01", " ", "0.145833", "160"}));
-    EXPECT_EQ(row(*book, 8, 4), (std::vector<std::string>{" ", "Anna", "0.0625", "60"}));
-    EXPECT_EQ(row(*book, 9, 4), (std::vector<std::string>{" ", "Ben O'Brien", "0.0833333", "100"}));
-    EXPECT_EQ(row(*book, 10, 4), (std::vector<std::string>{"P02", " ", "0.0208333", "20"}));
-    EXPECT_EQ(row(*book, 11, 4), (std::vector<std::string>{" ", "Anna", "0.0208333", "20"}));
-    EXPECT_EQ(row(*book, 12, 4), (std::vector<std::string>{"", "", "", ""}));
-    // The hours keep the template's duration format.
-    EXPECT_EQ(book->numberFormat(book->cell(CellPos{8, 3}).style).code, "[h]:mm");
+    EXPECT_EQ(row(*book, 6, 5), (std::vector<std::string>{"Project", "Name", "Employee", "Hours", "Amount"}));
+    EXPECT_EQ(row(*book, 7, 5), (std::vector<std::string>{"P01", "Project P01", " ", "0.145833", "160"}));
+    EXPECT_EQ(row(*book, 8, 5), (std::vector<std::string>{" ", " ", "Anna", "0.0625", "60"}));
+    EXPECT_EQ(row(*book, 9, 5), (std::vector<std::string>{" ", " ", "Ben O'Brien", "0.0833333", "100"}));
+    EXPECT_EQ(row(*book, 10, 5), (std::vector<std::string>{"P02", "Project P02", " ", "0.0208333", "20"}));
+    EXPECT_EQ(row(*book, 11, 5), (std::vector<std::string>{" ", " ", "Anna", "0.0208333", "20"}));
+    EXPECT_EQ(row(*book, 12, 5), (std::vector<std::string>{"", "", "", "", ""}));
+    // The grand total adds the project rows only, over every row the report wrote and the empty rows below.
+    EXPECT_EQ(row(*book, 15, 5), (std::vector<std::string>{"Total", "", "", "=SUMIF(A7:A14,\"<> \",D7:D14)",
+                                                           "=SUMIF(A7:A14,\"<> \",E7:E14)"}));
+    // The hours keep the template's duration format, the amounts two decimals with a thousands separator.
+    EXPECT_EQ(book->numberFormat(book->cell(CellPos{8, 4}).style).code, "[h]:mm");
+    EXPECT_EQ(book->numberFormat(book->cell(CellPos{8, 5}).style).code, "#,##0.00");
 }
 
 TEST_F(WorkbookReportTest, CrossReportWithTotalsReadByOpenpyxl) {
@@ -125,13 +129,15 @@ TEST_F(WorkbookReportTest, CrossReportWithTotalsReadByOpenpyxl) {
     ASSERT_TRUE(outcome.finished) << outcome.error;
 
     const auto book = workbook::Workbook::open(output);
-    EXPECT_EQ(row(*book, 6, 5), (std::vector<std::string>{"Project", "Name", "E1", "E2", "Total"}));
+    EXPECT_EQ(row(*book, 6, 5),
+              (std::vector<std::string>{"Project", "Name", "Anna", "Ben O'Brien", "Total"}));
     EXPECT_EQ(row(*book, 7, 5),
               (std::vector<std::string>{"P01", "Project P01", "0.0625", "0.0833333", "=SUM($A$7:$D$7)"}));
     EXPECT_EQ(row(*book, 8, 5),
               (std::vector<std::string>{"P02", "Project P02", "0.0208333", "", "=SUM($A$8:$D$8)"}));
-    EXPECT_EQ(row(*book, 9, 5), (std::vector<std::string>{"Total", "=SUM($B$7:$B$8)", "=SUM($C$7:$C$8)",
-                                                          "=SUM($D$7:$D$8)", "=SUM($E$7:$E$8)"}));
+    // The names get no total; the hours and the row totals do.
+    EXPECT_EQ(row(*book, 9, 5), (std::vector<std::string>{"Total", "", "=SUM($C$7:$C$8)", "=SUM($D$7:$D$8)",
+                                                          "=SUM($E$7:$E$8)"}));
 
     // An independent reader sees the same cells (formula names upper-cased as the spreadsheet does, the
     // hours as durations through the template's "[h]:mm" format).
@@ -153,21 +159,21 @@ TEST_F(WorkbookReportTest, CrossReportWithTotalsReadByOpenpyxl) {
     ASSERT_EQ(pclose(pipe), 0) << text;
     EXPECT_EQ(text,
               "Horalux\n"
-              "Project|Name|E1|E2|Total\n"
+              "Project|Name|Anna|Ben O'Brien|Total\n"
               "P01|Project P01|1:30:00|2:00:00|=SUM($A$7:$D$7)\n"
               "P02|Project P02|0:30:00||=SUM($A$8:$D$8)\n"
-              "Total|=SUM($B$7:$B$8)|=SUM($C$7:$C$8)|=SUM($D$7:$D$8)|=SUM($E$7:$E$8)\n");
+              "Total||=SUM($C$7:$C$8)|=SUM($D$7:$D$8)|=SUM($E$7:$E$8)\n");
 }
 
 TEST_F(WorkbookReportTest, ItemTextNeverBecomesAFormula) {
     host::Connection reports = host::Connection::open(m_app / "reports.mdb");
     reports.execute(
         "INSERT INTO Reports (Name, Estimate, TypeReport, Template, Num, SelectedField) "
-        "VALUES ('Purposes', 1, 0, 'time_by_project.xltx', 4, 0)");
+        "VALUES ('Purposes', 1, 0, 'time_by_project.xltx', 5, 0)");
     const auto id = reports.lastInsertId();
     reports.execute("INSERT INTO ReportFields (Name, Report, [Row], Num) VALUES ('Purpose', ?, 0, 1)", {id});
     const auto output = fixture.folder() / "purposes.xlsx";
-    ASSERT_TRUE(run(4, output).finished);
+    ASSERT_TRUE(run(5, output).finished);
     const auto book = workbook::Workbook::open(output);
     const CellView cell = book->cell(CellPos{7, 1});
     EXPECT_EQ(cell.kind, CellView::Kind::Text);

@@ -104,6 +104,17 @@ WorkbookSpec richTemplate() {
         "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\"><TitlesOfParts>"
         "<vt:vector size=\"3\" baseType=\"lpstr\"><vt:lpstr>Data Sheet</vt:lpstr><vt:lpstr>Other</vt:lpstr>"
         "<vt:lpstr>'Data Sheet'!Print_Area</vt:lpstr></vt:vector></TitlesOfParts></Properties>";
+    // A chart over the data rows with the values it showed when the template was saved.
+    spec.extraParts["xl/charts/chart1.xml"] =
+        "<c:chartSpace "
+        "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart><c:plotArea>"
+        "<c:barChart><c:ser><c:tx><c:strRef><c:f>'Data Sheet'!$B$3</c:f></c:strRef></c:tx>"
+        "<c:cat><c:strRef><c:f>'Data Sheet'!$A$4:$A$5</c:f><c:strCache><c:ptCount val=\"2\"/></c:strCache>"
+        "</c:strRef></c:cat><c:val><c:numRef><c:f>'Data Sheet'!$B$4:$B$5</c:f><c:numCache><c:ptCount "
+        "val=\"2\"/></c:numCache></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart></"
+        "c:chartSpace>";
+    spec.extraOverrides["xl/charts/chart1.xml"] =
+        "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
     spec.extraParts["xl/media/logo.bin"] = std::string("\x89PNG\r\n\x1a\n\0\x01keep me", 17);
     return spec;
 }
@@ -188,6 +199,11 @@ const PartExpectation kMoved[] = {
     {"xl/worksheets/sheet2.xml", "//c[@r='B1']/f", "", "Horalux!B4"},
     {"xl/worksheets/sheet2.xml", "//c[@r='B2']/f", "", "Horalux!B7"},
     {"xl/worksheets/sheet2.xml", "//c[@r='C1']/v", "", "5"},  // formulas on other sheets only move
+    {"xl/charts/chart1.xml", "//c:tx//c:f", "", "Horalux!$B$3"},
+    {"xl/charts/chart1.xml", "//c:cat//c:f", "", "Horalux!$A$4:$A$7"},  // series grow with the rows
+    {"xl/charts/chart1.xml", "//c:val//c:f", "", "Horalux!$B$4:$B$7"},
+    {"xl/charts/chart1.xml", "//c:numCache", "", "(missing)"},  // no stale copies of the values
+    {"xl/charts/chart1.xml", "//c:strCache", "", "(missing)"},
     {"xl/tables/table1.xml", "/table", "ref", "A13:B14"},
     {"xl/tables/table1.xml", "//autoFilter", "ref", "A13:B14"},
     {"xl/workbook.xml", "//sheet[1]", "name", "Horalux"},

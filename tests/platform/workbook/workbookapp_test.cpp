@@ -391,8 +391,11 @@ TEST(WorkbookAppGrouped, GroupedTemplateKeepsItsFooterBelowTheWholeBody) {
     for (std::uint32_t k = 0; k < 5; ++k) {
         EXPECT_EQ(book->cell({7 + k, 2}).text, expected[k]) << "row " << 7 + k;
     }
-    // Four inserts: the footer moved from row 13 to 17 and nothing was written over it.
-    EXPECT_EQ(book->cell({17, 1}).text, "End of report");
+    // Four inserts: the footer moved from row 13 to 17 and nothing was written over it; its grand totals
+    // grew with the body.
+    EXPECT_EQ(book->cell({17, 1}).text, "Total");
+    EXPECT_EQ(book->cell({17, 6}).text, "SUMIF(A7:A16,\"<> \",F7:F16)");
+    EXPECT_EQ(book->cell({17, 7}).text, "SUMIF(A7:A16,\"<> \",G7:G16)");
     for (std::uint32_t row = 12; row <= 16; ++row) {
         EXPECT_EQ(book->cell({row, 2}).kind, CellView::Kind::Empty) << "row " << row;
     }

@@ -2,12 +2,12 @@
 // built-in fields that reference items reuse. Forms, stores and reports name these fields: never rename.
 #pragma once
 
-#include "addin/core/itemclasses.h"
+#include "addin/host/itemclasses.h"
 
 #include <string>
 #include <string_view>
 
-namespace horalux::core {
+namespace horalux::host {
 
 // Reference items (projects, activities, employees, expense types) reuse built-in fields: the code is in
 // Mileage, the name in Subject, and the status in Role, where exactly kActiveRole means active.
@@ -38,4 +38,4 @@ inline ExpenseLineFields expenseLineFields(int line) {
             "BillPurpose" + digit};
 }
 
-}  // namespace horalux::core
+}  // namespace horalux::host

@@ -1,10 +1,11 @@
-// Message classes of the items the store holds. The two entry classes are fixed by the forms; the
-// others name the forms of the reference and dated-amount items this product ships.
+// Message classes of the items the store holds: part of the object model the add-in and its host share
+// (the host opens each class in its form). The two entry classes are fixed by the forms; the others name
+// the forms of the reference and dated-amount items this product ships.
 #pragma once
 
 #include <string_view>
 
-namespace horalux::core {
+namespace horalux::host {
 
 inline constexpr std::string_view kTimeEntryClass = "IPM.Activity.Time Entry";
 inline constexpr std::string_view kExpenseClass = "IPM.Activity.Expense";
@@ -19,4 +20,4 @@ inline constexpr std::string_view kExpenseTypesDataClass = "IPM.Activity.Expense
 // Expense items carry up to ten lines, numbered 0 to 9.
 inline constexpr int kExpenseLines = 10;
 
-}  // namespace horalux::core
+}  // namespace horalux::host
