@@ -171,10 +171,9 @@ TEST_F(ItemListModelTest, ReadsOnlyTheRowsAskedFor) {
         bool WebViewOn() const override { return false; }
         void setWebViewOn(bool) override {}
         std::string EntryID() const override { return "big"; }
-        std::shared_ptr<CountingItems> m_items;
 
-      private:
         std::shared_ptr<host::MAPIFolder> m_inner;
+        std::shared_ptr<CountingItems> m_items;
     };
     addTimeEntry(*folder("TimeEntries"), host::makeDateTime(2026, 11, 3), 30, "P1", "only");
     auto big = std::make_shared<BigFolder>(folder("TimeEntries"));
