@@ -35,7 +35,8 @@ void AutomationTest::interactiveStartReportsBrokenAddInsOnceAndStarts() {
     fixture.addBlankStore("horalux.pst");
     const auto log = fixture.dir() / "plugin.log";
     testsupport::ScopedEnv logEnv("HORALUX_TEST_PLUGIN_LOG", log.string());
-    DesktopFixture::registerAddIn("Test.Good", TEST_PLUGIN_good);
+    // The good one is registered as the product's add-in, whose object the item forms call.
+    DesktopFixture::registerAddIn("Horalux.Connect", TEST_PLUGIN_good);
     DesktopFixture::registerAddIn("Test.Missing", (fixture.dir() / "gone.so").string());
     DesktopFixture::registerAddIn("Test.Broken", TEST_PLUGIN_noentry);
     auto messages = std::make_shared<RecordingMessages>();
@@ -47,14 +48,14 @@ void AutomationTest::interactiveStartReportsBrokenAddInsOnceAndStarts() {
         const QString text = QString::fromStdString(messages->texts[0]);
         QVERIFY(text.contains("Test.Missing"));
         QVERIFY(text.contains("Test.Broken"));
-        QVERIFY(!text.contains("Test.Good"));
+        QVERIFY(!text.contains("Horalux.Connect"));
         QCOMPARE(host.addIns().connectedCount(), std::size_t{1});
         // The good add-in's object is what the forms call.
         host::Variant value = std::string("x");
         QVERIFY(host.addInObject()->callByName("Echo", {&value}) == host::Variant(std::string("x")));
         window->close();
     }
-    QCOMPARE(logLines(log), QStringList({"OnConnection mode=1 explorers=1 inspectors=0 version=10.0 progid=Test.Good messages=yes",
+    QCOMPARE(logLines(log), QStringList({"OnConnection mode=1 explorers=1 inspectors=0 version=10.0 progid=Horalux.Connect messages=yes",
                                          "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
 }
 

@@ -71,12 +71,16 @@ void ServicesTest::keyEventsReachTheObserver() {
     } else {
         QTest::keyRelease(field, key, modifiers);
     }
-    QCOMPARE(seen.size(), std::size_t{1});
-    QCOMPARE(seen[0].virtualKey, virtualKey);
-    QCOMPARE(seen[0].keyDown, press);
-    QCOMPARE(seen[0].shiftDown, shiftDown);
-    QCOMPARE(seen[0].ctrlDown, ctrlDown);
-    QVERIFY(!seen[0].autoRepeat);
+    // QTest presses the modifiers before the key and lets go of them after it; each is a key event too.
+    const std::size_t modifierKeys = (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) +
+                                     (modifiers.testFlag(Qt::ControlModifier) ? 1 : 0);
+    QCOMPARE(seen.size(), 1 + modifierKeys);
+    const host::KeyEvent& event = press ? seen.back() : seen.front();
+    QCOMPARE(event.virtualKey, virtualKey);
+    QCOMPARE(event.keyDown, press);
+    QCOMPARE(event.shiftDown, shiftDown);
+    QCOMPARE(event.ctrlDown, ctrlDown);
+    QVERIFY(!event.autoRepeat);
 }
 
 void ServicesTest::observerNeverSwallowsAndStopsWhenRemoved() {
