@@ -109,7 +109,8 @@ std::vector<std::string> AddInLoader::connectAll(const std::shared_ptr<host::App
 }
 
 std::string AddInLoader::connect(const std::string& progId, const std::string& library,
-                                 const std::shared_ptr<host::Application>& application, host::ConnectMode mode) {
+                                 const std::shared_ptr<host::Application>& application,
+                                 host::ConnectMode mode) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(library, error)) {
         return "the library " + library + " does not exist";
@@ -136,17 +137,20 @@ std::string AddInLoader::connect(const std::string& progId, const std::string& l
         return "the library " + library + " was built for another version of the add-in contract";
     }
     if (rc != host::kPluginOk || !classObject) {
-        return "the library " + library + " does not offer the class " + progId + " (code " + std::to_string(rc) + ")";
+        return "the library " + library + " does not offer the class " + progId + " (code " +
+               std::to_string(rc) + ")";
     }
     auto loaded = std::make_unique<Loaded>();
     loaded->progId = progId;
     loaded->instance = std::make_shared<DesktopAddInInstance>(progId, m_services);
-    std::string problem = contained("creating the connection", [&] { loaded->connection = classObject->createConnection(); });
+    std::string problem =
+        contained("creating the connection", [&] { loaded->connection = classObject->createConnection(); });
     if (problem.empty() && !loaded->connection) {
         problem = "the class " + progId + " is not an add-in";
     }
     if (problem.empty()) {
-        problem = contained("OnConnection", [&] { loaded->connection->OnConnection(application, mode, loaded->instance); });
+        problem = contained("OnConnection",
+                            [&] { loaded->connection->OnConnection(application, mode, loaded->instance); });
     }
     if (!problem.empty()) {
         return problem;

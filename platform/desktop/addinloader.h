@@ -47,7 +47,8 @@ class AddInLoader {
 
     // Loads every registered add-in and calls OnConnection. Returns one line per add-in that could not be
     // loaded or connected ("Horalux.Connect: <why>").
-    std::vector<std::string> connectAll(const std::shared_ptr<host::Application>& application, host::ConnectMode mode);
+    std::vector<std::string> connectAll(const std::shared_ptr<host::Application>& application,
+                                        host::ConnectMode mode);
     // Loads one library and connects its class of that ProgID; the problem in words, empty on success.
     std::string connect(const std::string& progId, const std::string& library,
                         const std::shared_ptr<host::Application>& application, host::ConnectMode mode);

@@ -69,7 +69,8 @@ bool clickControl(const std::shared_ptr<host::CommandBarControl>& control) {
     return true;
 }
 
-MenuBarBinder::MenuBarBinder(QMenuBar* menuBar, std::shared_ptr<host::CommandBars> bars, ShortcutOf shortcutOf)
+MenuBarBinder::MenuBarBinder(QMenuBar* menuBar, std::shared_ptr<host::CommandBars> bars,
+                             ShortcutOf shortcutOf)
     : QObject(menuBar), m_menuBar(menuBar), m_bars(std::move(bars)), m_shortcutOf(std::move(shortcutOf)) {
     if (auto* changed = host::commandBarsChanged(*m_bars)) {
         QPointer<MenuBarBinder> self(this);

@@ -19,8 +19,8 @@ namespace {
 template <typename T>
 std::shared_ptr<T> itemAt(const std::vector<std::shared_ptr<T>>& list, std::int32_t index, const char* what) {
     if (index < 1 || static_cast<std::size_t>(index) > list.size()) {
-        throw host::AutomationError(std::string(what) + ": index " + std::to_string(index) + " is outside 1.." +
-                                    std::to_string(list.size()));
+        throw host::AutomationError(std::string(what) + ": index " + std::to_string(index) +
+                                    " is outside 1.." + std::to_string(list.size()));
     }
     return list[static_cast<std::size_t>(index - 1)];
 }
@@ -36,7 +36,8 @@ void fireContained(Event& event, Args&&... args) {
 
 class ExplorerList : public host::Explorers {
   public:
-    explicit ExplorerList(std::shared_ptr<DesktopApplication::Windows> windows) : m_windows(std::move(windows)) {}
+    explicit ExplorerList(std::shared_ptr<DesktopApplication::Windows> windows)
+        : m_windows(std::move(windows)) {}
     std::int32_t Count() const override { return static_cast<std::int32_t>(m_windows->explorers.size()); }
     std::shared_ptr<host::Explorer> Item(std::int32_t index) const override {
         return itemAt(m_windows->explorers, index, "Explorers");
@@ -70,7 +71,9 @@ bool isMapi(std::string_view type) {
 }  // namespace
 
 DesktopApplication::DesktopApplication(std::shared_ptr<host::NameSpace> nameSpace, std::string version)
-    : m_nameSpace(std::move(nameSpace)), m_version(std::move(version)), m_windows(std::make_shared<Windows>()) {}
+    : m_nameSpace(std::move(nameSpace)),
+      m_version(std::move(version)),
+      m_windows(std::make_shared<Windows>()) {}
 
 DesktopApplication::~DesktopApplication() = default;
 
@@ -105,7 +108,8 @@ void DesktopApplication::addInspector(std::shared_ptr<host::Inspector> inspector
 
 void DesktopApplication::activateExplorer(const host::Explorer* explorer) {
     auto& list = m_windows->explorers;
-    const auto found = std::find_if(list.begin(), list.end(), [explorer](const auto& e) { return e.get() == explorer; });
+    const auto found =
+        std::find_if(list.begin(), list.end(), [explorer](const auto& e) { return e.get() == explorer; });
     if (found != list.end()) {
         std::rotate(found, found + 1, list.end());
     }
@@ -113,7 +117,8 @@ void DesktopApplication::activateExplorer(const host::Explorer* explorer) {
 
 void DesktopApplication::closeExplorer(const host::Explorer* explorer) {
     auto& list = m_windows->explorers;
-    const auto found = std::find_if(list.begin(), list.end(), [explorer](const auto& e) { return e.get() == explorer; });
+    const auto found =
+        std::find_if(list.begin(), list.end(), [explorer](const auto& e) { return e.get() == explorer; });
     if (found == list.end()) {
         return;
     }

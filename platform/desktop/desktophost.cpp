@@ -33,7 +33,9 @@ class InProcessAddIn : public host::Dispatch {
 store::StoreOptions storeOptions(const registry::RegionalSettings& regional,
                                  std::shared_ptr<std::function<void(std::shared_ptr<host::Item>)>> display) {
     store::StoreOptions options;
-    options.parseDate = [regional](std::string_view text) { return registry::parseShortDate(text, regional); };
+    options.parseDate = [regional](std::string_view text) {
+        return registry::parseShortDate(text, regional);
+    };
     options.decimalSeparator = regional.decimalSeparator;
     options.displayItem = [display](std::shared_ptr<host::Item> item) {
         if (!*display) {
@@ -63,8 +65,9 @@ DesktopHost::~DesktopHost() {
 }
 
 void DesktopHost::openProfile() {
-    m_nameSpace = std::make_shared<store::StoreNameSpace>(std::make_shared<store::RegistryProfileStorage>(),
-                                                          storeOptions(registry::currentRegionalSettings(), m_display));
+    m_nameSpace =
+        std::make_shared<store::StoreNameSpace>(std::make_shared<store::RegistryProfileStorage>(),
+                                                storeOptions(registry::currentRegionalSettings(), m_display));
     for (const auto& skipped : m_nameSpace->skipped()) {
         m_problems.push_back("A store of the profile was skipped: " + skipped.reason);
     }
@@ -123,7 +126,8 @@ ItemWindowFactory DesktopHost::defaultFactory() {
         return new InspectorWindow(std::move(item), std::move(environment));
     };
 #else
-    return [](std::shared_ptr<host::Item> item) -> QMainWindow* { return new PlainItemWindow(std::move(item)); };
+    return
+        [](std::shared_ptr<host::Item> item) -> QMainWindow* { return new PlainItemWindow(std::move(item)); };
 #endif
 }
 
@@ -138,7 +142,9 @@ ExplorerWindow* DesktopHost::startInteractive() {
     services.openItem = [this](std::shared_ptr<host::Item> item) { m_inspectors->display(std::move(item)); };
     services.list = defaultListEnvironment();
     services.storeFiles = m_storeFiles;
-    services.readSetting = [](std::string_view name) { return settings::ReadSetting(registry::Scope::User, name); };
+    services.readSetting = [](std::string_view name) {
+        return settings::ReadSetting(registry::Scope::User, name);
+    };
     services.writeSetting = [](std::string_view name, std::string_view value) {
         settings::WriteSetting(registry::Scope::User, name, value);
     };
@@ -179,7 +185,8 @@ void DesktopHost::reportProblems() {
     for (const auto& problem : m_problems) {
         text += "\n- " + problem;
     }
-    m_services.messages->messageBox(text, "Horalux", host::MessageButtons::Ok, host::MessageIcon::Exclamation);
+    m_services.messages->messageBox(text, "Horalux", host::MessageButtons::Ok,
+                                    host::MessageIcon::Exclamation);
 }
 
 void DesktopHost::shutdown() {

@@ -27,16 +27,20 @@ constexpr int kRefreshDelayMs = 150;
 
 int columnWidth(ColumnValue value) {
     switch (value) {
-    case ColumnValue::StartDate:
-    case ColumnValue::Date: return 100;
-    case ColumnValue::StartTime:
-    case ColumnValue::YesNo:
-    case ColumnValue::Status: return 80;
-    case ColumnValue::Duration:
-    case ColumnValue::Number:
-    case ColumnValue::ExpenseTotal:
-    case ColumnValue::Code: return 110;
-    default: return 200;
+        case ColumnValue::StartDate:
+        case ColumnValue::Date:
+            return 100;
+        case ColumnValue::StartTime:
+        case ColumnValue::YesNo:
+        case ColumnValue::Status:
+            return 80;
+        case ColumnValue::Duration:
+        case ColumnValue::Number:
+        case ColumnValue::ExpenseTotal:
+        case ColumnValue::Code:
+            return 110;
+        default:
+            return 200;
     }
 }
 
@@ -60,17 +64,16 @@ void DesktopExplorer::setCurrentFolder(std::shared_ptr<host::MAPIFolder> folder)
 }
 
 ExplorerWindow::ExplorerWindow(ExplorerServices services, QWidget* parent)
-    : QMainWindow(parent),
-      m_services(std::move(services)),
-      m_list(new ItemListModel(m_services.list, this)) {
+    : QMainWindow(parent), m_services(std::move(services)), m_list(new ItemListModel(m_services.list, this)) {
     setObjectName("explorerWindow");
     m_explorer = std::make_shared<DesktopExplorer>(this);
     buildWidgets();
     addHostCommands();
-    m_menuBinder = new MenuBarBinder(menuBar(), m_explorer->CommandBars(), [this](const host::CommandBarControl& c) {
-        const auto found = m_shortcuts.find(&c);
-        return found == m_shortcuts.end() ? QKeySequence() : found->second;
-    });
+    m_menuBinder =
+        new MenuBarBinder(menuBar(), m_explorer->CommandBars(), [this](const host::CommandBarControl& c) {
+            const auto found = m_shortcuts.find(&c);
+            return found == m_shortcuts.end() ? QKeySequence() : found->second;
+        });
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(kRefreshDelayMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
@@ -134,16 +137,17 @@ void ExplorerWindow::buildWidgets() {
             [this](const QModelIndex& current) { folderChosen(current); });
     connect(m_itemView, &QAbstractItemView::activated, this, [this] { openSelected(); });
     connect(m_list, &QAbstractItemModel::modelReset, this, [this] { listReset(); });
-    connect(m_list, &ItemListModel::readFailed, this,
-            [this](const QString& reason) { statusBar()->showMessage(tr("Cannot read the folder: %1").arg(reason), 8000); });
+    connect(m_list, &ItemListModel::readFailed, this, [this](const QString& reason) {
+        statusBar()->showMessage(tr("Cannot read the folder: %1").arg(reason), 8000);
+    });
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
     resize(std::min(1100, available.width() * 9 / 10), std::min(700, available.height() * 9 / 10));
 }
 
-void ExplorerWindow::addCommand(std::int32_t menuId, const char* caption, const char* tooltip, QKeySequence shortcut,
-                                std::function<void()> action, bool beginGroup) {
+void ExplorerWindow::addCommand(std::int32_t menuId, const char* caption, const char* tooltip,
+                                QKeySequence shortcut, std::function<void()> action, bool beginGroup) {
     const auto bar = m_explorer->CommandBars()->Item(1)->Controls();
     for (std::int32_t i = 1; i <= bar->Count(); ++i) {
         const auto menu = bar->Item(i);
@@ -170,16 +174,18 @@ void ExplorerWindow::addHostCommands() {
     constexpr std::int32_t kFile = 30002, kEdit = 30003, kView = 30004, kGo = 30005, kActions = 30008;
     addCommand(kFile, "&New", "New item in this folder", QKeySequence::New, [this] { newItem(); });
     addCommand(kFile, "&Open", "Open the selected item", QKeySequence::Open, [this] { openSelected(); });
-    addCommand(kFile, "&Delete", "Delete the selected items", QKeySequence::Delete, [this] { deleteSelected(); });
-    addCommand(kFile, "&Close", "Close this window", QKeySequence::Close, [this] { close(); }, true);
-    addCommand(kFile, "E&xit", "Close every window and quit", QKeySequence::Quit, [] {
-        QApplication::closeAllWindows();
-    });
+    addCommand(kFile, "&Delete", "Delete the selected items", QKeySequence::Delete,
+               [this] { deleteSelected(); });
+    addCommand(
+        kFile, "&Close", "Close this window", QKeySequence::Close, [this] { close(); }, true);
+    addCommand(kFile, "E&xit", "Close every window and quit", QKeySequence::Quit,
+               [] { QApplication::closeAllWindows(); });
     addCommand(kEdit, "Select &All", "Select every item of the list", QKeySequence::SelectAll, [this] {
         m_itemView->setFocus();
         m_itemView->selectAll();
     });
-    addCommand(kView, "&Refresh", "Read the folders and items again", QKeySequence::Refresh, [this] { refresh(); });
+    addCommand(kView, "&Refresh", "Read the folders and items again", QKeySequence::Refresh,
+               [this] { refresh(); });
     addCommand(kGo, "&Folder List", "Move to the folder list", QKeySequence(Qt::CTRL | Qt::Key_1),
                [this] { m_folderView->setFocus(); });
     addCommand(kGo, "&Item List", "Move to the item list", QKeySequence(Qt::CTRL | Qt::Key_2),
@@ -234,7 +240,8 @@ void ExplorerWindow::folderChosen(const QModelIndex& index) {
     m_list->setFolder(folder);
     m_itemView->header()->setSortIndicator(m_list->sortColumn(), m_list->sortOrder());
     for (int column = 0; column < m_list->columnCount(); ++column) {
-        m_itemView->header()->resizeSection(column, columnWidth(m_list->columns()[static_cast<std::size_t>(column)].value));
+        m_itemView->header()->resizeSection(
+            column, columnWidth(m_list->columns()[static_cast<std::size_t>(column)].value));
     }
     setWindowTitle(QString::fromStdString(folder->Name()) + " - Horalux");
     selectRow(0);
@@ -251,7 +258,8 @@ void ExplorerWindow::selectRow(int row) {
         return;
     }
     const QModelIndex index = m_list->index(std::clamp(row, 0, count - 1), 0);
-    m_itemView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_itemView->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 std::vector<int> ExplorerWindow::selectedRows() const {
@@ -292,8 +300,9 @@ void ExplorerWindow::newItem() {
         m_services.openItem(folder->Items()->Add(newItemClassOf(m_list->kind())));
     } catch (const std::exception& error) {
         if (m_services.messages) {
-            m_services.messages->messageBox(std::string("A new item cannot be made in this folder: ") + error.what(),
-                                            "Horalux", host::MessageButtons::Ok, host::MessageIcon::Exclamation);
+            m_services.messages->messageBox(
+                std::string("A new item cannot be made in this folder: ") + error.what(), "Horalux",
+                host::MessageButtons::Ok, host::MessageIcon::Exclamation);
         }
     }
 }

@@ -108,8 +108,8 @@ QModelIndex FolderTree::indexOfEntryId(const std::string& entryId) const {
         } catch (const std::exception&) {
             continue;
         }
-        const QModelIndexList found =
-            m_model.match(m_model.index(0, 0), kFolderRole, static_cast<int>(at), 1, Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList found = m_model.match(m_model.index(0, 0), kFolderRole, static_cast<int>(at), 1,
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? QModelIndex() : found.first();
     }
     return {};

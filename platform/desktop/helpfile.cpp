@@ -1,8 +1,8 @@
 // Reading help topics from the zip archive with libzip.
 #include "platform/desktop/helpfile.h"
 
-#include <nlohmann/json.hpp>
 #include <zip.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <sstream>

@@ -2,6 +2,7 @@
 #include "platform/desktop/helpviewer.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QScreen>
 #include <QUrl>
 
@@ -22,7 +23,16 @@ QUrl topicUrl(const std::string& topic) {
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
     setObjectName("helpBrowser");
-    setOpenExternalLinks(true);
+    // Links are sorted here: topics of the file open in the browser, web addresses in the web browser
+    // (Qt's own handling would hand "help:" addresses to the desktop too).
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.scheme() == kScheme) {
+            setSource(url);
+        } else {
+            QDesktopServices::openUrl(url);
+        }
+    });
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
@@ -40,7 +50,8 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     return bytes;
 }
 
-HelpWindow::HelpWindow(const QString& windowName, QWidget* parent) : QMainWindow(parent), m_browser(new HelpBrowser(this)) {
+HelpWindow::HelpWindow(const QString& windowName, QWidget* parent)
+    : QMainWindow(parent), m_browser(new HelpBrowser(this)) {
     setObjectName(windowName);
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(m_browser);

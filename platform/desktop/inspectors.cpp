@@ -61,7 +61,8 @@ void InspectorManager::closed(QObject* window) {
 QString itemWindowTitle(host::Item& item) {
     const std::string messageClass = item.MessageClass();
     const auto dot = messageClass.rfind('.');
-    const QString form = QString::fromStdString(dot == std::string::npos ? messageClass : messageClass.substr(dot + 1));
+    const QString form =
+        QString::fromStdString(dot == std::string::npos ? messageClass : messageClass.substr(dot + 1));
     const QString subject = QString::fromStdString(item.Subject());
     return (subject.isEmpty() ? QObject::tr("Untitled") : subject) + " - " + form;
 }

@@ -113,6 +113,17 @@ LineSummary summariseData(const host::ItemData& data) {
     });
 }
 
+// The items as they stand now, kept as they are until the next refresh: the rows shown, the rows read
+// later while scrolling and the item a command acts on then all come from one state of the folder, even
+// when another process writes meanwhile (Delete on a live set could hit the item that moved into the row).
+std::shared_ptr<host::Items> snapshotOf(std::shared_ptr<host::Items> items) {
+    try {
+        return items->Restrict(R"([Subject] = "" or [Subject] <> "")");
+    } catch (const std::exception&) {
+        return items;
+    }
+}
+
 }  // namespace
 
 double expenseTotal(host::Item& item) {
@@ -159,7 +170,7 @@ void ItemListModel::reload() {
     }
     loadNames();
     try {
-        m_items = m_folder->Items();
+        m_items = snapshotOf(m_folder->Items());
         applySort();
         m_count = m_items->Count();
     } catch (const std::exception& error) {
@@ -176,8 +187,7 @@ void ItemListModel::loadNames() {
         if (column.referenceKey.empty() || m_nameFirst.count(column.referenceKey) != 0) {
             continue;
         }
-        m_nameFirst[column.referenceKey] =
-            m_environment.setting(namingSettingOf(column.referenceKey)) == "1";
+        m_nameFirst[column.referenceKey] = m_environment.setting(namingSettingOf(column.referenceKey)) == "1";
         if (column.value != ColumnValue::Reference) {
             continue;
         }
@@ -188,9 +198,8 @@ void ItemListModel::loadNames() {
                 continue;
             }
             const auto items = folder->Items();
-            const bool bulk = items->ReadAll([&names](const host::ItemData& data) {
-                names.emplace(data.mileage, data.subject);
-            });
+            const bool bulk = items->ReadAll(
+                [&names](const host::ItemData& data) { names.emplace(data.mileage, data.subject); });
             for (std::int32_t i = 1; !bulk && i <= items->Count(); ++i) {
                 const auto item = items->Item(i);
                 names.emplace(item->Mileage(), item->Subject());
@@ -208,11 +217,13 @@ bool ItemListModel::nameFirst(const std::string& referenceKey) const {
 
 std::pair<int, Qt::SortOrder> ItemListModel::defaultSort(FolderKind kind) {
     switch (kind) {
-    case FolderKind::TimeEntries:
-    case FolderKind::Expenses:
-    case FolderKind::RatesData:
-    case FolderKind::ExpenseTypesData: return {0, Qt::DescendingOrder};
-    default: return {0, Qt::AscendingOrder};
+        case FolderKind::TimeEntries:
+        case FolderKind::Expenses:
+        case FolderKind::RatesData:
+        case FolderKind::ExpenseTypesData:
+            return {0, Qt::DescendingOrder};
+        default:
+            return {0, Qt::AscendingOrder};
     }
 }
 
@@ -308,7 +319,8 @@ const ItemListModel::Row& ItemListModel::rowAt(int row) const {
             cells.assign(m_columns.size(), QString());
             const QString reason = QString::fromUtf8(error.what());
             auto* self = const_cast<ItemListModel*>(this);
-            QMetaObject::invokeMethod(self, [self, reason] { emit self->readFailed(reason); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self, [self, reason] { emit self->readFailed(reason); }, Qt::QueuedConnection);
         }
         m_rows.emplace(r, std::move(cells));
     }
@@ -336,47 +348,54 @@ QString ItemListModel::referenceText(const ListColumn& column, const std::string
 
 QString ItemListModel::cellText(host::Item& item, const ListColumn& column) const {
     switch (column.value) {
-    case ColumnValue::StartDate: {
-        const auto start = item.Start();
-        return start ? qs(registry::formatShortDate(*start, m_regional)) : QString();
-    }
-    case ColumnValue::StartTime: {
-        const auto start = item.Start();
-        registry::RegionalSettings shortTime = m_regional;
-        shortTime.timeFormat = withoutSeconds(shortTime.timeFormat);
-        return start ? qs(registry::formatTime(*start, shortTime)) : QString();
-    }
-    case ColumnValue::Duration:
-        return qs(core::strGetDuration(std::to_string(item.Duration()), m_regional));
-    case ColumnValue::Text: return qs(textOf(userValue(item, column.field)));
-    case ColumnValue::Reference: return referenceText(column, textOf(userValue(item, column.field)));
-    case ColumnValue::YesNo: {
-        const auto value = userValue(item, column.field);
-        const auto* yes = std::get_if<bool>(&value);
-        return yes == nullptr ? QString() : (*yes ? tr("Yes") : tr("No"));
-    }
-    case ColumnValue::Date: {
-        const auto value = userValue(item, column.field);
-        const auto* date = std::get_if<host::DateTime>(&value);
-        return date ? qs(registry::formatShortDate(*date, m_regional)) : QString();
-    }
-    case ColumnValue::Number: {
-        const auto value = userValue(item, column.field);
-        const auto* number = std::get_if<double>(&value);
-        return number ? qs(registry::formatGeneralNumber(*number, m_regional)) : QString();
-    }
-    case ColumnValue::ExpenseTotal: return qs(registry::formatGeneralNumber(summariseItem(item).total, m_regional));
-    case ColumnValue::ExpensePurpose: return qs(summariseItem(item).purposes);
-    case ColumnValue::Code: return qs(item.Mileage());
-    case ColumnValue::Name: return qs(item.Subject());
-    case ColumnValue::Status: return qs(item.Role());
-    case ColumnValue::CodeAndName:
-        return qs(codeAndName(item.Mileage(), item.Subject(), nameFirst(column.referenceKey)));
-    case ColumnValue::FormName: {
-        const std::string messageClass = item.MessageClass();
-        const auto dot = messageClass.rfind('.');
-        return qs(dot == std::string::npos ? messageClass : messageClass.substr(dot + 1));
-    }
+        case ColumnValue::StartDate: {
+            const auto start = item.Start();
+            return start ? qs(registry::formatShortDate(*start, m_regional)) : QString();
+        }
+        case ColumnValue::StartTime: {
+            const auto start = item.Start();
+            registry::RegionalSettings shortTime = m_regional;
+            shortTime.timeFormat = withoutSeconds(shortTime.timeFormat);
+            return start ? qs(registry::formatTime(*start, shortTime)) : QString();
+        }
+        case ColumnValue::Duration:
+            return qs(core::strGetDuration(std::to_string(item.Duration()), m_regional));
+        case ColumnValue::Text:
+            return qs(textOf(userValue(item, column.field)));
+        case ColumnValue::Reference:
+            return referenceText(column, textOf(userValue(item, column.field)));
+        case ColumnValue::YesNo: {
+            const auto value = userValue(item, column.field);
+            const auto* yes = std::get_if<bool>(&value);
+            return yes == nullptr ? QString() : (*yes ? tr("Yes") : tr("No"));
+        }
+        case ColumnValue::Date: {
+            const auto value = userValue(item, column.field);
+            const auto* date = std::get_if<host::DateTime>(&value);
+            return date ? qs(registry::formatShortDate(*date, m_regional)) : QString();
+        }
+        case ColumnValue::Number: {
+            const auto value = userValue(item, column.field);
+            const auto* number = std::get_if<double>(&value);
+            return number ? qs(registry::formatGeneralNumber(*number, m_regional)) : QString();
+        }
+        case ColumnValue::ExpenseTotal:
+            return qs(registry::formatGeneralNumber(summariseItem(item).total, m_regional));
+        case ColumnValue::ExpensePurpose:
+            return qs(summariseItem(item).purposes);
+        case ColumnValue::Code:
+            return qs(item.Mileage());
+        case ColumnValue::Name:
+            return qs(item.Subject());
+        case ColumnValue::Status:
+            return qs(item.Role());
+        case ColumnValue::CodeAndName:
+            return qs(codeAndName(item.Mileage(), item.Subject(), nameFirst(column.referenceKey)));
+        case ColumnValue::FormName: {
+            const std::string messageClass = item.MessageClass();
+            const auto dot = messageClass.rfind('.');
+            return qs(dot == std::string::npos ? messageClass : messageClass.substr(dot + 1));
+        }
     }
     return {};
 }
@@ -402,8 +421,9 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const Row& row = rowAt(index.row());
-    return static_cast<std::size_t>(index.column()) < row.size() ? row[static_cast<std::size_t>(index.column())]
-                                                                 : QString();
+    return static_cast<std::size_t>(index.column()) < row.size()
+               ? row[static_cast<std::size_t>(index.column())]
+               : QString();
 }
 
 QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -20,34 +20,47 @@ QString qs(const std::string& text) {
 
 QMessageBox::StandardButtons buttonsOf(host::MessageButtons buttons) {
     switch (buttons) {
-    case host::MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case host::MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case host::MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case host::MessageButtons::Ok: break;
+        case host::MessageButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case host::MessageButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case host::MessageButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case host::MessageButtons::Ok:
+            break;
     }
     return QMessageBox::Ok;
 }
 
 QMessageBox::Icon iconOf(host::MessageIcon icon) {
     switch (icon) {
-    case host::MessageIcon::Critical: return QMessageBox::Critical;
-    case host::MessageIcon::Question: return QMessageBox::Question;
-    case host::MessageIcon::Exclamation: return QMessageBox::Warning;
-    case host::MessageIcon::Information: return QMessageBox::Information;
-    case host::MessageIcon::None: break;
+        case host::MessageIcon::Critical:
+            return QMessageBox::Critical;
+        case host::MessageIcon::Question:
+            return QMessageBox::Question;
+        case host::MessageIcon::Exclamation:
+            return QMessageBox::Warning;
+        case host::MessageIcon::Information:
+            return QMessageBox::Information;
+        case host::MessageIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
 
 host::MessageResult resultOf(int button, host::MessageButtons buttons) {
     switch (button) {
-    case QMessageBox::Ok: return host::MessageResult::Ok;
-    case QMessageBox::Yes: return host::MessageResult::Yes;
-    case QMessageBox::No: return host::MessageResult::No;
-    default: break;
+        case QMessageBox::Ok:
+            return host::MessageResult::Ok;
+        case QMessageBox::Yes:
+            return host::MessageResult::Yes;
+        case QMessageBox::No:
+            return host::MessageResult::No;
+        default:
+            break;
     }
     // Escape or the window's close button: the box's way out.
-    return buttons == host::MessageButtons::Ok ? host::MessageResult::Ok
+    return buttons == host::MessageButtons::Ok      ? host::MessageResult::Ok
            : buttons == host::MessageButtons::YesNo ? host::MessageResult::No
                                                     : host::MessageResult::Cancel;
 }
@@ -92,8 +105,8 @@ host::MessageResult QtMessageService::messageBox(const std::string& text, const 
 std::optional<std::string> QtMessageService::inputBox(const std::string& prompt, const std::string& title,
                                                       const std::string& defaultText) {
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), qs(title), qs(prompt), QLineEdit::Normal, qs(defaultText), &ok);
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), qs(title), qs(prompt),
+                                               QLineEdit::Normal, qs(defaultText), &ok);
     if (!ok) {
         return std::nullopt;
     }
@@ -120,8 +133,8 @@ std::optional<std::string> QtFileDialogService::openFile(const host::FileDialogR
     if (!request.initialFile.empty()) {
         start = QDir(start).filePath(qs(request.initialFile));
     }
-    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), qs(request.title), start,
-                                                        fileDialogFilter(request.filters));
+    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), qs(request.title),
+                                                        start, fileDialogFilter(request.filters));
     if (chosen.isEmpty()) {
         return std::nullopt;
     }

@@ -20,8 +20,8 @@ class QtScreenService : public host::ScreenService {
 // Boxes are owned by the window in front (the active window), so they stay above it.
 class QtMessageService : public host::MessageService {
   public:
-    host::MessageResult messageBox(const std::string& text, const std::string& title, host::MessageButtons buttons,
-                                   host::MessageIcon icon) override;
+    host::MessageResult messageBox(const std::string& text, const std::string& title,
+                                   host::MessageButtons buttons, host::MessageIcon icon) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
 };

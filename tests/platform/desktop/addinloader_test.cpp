@@ -51,9 +51,10 @@ TEST_F(AddInLoaderTest, GoodAddInGetsItsEventsInOrderAndPublishesItsObject) {
     EXPECT_EQ(object->callByName("Echo", {&text}), host::Variant(std::string("hello")));
 
     loader.shutdown();
-    EXPECT_EQ(logLines(), (std::vector<std::string>{
-                              "OnConnection mode=1 explorers=0 inspectors=0 version=10.0 progid=Test.Good messages=yes",
-                              "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{
+                  "OnConnection mode=1 explorers=0 inspectors=0 version=10.0 progid=Test.Good messages=yes",
+                  "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
     loader.shutdown();
     EXPECT_EQ(logLines().size(), 4u) << "a second shutdown disconnects nothing again";
 }
@@ -93,10 +94,10 @@ TEST_F(AddInLoaderTest, EachBrokenAddInIsRefusedWithItsReason) {
 TEST_F(AddInLoaderTest, OnlyAddInsLoadedAtStartupWithAClassRegistrationAreFound) {
     DesktopFixture::registerAddIn("Test.Good", TEST_PLUGIN_good);
     DesktopFixture::registerAddIn("Test.OnDemand", TEST_PLUGIN_good);
-    registry::writeRegistryValue(registry::Scope::User, host::registration::addInKey("Test.OnDemand"), "LoadBehavior",
-                                 std::uint32_t{2});
-    registry::writeRegistryValue(registry::Scope::User, host::registration::addInKey("Test.Unclassed"), "LoadBehavior",
-                                 std::uint32_t{3});
+    registry::writeRegistryValue(registry::Scope::User, host::registration::addInKey("Test.OnDemand"),
+                                 "LoadBehavior", std::uint32_t{2});
+    registry::writeRegistryValue(registry::Scope::User, host::registration::addInKey("Test.Unclassed"),
+                                 "LoadBehavior", std::uint32_t{3});
     const auto found = registeredAddIns();
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].progId, "Test.Good");

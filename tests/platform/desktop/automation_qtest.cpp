@@ -55,8 +55,11 @@ void AutomationTest::interactiveStartReportsBrokenAddInsOnceAndStarts() {
         QVERIFY(host.addInObject()->callByName("Echo", {&value}) == host::Variant(std::string("x")));
         window->close();
     }
-    QCOMPARE(logLines(log), QStringList({"OnConnection mode=1 explorers=1 inspectors=0 version=10.0 progid=Horalux.Connect messages=yes",
-                                         "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
+    QCOMPARE(
+        logLines(log),
+        QStringList(
+            {"OnConnection mode=1 explorers=1 inspectors=0 version=10.0 progid=Horalux.Connect messages=yes",
+             "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
 }
 
 void AutomationTest::automationOpensNoWindow() {
@@ -71,8 +74,10 @@ void AutomationTest::automationOpensNoWindow() {
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
     QCOMPARE(host.application()->Explorers()->Count(), 0);
     QVERIFY(!host.application()->ActiveExplorer());
-    QCOMPARE(logLines(log), QStringList({"OnConnection mode=1 explorers=0 inspectors=0 version=10.0 progid=Test.Good messages=no",
-                                         "OnStartupComplete"}));
+    QCOMPARE(
+        logLines(log),
+        QStringList({"OnConnection mode=1 explorers=0 inspectors=0 version=10.0 progid=Test.Good messages=no",
+                     "OnStartupComplete"}));
     host.shutdown();
     QCOMPARE(logLines(log).size(), 4);
 }
@@ -98,8 +103,10 @@ void AutomationTest::automationProgramEndsWhenItsInputCloses() {
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(logLines(log), QStringList({"OnConnection mode=1 explorers=0 inspectors=0 version=10.0 progid=Test.Good messages=no",
-                                         "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
+    QCOMPARE(
+        logLines(log),
+        QStringList({"OnConnection mode=1 explorers=0 inspectors=0 version=10.0 progid=Test.Good messages=no",
+                     "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
 }
 
 QTEST_MAIN(AutomationTest)

@@ -70,9 +70,11 @@ TEST(CommandBarMenu, FollowsAddRenameHideDisableAndDelete) {
 
 TEST(CommandBarMenu, ClickRaisesTheControlsClickEventAndContainsFailures) {
     const auto bars = host::makeExplorerCommandBars();
-    const auto button = menuBarControls(*bars)->Item(1)->Controls()->Add(host::kControlButton, 0, "", std::nullopt, true);
+    const auto button =
+        menuBarControls(*bars)->Item(1)->Controls()->Add(host::kControlButton, 0, "", std::nullopt, true);
     std::shared_ptr<host::CommandBarControl> clicked;
-    button->Click().connect([&clicked](std::shared_ptr<host::CommandBarControl> control, bool&) { clicked = control; });
+    button->Click().connect(
+        [&clicked](std::shared_ptr<host::CommandBarControl> control, bool&) { clicked = control; });
     button->Click().connect([](std::shared_ptr<host::CommandBarControl>, bool&) {
         throw host::AutomationError("the add-in failed");
     });

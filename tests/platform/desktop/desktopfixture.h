@@ -25,7 +25,8 @@ class RecordingMessages : public host::MessageService {
         titles.push_back(title);
         return answer;
     }
-    std::optional<std::string> inputBox(const std::string& prompt, const std::string&, const std::string&) override {
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string&,
+                                        const std::string&) override {
         texts.push_back(prompt);
         return std::nullopt;
     }
@@ -64,13 +65,15 @@ class DesktopFixture {
     }
 
     void setSetting(std::string_view name, std::string_view value) const {
-        registry::writeRegistryValue(registry::Scope::User, "SOFTWARE\\Velbrook\\Horalux", name, std::string(value));
+        registry::writeRegistryValue(registry::Scope::User, "SOFTWARE\\Velbrook\\Horalux", name,
+                                     std::string(value));
     }
 
   private:
     void list(const std::string& path) {
         m_files.push_back(path);
-        registry::writeRegistryValue(registry::Scope::User, store::kProfileKey, store::kProfileStoresValue, m_files);
+        registry::writeRegistryValue(registry::Scope::User, store::kProfileKey, store::kProfileStoresValue,
+                                     m_files);
     }
 
     testsupport::ScopedRegistry m_registry;

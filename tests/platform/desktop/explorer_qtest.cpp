@@ -34,7 +34,9 @@ struct TwoStores {
         addTimeEntry(*entries, host::makeDateTime(2026, 11, 3, 9, 30), 90, "P1", "newer");
         addTimeEntry(*entries, host::makeDateTime(2026, 11, 1, 7, 0), 15, "P1", "oldest");
     }
-    host::HostServices services() const { return host::HostServices{nullptr, messages, nullptr, nullptr, nullptr, nullptr, nullptr}; }
+    host::HostServices services() const {
+        return host::HostServices{nullptr, messages, nullptr, nullptr, nullptr, nullptr, nullptr};
+    }
 
     DesktopFixture fixture;
     std::shared_ptr<store::PersonalStore> main;
@@ -70,6 +72,67 @@ QStringList menuTitles(QMenuBar* bar) {
     return titles;
 }
 
+// An item whose writes fail, as when another program holds the store too long.
+class LockedItem : public host::Item {
+  public:
+    explicit LockedItem(std::shared_ptr<host::Item> inner) : m_inner(std::move(inner)) {}
+    std::int32_t Class() const override { return m_inner->Class(); }
+    std::string MessageClass() const override { return m_inner->MessageClass(); }
+    void setMessageClass(std::string_view v) override { m_inner->setMessageClass(v); }
+    std::optional<host::DateTime> Start() const override { return m_inner->Start(); }
+    void setStart(std::optional<host::DateTime> v) override { m_inner->setStart(v); }
+    std::int32_t Duration() const override { return m_inner->Duration(); }
+    void setDuration(std::int32_t v) override { m_inner->setDuration(v); }
+    std::string Subject() const override { return m_inner->Subject(); }
+    void setSubject(std::string_view v) override { m_inner->setSubject(v); }
+    std::string Mileage() const override { return m_inner->Mileage(); }
+    void setMileage(std::string_view v) override { m_inner->setMileage(v); }
+    std::string Role() const override { return m_inner->Role(); }
+    void setRole(std::string_view v) override { m_inner->setRole(v); }
+    std::optional<host::DateTime> DateCompleted() const override { return m_inner->DateCompleted(); }
+    void setDateCompleted(std::optional<host::DateTime> v) override { m_inner->setDateCompleted(v); }
+    std::shared_ptr<host::UserProperties> UserProperties() override { return m_inner->UserProperties(); }
+    void Save() override { throw host::AutomationError("the store is locked by another program"); }
+    void Delete() override { throw host::AutomationError("the store is locked by another program"); }
+    void Display() override { m_inner->Display(); }
+    bool Saved() const override { return m_inner->Saved(); }
+
+  private:
+    std::shared_ptr<host::Item> m_inner;
+};
+
+class LockedItems : public host::Items {
+  public:
+    explicit LockedItems(std::shared_ptr<host::Items> inner) : m_inner(std::move(inner)) {}
+    std::int32_t Count() const override { return m_inner->Count(); }
+    std::shared_ptr<host::Item> Item(std::int32_t i) const override {
+        return std::make_shared<LockedItem>(m_inner->Item(i));
+    }
+    std::shared_ptr<host::Item> Add(std::string_view c) override { return m_inner->Add(c); }
+    void Sort(std::string_view p, bool d) override { m_inner->Sort(p, d); }
+    std::shared_ptr<host::Item> Find(std::string_view f) const override { return m_inner->Find(f); }
+    std::shared_ptr<host::Items> Restrict(std::string_view f) const override { return m_inner->Restrict(f); }
+
+  private:
+    std::shared_ptr<host::Items> m_inner;
+};
+
+class LockedFolder : public host::MAPIFolder {
+  public:
+    explicit LockedFolder(std::shared_ptr<host::MAPIFolder> inner) : m_inner(std::move(inner)) {}
+    std::shared_ptr<host::Folders> Folders() const override { return m_inner->Folders(); }
+    std::shared_ptr<host::Items> Items() const override { return std::make_shared<LockedItems>(m_inner->Items()); }
+    std::string Name() const override { return m_inner->Name(); }
+    std::string WebViewURL() const override { return {}; }
+    void setWebViewURL(std::string_view) override {}
+    bool WebViewOn() const override { return false; }
+    void setWebViewOn(bool) override {}
+    std::string EntryID() const override { return "locked"; }
+
+  private:
+    std::shared_ptr<host::MAPIFolder> m_inner;
+};
+
 }  // namespace
 
 class ExplorerTest : public QObject {
@@ -78,6 +141,7 @@ class ExplorerTest : public QObject {
     void showsEveryStoreAndOpensOnTheTimeEntries();
     void listsTheChosenFolderInItsColumns();
     void deleteAsksFirstAndKeepsTheSelectionNearby();
+    void aFailingDeleteSaysWhy();
     void listFollowsWritesOfAnotherProcess();
     void newAndOpenShowItemWindowsAndFireInspectorEvents();
     void menuBarFollowsTheCommandBarModel();
@@ -94,7 +158,8 @@ void ExplorerTest::showsEveryStoreAndOpensOnTheTimeEntries() {
     QVERIFY(tree && list);
 
     QCOMPARE(childNames(tree->model()), QStringList({"Horalux", "Archive"}));
-    QCOMPARE(childNames(tree->model(), tree->model()->index(0, 0)), QStringList({"1. Time Entries", "2. Expenses"}));
+    QCOMPARE(childNames(tree->model(), tree->model()->index(0, 0)),
+             QStringList({"1. Time Entries", "2. Expenses"}));
     QCOMPARE(childNames(tree->model(), tree->model()->index(1, 0)), QStringList({"2025"}));
     QCOMPARE(tree->currentIndex().data().toString(), QString("1. Time Entries"));
     QCOMPARE(host.application()->ActiveExplorer()->CurrentFolder()->Name(), std::string("1. Time Entries"));
@@ -116,7 +181,8 @@ void ExplorerTest::listsTheChosenFolderInItsColumns() {
     auto* list = window->findChild<QTreeView*>("itemList");
 
     // Through the object model, as the add-in's folder commands do.
-    host.application()->ActiveExplorer()->setCurrentFolder(folderOf(*stores.main, "1. Time Entries\\Projects"));
+    host.application()->ActiveExplorer()->setCurrentFolder(
+        folderOf(*stores.main, "1. Time Entries\\Projects"));
     auto* tree = window->findChild<QTreeView*>("folderTree");
     QCOMPARE(tree->currentIndex().data().toString(), QString("Projects"));
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QString("Project"));
@@ -159,6 +225,22 @@ void ExplorerTest::deleteAsksFirstAndKeepsTheSelectionNearby() {
     window->close();
 }
 
+void ExplorerTest::aFailingDeleteSaysWhy() {
+    TwoStores stores;
+    DesktopHost host(stores.services());
+    ExplorerWindow* window = host.startInteractive();
+    QVERIFY(window->showFolder(std::make_shared<LockedFolder>(folderOf(*stores.main, "1. Time Entries"))));
+    auto* list = window->findChild<QTreeView*>("itemList");
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    window->deleteSelected();
+    QCOMPARE(stores.messages->texts.size(), std::size_t{2});
+    QCOMPARE(stores.messages->texts.back(),
+             std::string("The item could not be deleted: the store is locked by another program"));
+    QCOMPARE(list->model()->rowCount(), 3);
+    window->close();
+}
+
 void ExplorerTest::listFollowsWritesOfAnotherProcess() {
     TwoStores stores;
     DesktopHost host(stores.services());
@@ -167,10 +249,21 @@ void ExplorerTest::listFollowsWritesOfAnotherProcess() {
     QCOMPARE(list->model()->rowCount(), 3);
 
     // A separate connection to the file, as the command line has.
-    auto other = store::PersonalStore::open(stores.fixture.dir() / "horalux.pst", regionalOptions(kUsRegional));
-    addTimeEntry(*folderOf(*other, "1. Time Entries"), host::makeDateTime(2026, 11, 4), 30, "P2", "from the CLI");
+    auto other =
+        store::PersonalStore::open(stores.fixture.dir() / "horalux.pst", regionalOptions(kUsRegional));
+    addTimeEntry(*folderOf(*other, "1. Time Entries"), host::makeDateTime(2026, 11, 4), 30, "P2",
+                 "from the CLI");
     QTRY_COMPARE(list->model()->rowCount(), 4);
     QCOMPARE(cell(list, 0, 7), QString("from the CLI"));
+
+    // Both write at once: the other adds while the desktop deletes; neither write is lost.
+    addTimeEntry(*folderOf(*other, "1. Time Entries"), host::makeDateTime(2026, 11, 5), 30, "P2", "second from the CLI");
+    list->selectionModel()->setCurrentIndex(list->model()->index(3, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    window->deleteSelected();
+    QTRY_COMPARE(list->model()->rowCount(), 4);
+    QCOMPARE(cell(list, 0, 7), QString("second from the CLI"));
+    QCOMPARE(cell(list, 3, 7), QString("older"));
 
     // F5 reads the store again at once.
     other->rootFolder()->Folders()->Item("1. Time Entries")->Items()->Item(1)->Delete();
@@ -196,7 +289,8 @@ void ExplorerTest::newAndOpenShowItemWindowsAndFireInspectorEvents() {
 
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(opened.size(), std::size_t{1});
-    QCOMPARE(opened[0]->CurrentItem()->UserProperties()->Find("Purpose")->Value(), host::PropertyValue(std::string("newer")));
+    QCOMPARE(opened[0]->CurrentItem()->UserProperties()->Find("Purpose")->Value(),
+             host::PropertyValue(std::string("newer")));
     QCOMPARE(host.application()->Inspectors()->Count(), 1);
 
     window->newItem();
@@ -236,7 +330,8 @@ void ExplorerTest::menuBarFollowsTheCommandBarModel() {
     button->setCaption("New T&ime Entry");
     int clicks = 0;
     button->Click().connect([&clicks](std::shared_ptr<host::CommandBarControl>, bool&) { ++clicks; });
-    QTRY_COMPARE(menuTitles(bar), QStringList({"&File", "&Edit", "&View", "Hora&lux", "&Go", "&Tools", "&Actions", "&Help"}));
+    QTRY_COMPARE(menuTitles(bar),
+                 QStringList({"&File", "&Edit", "&View", "Hora&lux", "&Go", "&Tools", "&Actions", "&Help"}));
     QMenu* menu = menuAction(bar, "Hora&lux")->menu();
     QCOMPARE(menu->actions().size(), 1);
     menu->actions().first()->trigger();
@@ -249,7 +344,8 @@ void ExplorerTest::menuBarFollowsTheCommandBarModel() {
     button->setVisible(false);
     QTRY_VERIFY(menuAction(bar, "Hora&lux")->menu()->actions().isEmpty());
     popup->Delete();
-    QTRY_COMPARE(menuTitles(bar), QStringList({"&File", "&Edit", "&View", "&Go", "&Tools", "&Actions", "&Help"}));
+    QTRY_COMPARE(menuTitles(bar),
+                 QStringList({"&File", "&Edit", "&View", "&Go", "&Tools", "&Actions", "&Help"}));
 
     // The host's own entries are drawn from the model too, with their shortcuts.
     QMenu* view = menuAction(bar, "&View")->menu();

@@ -11,7 +11,8 @@ namespace horalux::desktop {
 namespace {
 
 // Writes a zip archive of the given files.
-std::string writeZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& files) {
+std::string writeZip(const std::filesystem::path& path,
+                     const std::vector<std::pair<std::string, std::string>>& files) {
     int error = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     EXPECT_NE(zip, nullptr);
@@ -27,9 +28,9 @@ TEST(HelpFile, MapsContextNumbersToTopicsAndFallsBackToTheDefault) {
     testsupport::TempDir dir;
     const std::string map =
         R"({"title": "Horalux Help", "default": "index.html", "contexts": {"1000": "topics/new.html", "x": "bad.html"}})";
-    const auto path = writeZip(dir / "horalux.chm", {{"map.json", map},
-                                                    {"index.html", "<h1>Welcome</h1>"},
-                                                    {"topics/new.html", "<h1>New entries</h1>"}});
+    const auto path = writeZip(
+        dir / "horalux.chm",
+        {{"map.json", map}, {"index.html", "<h1>Welcome</h1>"}, {"topics/new.html", "<h1>New entries</h1>"}});
     const auto file = HelpFile::open(path);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->title(), "Horalux Help");

@@ -140,31 +140,56 @@ TEST_F(ItemListModelTest, RefreshShowsWhatAnotherConnectionWroteAndKeepsTheOrder
     EXPECT_EQ(columnTexts(model, 7), (std::vector<QString>{"another", "first"}));
 }
 
+TEST_F(ItemListModelTest, RowsAndTheirItemsStayAsShownUntilTheNextRefresh) {
+    addTimeEntry(*folder("TimeEntries"), host::makeDateTime(2026, 11, 3), 30, "P1", "shown first");
+    addTimeEntry(*folder("TimeEntries"), host::makeDateTime(2026, 11, 2), 30, "P1", "shown second");
+    ItemListModel model(environment());
+    model.setFolder(folder("TimeEntries"));
+    ASSERT_EQ(cell(model, 0, 7), "shown first");
+
+    // Another process adds a newer entry, which sorts into row 0 of the folder as it now stands.
+    auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    addTimeEntry(*folderOf(*other, "1. Time Entries"), host::makeDateTime(2026, 11, 4), 30, "P2", "written meanwhile");
+
+    // A command on the row the user sees acts on the item shown there, not on the one that moved in.
+    EXPECT_EQ(model.rowCount(), 2);
+    const auto item = model.itemAt(0);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->UserProperties()->Find("Purpose")->Value(), host::PropertyValue(std::string("shown first")));
+    EXPECT_EQ(cell(model, 1, 7), "shown second");
+    model.refresh();
+    EXPECT_EQ(cell(model, 0, 7), "written meanwhile");
+}
+
 TEST_F(ItemListModelTest, ReadsOnlyTheRowsAskedFor) {
     // A huge folder: its count shows at once, and a row far down costs one small block of reads.
     class CountingItems : public host::Items {
       public:
-        explicit CountingItems(std::shared_ptr<host::Items> inner) : m_inner(std::move(inner)) {}
+        CountingItems(std::shared_ptr<host::Items> inner, std::shared_ptr<int> reads)
+            : m_inner(std::move(inner)), m_reads(std::move(reads)) {}
         std::int32_t Count() const override { return 100000; }
         std::shared_ptr<host::Item> Item(std::int32_t index) const override {
-            ++reads;
+            ++*m_reads;
             return m_inner->Item((index - 1) % m_inner->Count() + 1);
         }
         std::shared_ptr<host::Item> Add(std::string_view c) override { return m_inner->Add(c); }
         void Sort(std::string_view, bool) override {}
         std::shared_ptr<host::Item> Find(std::string_view f) const override { return m_inner->Find(f); }
-        std::shared_ptr<host::Items> Restrict(std::string_view f) const override { return m_inner->Restrict(f); }
-        mutable int reads = 0;
+        std::shared_ptr<host::Items> Restrict(std::string_view f) const override {
+            return std::make_shared<CountingItems>(m_inner->Restrict(f), m_reads);
+        }
 
       private:
         std::shared_ptr<host::Items> m_inner;
+        std::shared_ptr<int> m_reads;
     };
     class BigFolder : public host::MAPIFolder {
       public:
-        explicit BigFolder(std::shared_ptr<host::MAPIFolder> inner)
-            : m_inner(std::move(inner)), m_items(std::make_shared<CountingItems>(m_inner->Items())) {}
+        explicit BigFolder(std::shared_ptr<host::MAPIFolder> inner) : m_inner(std::move(inner)) {}
         std::shared_ptr<host::Folders> Folders() const override { return m_inner->Folders(); }
-        std::shared_ptr<host::Items> Items() const override { return m_items; }
+        std::shared_ptr<host::Items> Items() const override {
+            return std::make_shared<CountingItems>(m_inner->Items(), reads);
+        }
         std::string Name() const override { return "Big"; }
         std::string WebViewURL() const override { return {}; }
         void setWebViewURL(std::string_view) override {}
@@ -173,18 +198,18 @@ TEST_F(ItemListModelTest, ReadsOnlyTheRowsAskedFor) {
         std::string EntryID() const override { return "big"; }
 
         std::shared_ptr<host::MAPIFolder> m_inner;
-        std::shared_ptr<CountingItems> m_items;
+        std::shared_ptr<int> reads = std::make_shared<int>(0);
     };
     addTimeEntry(*folder("TimeEntries"), host::makeDateTime(2026, 11, 3), 30, "P1", "only");
     auto big = std::make_shared<BigFolder>(folder("TimeEntries"));
     ItemListModel model(environment());
     model.setFolder(big);
     EXPECT_EQ(model.rowCount(), 100000);
-    EXPECT_EQ(big->m_items->reads, 0);
+    EXPECT_EQ(*big->reads, 0);
     // A folder of no known kind shows subject, date and form.
     EXPECT_EQ(cell(model, 50000, 2), "Time Entry");
-    EXPECT_GT(big->m_items->reads, 0);
-    EXPECT_LE(big->m_items->reads, 64);
+    EXPECT_GT(*big->reads, 0);
+    EXPECT_LE(*big->reads, 64);
 }
 
 }  // namespace

@@ -37,14 +37,16 @@ void ServicesTest::keyEventsReachTheObserver_data() {
     QTest::newRow("T with Ctrl+Shift") << Qt::Key_T << ctrlShift << true << 84 << true << true;
     QTest::newRow("X with Ctrl+Shift") << Qt::Key_X << ctrlShift << true << 88 << true << true;
     QTest::newRow("T alone") << Qt::Key_T << none << true << 84 << false << false;
-    QTest::newRow("T with Ctrl") << Qt::Key_T << Qt::KeyboardModifiers(Qt::ControlModifier) << true << 84 << false << true;
+    QTest::newRow("T with Ctrl") << Qt::Key_T << Qt::KeyboardModifiers(Qt::ControlModifier) << true << 84
+                                 << false << true;
     QTest::newRow("A") << Qt::Key_A << none << true << 65 << false << false;
     QTest::newRow("Z released") << Qt::Key_Z << none << false << 90 << false << false;
     QTest::newRow("digit 0") << Qt::Key_0 << none << true << 48 << false << false;
     QTest::newRow("digit 9") << Qt::Key_9 << none << true << 57 << false << false;
     QTest::newRow("Shift pressed") << Qt::Key_Shift << none << true << 16 << true << false;
     QTest::newRow("Shift released, Ctrl held") << Qt::Key_Shift << ctrlShift << false << 16 << false << true;
-    QTest::newRow("Ctrl released, Shift held") << Qt::Key_Control << ctrlShift << false << 17 << true << false;
+    QTest::newRow("Ctrl released, Shift held")
+        << Qt::Key_Control << ctrlShift << false << 17 << true << false;
     QTest::newRow("Ctrl pressed") << Qt::Key_Control << none << true << 17 << false << true;
     QTest::newRow("Alt pressed") << Qt::Key_Alt << none << true << 18 << false << false;
     QTest::newRow("F5") << Qt::Key_F5 << none << true << 116 << false << false;
@@ -72,8 +74,8 @@ void ServicesTest::keyEventsReachTheObserver() {
         QTest::keyRelease(field, key, modifiers);
     }
     // QTest presses the modifiers before the key and lets go of them after it; each is a key event too.
-    const std::size_t modifierKeys = (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) +
-                                     (modifiers.testFlag(Qt::ControlModifier) ? 1 : 0);
+    const std::size_t modifierKeys =
+        (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) + (modifiers.testFlag(Qt::ControlModifier) ? 1 : 0);
     QCOMPARE(seen.size(), 1 + modifierKeys);
     const host::KeyEvent& event = press ? seen.back() : seen.front();
     QCOMPARE(event.virtualKey, virtualKey);
@@ -107,9 +109,12 @@ void ServicesTest::helpOpensTheTopicOfAContextNumber() {
     const std::string path = (dir / "horalux.chm").string();
     {
         const std::vector<std::pair<std::string, std::string>> files = {
-            {"map.json", R"({"title": "Horalux Help", "default": "index.html", "contexts": {"2001": "topics/reports.html"}})"},
-            {"index.html", "<html><body><h1>Welcome</h1><a href=\"topics/reports.html\">Reports</a></body></html>"},
-            {"topics/reports.html", "<html><body><h1>Running reports</h1><a href=\"../index.html\">Back</a></body></html>"},
+            {"map.json",
+             R"({"title": "Horalux Help", "default": "index.html", "contexts": {"2001": "topics/reports.html"}})"},
+            {"index.html",
+             "<html><body><h1>Welcome</h1><a href=\"topics/reports.html\">Reports</a></body></html>"},
+            {"topics/reports.html",
+             "<html><body><h1>Running reports</h1><a href=\"../index.html\">Back</a></body></html>"},
         };
         int error = 0;
         zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -128,7 +133,7 @@ void ServicesTest::helpOpensTheTopicOfAContextNumber() {
     QVERIFY(window->browser()->toPlainText().contains("Running reports"));
 
     // A link between topics is followed inside the file.
-    window->browser()->setSource(window->browser()->source().resolved(QUrl("../index.html")));
+    emit window->browser()->anchorClicked(window->browser()->source().resolved(QUrl("../index.html")));
     QVERIFY(window->browser()->toPlainText().contains("Welcome"));
 
     // An unmapped number shows the default topic, in the same window.

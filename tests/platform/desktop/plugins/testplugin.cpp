@@ -51,10 +51,9 @@ class TestConnection : public host::AddInConnection {
 #else
         const auto& services = addInInst->services();
         record("OnConnection mode=" + std::to_string(static_cast<int>(mode)) +
-               " explorers=" + std::to_string(application->Explorers()->Count()) +
-               " inspectors=" + std::to_string(application->Inspectors()->Count()) +
-               " version=" + application->Version() + " progid=" + addInInst->ProgId() +
-               " messages=" + (services.messages ? "yes" : "no"));
+               " explorers=" + std::to_string(application->Explorers()->Count()) + " inspectors=" +
+               std::to_string(application->Inspectors()->Count()) + " version=" + application->Version() +
+               " progid=" + addInInst->ProgId() + " messages=" + (services.messages ? "yes" : "no"));
         addInInst->setObject(std::make_shared<Echo>());
         m_application = application;
 #endif
@@ -63,9 +62,15 @@ class TestConnection : public host::AddInConnection {
         record("OnDisconnection mode=" + std::to_string(static_cast<int>(mode)));
         m_application.reset();
     }
-    void OnAddInsUpdate() override { record("OnAddInsUpdate"); }
-    void OnStartupComplete() override { record("OnStartupComplete"); }
-    void OnBeginShutdown() override { record("OnBeginShutdown"); }
+    void OnAddInsUpdate() override {
+        record("OnAddInsUpdate");
+    }
+    void OnStartupComplete() override {
+        record("OnStartupComplete");
+    }
+    void OnBeginShutdown() override {
+        record("OnBeginShutdown");
+    }
 
   private:
     std::shared_ptr<host::Application> m_application;
@@ -73,7 +78,9 @@ class TestConnection : public host::AddInConnection {
 
 class TestClass : public host::ClassObject {
   public:
-    std::shared_ptr<host::AddInConnection> createConnection() override { return std::make_shared<TestConnection>(); }
+    std::shared_ptr<host::AddInConnection> createConnection() override {
+        return std::make_shared<TestConnection>();
+    }
     std::shared_ptr<host::Dispatch> createObject() override { return nullptr; }
 };
 
@@ -82,7 +89,8 @@ class TestClass : public host::ClassObject {
 extern "C" {
 
 #if TEST_PLUGIN_KIND != KIND_NO_ENTRY
-__attribute__((visibility("default"))) std::int32_t DllGetClassObject(const char* progId, std::int32_t contractVersion,
+__attribute__((visibility("default"))) std::int32_t DllGetClassObject(const char* progId,
+                                                                      std::int32_t contractVersion,
                                                                       void** out) {
     static_cast<void>(progId);
 #if TEST_PLUGIN_KIND == KIND_WRONG_CONTRACT
