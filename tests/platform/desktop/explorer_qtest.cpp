@@ -111,7 +111,9 @@ class LockedItems : public host::Items {
     std::shared_ptr<host::Item> Add(std::string_view c) override { return m_inner->Add(c); }
     void Sort(std::string_view p, bool d) override { m_inner->Sort(p, d); }
     std::shared_ptr<host::Item> Find(std::string_view f) const override { return m_inner->Find(f); }
-    std::shared_ptr<host::Items> Restrict(std::string_view f) const override { return m_inner->Restrict(f); }
+    std::shared_ptr<host::Items> Restrict(std::string_view f) const override {
+        return std::make_shared<LockedItems>(m_inner->Restrict(f));
+    }
 
   private:
     std::shared_ptr<host::Items> m_inner;
