@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -25,22 +26,22 @@ namespace {
 // Store writes come in bursts (a save touches the database and its log); one refresh follows a burst.
 constexpr int kRefreshDelayMs = 150;
 
-int columnWidth(ColumnValue value) {
+// A typical long value of a column, so the list opens with columns that fit their contents without
+// measuring every row.
+const char* sampleText(ColumnValue value) {
     switch (value) {
-        case ColumnValue::StartDate:
-        case ColumnValue::Date:
-            return 100;
-        case ColumnValue::StartTime:
-        case ColumnValue::YesNo:
-        case ColumnValue::Status:
-            return 80;
-        case ColumnValue::Duration:
-        case ColumnValue::Number:
-        case ColumnValue::ExpenseTotal:
-        case ColumnValue::Code:
-            return 110;
-        default:
-            return 200;
+    case ColumnValue::StartDate:
+    case ColumnValue::Date: return "12/31/2026";
+    case ColumnValue::StartTime: return "12:00 PM";
+    case ColumnValue::Duration: return "10.25 hours";
+    case ColumnValue::YesNo: return "Yes";
+    case ColumnValue::Status: return "Inactive";
+    case ColumnValue::Number:
+    case ColumnValue::ExpenseTotal: return "100000.00";
+    case ColumnValue::Code: return "CODE-123";
+    case ColumnValue::FormName: return "Expense Types Data";
+    case ColumnValue::Reference: return "P123 (Website relaunch)";
+    default: return "P123 (Website relaunch - Client)";
     }
 }
 
@@ -87,7 +88,7 @@ ExplorerWindow::ExplorerWindow(ExplorerServices services, QWidget* parent)
     if (const auto application = m_services.application) {
         m_tree.load(*application->GetNamespace("MAPI"));
     }
-    m_folderView->expandToDepth(0);
+    m_folderView->expandAll();
     restorePlace();
 }
 
@@ -239,11 +240,14 @@ void ExplorerWindow::folderChosen(const QModelIndex& index) {
     }
     m_list->setFolder(folder);
     m_itemView->header()->setSortIndicator(m_list->sortColumn(), m_list->sortOrder());
+    const QFontMetrics metrics(m_itemView->font());
+    const QFontMetrics headerMetrics(m_itemView->header()->font());
     for (int column = 0; column < m_list->columnCount(); ++column) {
-        m_itemView->header()->resizeSection(
-            column, columnWidth(m_list->columns()[static_cast<std::size_t>(column)].value));
-    }
-    setWindowTitle(QString::fromStdString(folder->Name()) + " - Horalux");
+        const ListColumn& shown = m_list->columns()[static_cast<std::size_t>(column)];
+        const int width = std::max(metrics.horizontalAdvance(sampleText(shown.value)),
+                                   headerMetrics.horizontalAdvance(QString::fromStdString(shown.title)) + 16);
+        m_itemView->header()->resizeSection(column, width + 24);
+    }    setWindowTitle(QString::fromStdString(folder->Name()) + " - Horalux");
     selectRow(0);
 }
 
@@ -280,7 +284,7 @@ void ExplorerWindow::refresh() {
         if (const auto application = m_services.application) {
             m_tree.load(*application->GetNamespace("MAPI"));
         }
-        m_folderView->expandToDepth(0);
+        m_folderView->expandAll();
         const QModelIndex node = m_tree.indexOfPath(path);
         if (node.isValid()) {
             m_folderView->setCurrentIndex(node);

@@ -92,7 +92,7 @@ int runInteractive(int argc, char** argv) {
     app.setApplicationDisplayName("Horalux");
     app.setApplicationVersion(HORALUX_VERSION);
     app.setDesktopFileName("horalux");
-    app.setWindowIcon(QIcon(":/horalux/horalux.svg"));
+    app.setWindowIcon(QIcon(":/horalux/horalux.png"));
     QCommandLineParser parser;
     describeOptions(app, parser);
     horalux::desktop::DesktopHost host;
