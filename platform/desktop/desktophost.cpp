@@ -71,6 +71,9 @@ void DesktopHost::openProfile() {
     for (const auto& skipped : m_nameSpace->skipped()) {
         m_problems.push_back("A store of the profile was skipped: " + skipped.reason);
     }
+    if (m_nameSpace->stores().empty() && m_nameSpace->skipped().empty()) {
+        m_problems.push_back("The profile lists no store yet; add one with: horalux profile add FILE");
+    }
     for (const auto& opened : m_nameSpace->stores()) {
         m_storeFiles.push_back(opened->path().string());
     }

@@ -30,18 +30,28 @@ constexpr int kRefreshDelayMs = 150;
 // measuring every row.
 const char* sampleText(ColumnValue value) {
     switch (value) {
-    case ColumnValue::StartDate:
-    case ColumnValue::Date: return "12/31/2026";
-    case ColumnValue::StartTime: return "12:00 PM";
-    case ColumnValue::Duration: return "10.25 hours";
-    case ColumnValue::YesNo: return "Yes";
-    case ColumnValue::Status: return "Inactive";
-    case ColumnValue::Number:
-    case ColumnValue::ExpenseTotal: return "100000.00";
-    case ColumnValue::Code: return "CODE-123";
-    case ColumnValue::FormName: return "Expense Types Data";
-    case ColumnValue::Reference: return "P123 (Website relaunch)";
-    default: return "P123 (Website relaunch - Client)";
+        case ColumnValue::StartDate:
+        case ColumnValue::Date:
+            return "12/31/2026";
+        case ColumnValue::StartTime:
+            return "12:00 PM";
+        case ColumnValue::Duration:
+            return "10.25 hours";
+        case ColumnValue::YesNo:
+            return "Yes";
+        case ColumnValue::Status:
+            return "Inactive";
+        case ColumnValue::Number:
+        case ColumnValue::ExpenseTotal:
+            return "100000.00";
+        case ColumnValue::Code:
+            return "CODE-123";
+        case ColumnValue::FormName:
+            return "Expense Types Data";
+        case ColumnValue::Reference:
+            return "P123 (Website relaunch)";
+        default:
+            return "P123 (Website relaunch - Client)";
     }
 }
 
@@ -247,7 +257,8 @@ void ExplorerWindow::folderChosen(const QModelIndex& index) {
         const int width = std::max(metrics.horizontalAdvance(sampleText(shown.value)),
                                    headerMetrics.horizontalAdvance(QString::fromStdString(shown.title)) + 16);
         m_itemView->header()->resizeSection(column, width + 24);
-    }    setWindowTitle(QString::fromStdString(folder->Name()) + " - Horalux");
+    }
+    setWindowTitle(QString::fromStdString(folder->Name()) + " - Horalux");
     selectRow(0);
 }
 

@@ -17,9 +17,13 @@ constexpr int kRowBlock = 64;
 // Rows kept read; beyond it the kept rows are dropped (a long scroll reads again what it shows).
 constexpr std::size_t kKeptRows = 4096;
 
-host::PropertyValue userValue(host::Item& item, const std::string& name) {
-    const auto property = item.UserProperties()->Find(name);
+host::PropertyValue userValue(host::UserProperties& properties, const std::string& name) {
+    const auto property = properties.Find(name);
     return property ? property->Value() : host::PropertyValue{};
+}
+
+std::int64_t secondsOf(host::DateTime t) {
+    return t.time_since_epoch().count();
 }
 
 std::string textOf(const host::PropertyValue& value) {
@@ -161,6 +165,10 @@ void ItemListModel::refresh() {
 
 void ItemListModel::reload() {
     m_rows.clear();
+    m_dayTexts.clear();
+    m_timeTexts.clear();
+    m_durationTexts.clear();
+    m_referenceTexts.clear();
     m_permutation.clear();
     m_count = 0;
     m_items.reset();
@@ -330,52 +338,85 @@ const ItemListModel::Row& ItemListModel::rowAt(int row) const {
 ItemListModel::Row ItemListModel::readRow(host::Item& item) const {
     Row cells;
     cells.reserve(m_columns.size());
+    const auto properties = item.UserProperties();
     for (const ListColumn& column : m_columns) {
-        cells.push_back(cellText(item, column));
+        cells.push_back(cellText(item, *properties, column));
     }
     return cells;
 }
 
-QString ItemListModel::referenceText(const ListColumn& column, const std::string& code) const {
-    const auto names = m_names.find(column.referenceKey);
-    if (code.empty() || names == m_names.end()) {
-        return qs(code);
+template <typename Key, typename Format>
+const QString& ItemListModel::remembered(std::unordered_map<Key, QString>& texts, const Key& key,
+                                         const Format& format) const {
+    const auto found = texts.find(key);
+    if (found != texts.end()) {
+        return found->second;
     }
-    const auto name = names->second.find(code);
-    return name == names->second.end() ? qs(code)
-                                       : qs(codeAndName(code, name->second, nameFirst(column.referenceKey)));
+    return texts.emplace(key, format()).first->second;
 }
 
-QString ItemListModel::cellText(host::Item& item, const ListColumn& column) const {
+QString ItemListModel::referenceText(const ListColumn& column, const std::string& code) const {
+    if (code.empty()) {
+        return {};
+    }
+    return remembered(m_referenceTexts, column.referenceKey + '\n' + code, [&] {
+        const auto names = m_names.find(column.referenceKey);
+        const auto name =
+            names == m_names.end() ? decltype(names->second)::const_iterator() : names->second.find(code);
+        if (names == m_names.end() || name == names->second.end()) {
+            return qs(code);
+        }
+        return qs(codeAndName(code, name->second, nameFirst(column.referenceKey)));
+    });
+}
+
+QString ItemListModel::cellText(host::Item& item, host::UserProperties& properties,
+                                const ListColumn& column) const {
     switch (column.value) {
         case ColumnValue::StartDate: {
             const auto start = item.Start();
-            return start ? qs(registry::formatShortDate(*start, m_regional)) : QString();
+            if (!start) {
+                return {};
+            }
+            const auto day = std::chrono::floor<std::chrono::days>(*start);
+            return remembered(m_dayTexts, secondsOf(day),
+                              [&] { return qs(registry::formatShortDate(day, m_regional)); });
         }
         case ColumnValue::StartTime: {
             const auto start = item.Start();
-            registry::RegionalSettings shortTime = m_regional;
-            shortTime.timeFormat = withoutSeconds(shortTime.timeFormat);
-            return start ? qs(registry::formatTime(*start, shortTime)) : QString();
+            if (!start) {
+                return {};
+            }
+            return remembered(
+                m_timeTexts,
+                static_cast<std::int64_t>((*start - std::chrono::floor<std::chrono::days>(*start)).count()),
+                [&] {
+                    registry::RegionalSettings shortTime = m_regional;
+                    shortTime.timeFormat = withoutSeconds(shortTime.timeFormat);
+                    return qs(registry::formatTime(*start, shortTime));
+                });
         }
-        case ColumnValue::Duration:
-            return qs(core::strGetDuration(std::to_string(item.Duration()), m_regional));
+        case ColumnValue::Duration: {
+            const std::int32_t minutes = item.Duration();
+            return remembered(m_durationTexts, minutes,
+                              [&] { return qs(core::strGetDuration(std::to_string(minutes), m_regional)); });
+        }
         case ColumnValue::Text:
-            return qs(textOf(userValue(item, column.field)));
+            return qs(textOf(userValue(properties, column.field)));
         case ColumnValue::Reference:
-            return referenceText(column, textOf(userValue(item, column.field)));
+            return referenceText(column, textOf(userValue(properties, column.field)));
         case ColumnValue::YesNo: {
-            const auto value = userValue(item, column.field);
+            const auto value = userValue(properties, column.field);
             const auto* yes = std::get_if<bool>(&value);
             return yes == nullptr ? QString() : (*yes ? tr("Yes") : tr("No"));
         }
         case ColumnValue::Date: {
-            const auto value = userValue(item, column.field);
+            const auto value = userValue(properties, column.field);
             const auto* date = std::get_if<host::DateTime>(&value);
             return date ? qs(registry::formatShortDate(*date, m_regional)) : QString();
         }
         case ColumnValue::Number: {
-            const auto value = userValue(item, column.field);
+            const auto value = userValue(properties, column.field);
             const auto* number = std::get_if<double>(&value);
             return number ? qs(registry::formatGeneralNumber(*number, m_regional)) : QString();
         }

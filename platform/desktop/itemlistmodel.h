@@ -71,7 +71,11 @@ class ItemListModel : public QAbstractTableModel {
     int storeIndex(int row) const;
     const Row& rowAt(int row) const;
     Row readRow(host::Item& item) const;
-    QString cellText(host::Item& item, const ListColumn& column) const;
+    QString cellText(host::Item& item, host::UserProperties& properties, const ListColumn& column) const;
+    // Texts that repeat down a list (days, times, durations, referenced items) are formatted once.
+    template <typename Key, typename Format>
+    const QString& remembered(std::unordered_map<Key, QString>& texts, const Key& key,
+                              const Format& format) const;
     QString referenceText(const ListColumn& column, const std::string& code) const;
     bool nameFirst(const std::string& referenceKey) const;
 
@@ -90,6 +94,10 @@ class ItemListModel : public QAbstractTableModel {
     std::map<std::string, std::unordered_map<std::string, std::string>> m_names;
     std::map<std::string, bool> m_nameFirst;
     mutable std::unordered_map<int, Row> m_rows;
+    mutable std::unordered_map<std::int64_t, QString> m_dayTexts;
+    mutable std::unordered_map<std::int64_t, QString> m_timeTexts;
+    mutable std::unordered_map<std::int32_t, QString> m_durationTexts;
+    mutable std::unordered_map<std::string, QString> m_referenceTexts;
 };
 
 // Shared with the benchmark: the sum of an expense's used lines and their purposes.

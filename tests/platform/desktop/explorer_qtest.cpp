@@ -123,7 +123,9 @@ class LockedFolder : public host::MAPIFolder {
   public:
     explicit LockedFolder(std::shared_ptr<host::MAPIFolder> inner) : m_inner(std::move(inner)) {}
     std::shared_ptr<host::Folders> Folders() const override { return m_inner->Folders(); }
-    std::shared_ptr<host::Items> Items() const override { return std::make_shared<LockedItems>(m_inner->Items()); }
+    std::shared_ptr<host::Items> Items() const override {
+        return std::make_shared<LockedItems>(m_inner->Items());
+    }
     std::string Name() const override { return m_inner->Name(); }
     std::string WebViewURL() const override { return {}; }
     void setWebViewURL(std::string_view) override {}
@@ -259,7 +261,8 @@ void ExplorerTest::listFollowsWritesOfAnotherProcess() {
     QCOMPARE(cell(list, 0, 7), QString("from the CLI"));
 
     // Both write at once: the other adds while the desktop deletes; neither write is lost.
-    addTimeEntry(*folderOf(*other, "1. Time Entries"), host::makeDateTime(2026, 11, 5), 30, "P2", "second from the CLI");
+    addTimeEntry(*folderOf(*other, "1. Time Entries"), host::makeDateTime(2026, 11, 5), 30, "P2",
+                 "second from the CLI");
     list->selectionModel()->setCurrentIndex(list->model()->index(3, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     window->deleteSelected();

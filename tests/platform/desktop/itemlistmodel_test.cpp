@@ -149,13 +149,15 @@ TEST_F(ItemListModelTest, RowsAndTheirItemsStayAsShownUntilTheNextRefresh) {
 
     // Another process adds a newer entry, which sorts into row 0 of the folder as it now stands.
     auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
-    addTimeEntry(*folderOf(*other, "1. Time Entries"), host::makeDateTime(2026, 11, 4), 30, "P2", "written meanwhile");
+    addTimeEntry(*folderOf(*other, "1. Time Entries"), host::makeDateTime(2026, 11, 4), 30, "P2",
+                 "written meanwhile");
 
     // A command on the row the user sees acts on the item shown there, not on the one that moved in.
     EXPECT_EQ(model.rowCount(), 2);
     const auto item = model.itemAt(0);
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->UserProperties()->Find("Purpose")->Value(), host::PropertyValue(std::string("shown first")));
+    EXPECT_EQ(item->UserProperties()->Find("Purpose")->Value(),
+              host::PropertyValue(std::string("shown first")));
     EXPECT_EQ(cell(model, 1, 7), "shown second");
     model.refresh();
     EXPECT_EQ(cell(model, 0, 7), "written meanwhile");
