@@ -26,6 +26,7 @@ class AutomationTest : public QObject {
     Q_OBJECT
   private slots:
     void interactiveStartReportsBrokenAddInsOnceAndStarts();
+    void anEmptyProfileIsReported();
     void automationOpensNoWindow();
     void automationProgramEndsWhenItsInputCloses();
 };
@@ -60,6 +61,17 @@ void AutomationTest::interactiveStartReportsBrokenAddInsOnceAndStarts() {
         QStringList(
             {"OnConnection mode=1 explorers=1 inspectors=0 version=10.0 progid=Horalux.Connect messages=yes",
              "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
+}
+
+void AutomationTest::anEmptyProfileIsReported() {
+    DesktopFixture fixture;
+    auto messages = std::make_shared<RecordingMessages>();
+    DesktopHost host(host::HostServices{nullptr, messages, nullptr, nullptr, nullptr, nullptr, nullptr});
+    ExplorerWindow* window = host.startInteractive();
+    QCOMPARE(messages->texts.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(messages->texts[0]).contains("horalux profile add"));
+    QCOMPARE(window->folderTree().model()->rowCount(), 0);
+    window->close();
 }
 
 void AutomationTest::automationOpensNoWindow() {
