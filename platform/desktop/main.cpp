@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -52,9 +53,12 @@ void quitOnSignalsAndEndOfInput(QCoreApplication& app, bool endOfInput) {
     }
 }
 
-bool wantsAutomation(int argc, char** argv) {
+// --automation, and the options that only print, run without a display.
+bool needsNoDisplay(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--automation") {
+        const std::string_view arg = argv[i];
+        if (arg == "--automation" || arg == "--help" || arg == "-h" || arg == "--help-all" || arg == "--version" ||
+            arg == "-v") {
             return true;
         }
     }
@@ -107,5 +111,5 @@ int runInteractive(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The icon lives in the desktop library's resources, which a static library must register itself.
     Q_INIT_RESOURCE(desktop);
-    return wantsAutomation(argc, argv) ? runAutomation(argc, argv) : runInteractive(argc, argv);
+    return needsNoDisplay(argc, argv) ? runAutomation(argc, argv) : runInteractive(argc, argv);
 }
