@@ -80,10 +80,13 @@ const host::PropertyValue* fieldIn(const host::ItemData& data, const std::string
 struct LineSummary {
     double total = 0.0;
     std::string purposes;
+    std::vector<std::string> seen;
+    // Lines often share their purpose; each is listed once.
     void add(double amount, const std::string& purpose) {
         total += amount > 0 ? amount : 0.0;
-        if (!purpose.empty()) {
+        if (!purpose.empty() && std::find(seen.begin(), seen.end(), purpose) == seen.end()) {
             purposes += (purposes.empty() ? "" : "; ") + purpose;
+            seen.push_back(purpose);
         }
     }
 };

@@ -57,8 +57,8 @@ void quitOnSignalsAndEndOfInput(QCoreApplication& app, bool endOfInput) {
 bool needsNoDisplay(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--automation" || arg == "--help" || arg == "-h" || arg == "--help-all" || arg == "--version" ||
-            arg == "-v") {
+        if (arg == "--automation" || arg == "--help" || arg == "-h" || arg == "--help-all" ||
+            arg == "--version" || arg == "-v") {
             return true;
         }
     }

@@ -104,9 +104,10 @@ TEST_F(ItemListModelTest, SortsByStoredAndComputedColumnsBothWays) {
         setNumber(*item, "Amount0", a);
         setNumber(*item, "Amount2", b);
         setText(*item, "BillPurpose0", "day " + std::to_string(day));
+        setText(*item, "BillPurpose2", "day " + std::to_string(day));
         item->Save();
     };
-    addExpense(1, 10, 5);   // 15
+    addExpense(1, 10, 5);   // 15, both lines "day 1": listed once
     addExpense(2, 40, 0);   // 40
     addExpense(3, 1, 1.5);  // 2.5
     ItemListModel model(environment());
