@@ -61,6 +61,8 @@ DesktopHost::DesktopHost(host::HostServices services, QObject* parent)
 
 DesktopHost::~DesktopHost() {
     shutdown();
+    // The window calls back into this host (opening items); it does not outlive it.
+    delete m_explorer.data();
     core::setHostApplication(nullptr);
 }
 

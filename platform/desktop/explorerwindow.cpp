@@ -222,14 +222,13 @@ bool ExplorerWindow::showFolder(std::shared_ptr<host::MAPIFolder> folder) {
     } catch (const std::exception&) {
     }
     const QModelIndex node = id.empty() ? QModelIndex() : m_tree.indexOfEntryId(id);
-    if (node.isValid()) {
+    if (node.isValid() && node != m_folderView->currentIndex()) {
+        // Choosing the node shows its folder.
         m_folderView->setCurrentIndex(node);
         m_folderView->scrollTo(node);
-        if (m_list->folder() && m_list->folder()->EntryID() == id) {
-            return true;
-        }
+        return true;
     }
-    m_list->setFolder(std::move(folder));
+    showInList(std::move(folder));
     return true;
 }
 
@@ -244,11 +243,18 @@ bool ExplorerWindow::showFolderPath(const std::string& path) {
 }
 
 void ExplorerWindow::folderChosen(const QModelIndex& index) {
-    const auto folder = m_tree.folderAt(index);
-    if (!folder) {
-        return;
+    if (auto folder = m_tree.folderAt(index)) {
+        showInList(std::move(folder));
     }
-    m_list->setFolder(folder);
+}
+
+void ExplorerWindow::showInList(std::shared_ptr<host::MAPIFolder> folder) {
+    QString name;
+    try {
+        name = QString::fromStdString(folder->Name());
+    } catch (const std::exception&) {
+    }
+    m_list->setFolder(std::move(folder));
     m_itemView->header()->setSortIndicator(m_list->sortColumn(), m_list->sortOrder());
     const QFontMetrics metrics(m_itemView->font());
     const QFontMetrics headerMetrics(m_itemView->header()->font());
@@ -258,7 +264,7 @@ void ExplorerWindow::folderChosen(const QModelIndex& index) {
                                    headerMetrics.horizontalAdvance(QString::fromStdString(shown.title)) + 16);
         m_itemView->header()->resizeSection(column, width + 24);
     }
-    setWindowTitle(QString::fromStdString(folder->Name()) + " - Horalux");
+    setWindowTitle(name + " - Horalux");
     selectRow(0);
 }
 

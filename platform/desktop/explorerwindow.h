@@ -98,6 +98,7 @@ class ExplorerWindow : public QMainWindow {
     void addCommand(std::int32_t menuId, const char* caption, const char* tooltip, QKeySequence shortcut,
                     std::function<void()> action, bool beginGroup = false);
     void folderChosen(const QModelIndex& index);
+    void showInList(std::shared_ptr<host::MAPIFolder> folder);
     void listReset();
     void watchStores();
     void restorePlace();
