@@ -309,12 +309,25 @@ void ExplorerTest::newAndOpenShowItemWindowsAndFireInspectorEvents() {
     }
     QVERIFY(titles.contains("Untitled - Time Entry"));
 
+    // The add-in's Item.Display reaches the desktop through the store too.
+    host.application()
+        ->GetNamespace("MAPI")
+        ->Folders()
+        ->Item(1)
+        ->Folders()
+        ->Item("1. Time Entries")
+        ->Items()
+        ->Item(1)
+        ->Display();
+    QCOMPARE(opened.size(), std::size_t{3});
+    QCOMPARE(host.application()->Inspectors()->Count(), 3);
+
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top != window && top->isVisible()) {
             top->close();
         }
     }
-    QTRY_COMPARE(closes, 2);
+    QTRY_COMPARE(closes, 3);
     QCOMPARE(host.application()->Inspectors()->Count(), 0);
     // A new item never saved leaves nothing in the store.
     QCOMPARE(folderOf(*stores.main, "1. Time Entries")->Items()->Count(), 3);
