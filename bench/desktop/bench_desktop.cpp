@@ -1,6 +1,7 @@
 // The explorer's item list on a folder of 100,000 time entries, each figure beside the store's bare read of
 // the same folder: the first screenful after choosing the folder (what the user waits for), and every row
-// and column read through the list (a scroll through the whole folder). Goal: within 2x of the bare read.
+// and column read through the list (a scroll through the whole folder), beside the bulk read and the read
+// item by item. Goal: within 2x of the bare read.
 #include "platform/desktop/itemlistmodel.h"
 #include "platform/store/blankstore.h"
 
@@ -95,6 +96,27 @@ void BM_Store_ReadAllSorted(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 
+// The same read item by item through the object model, the fields the list shows, without formatting.
+void BM_Store_ItemByItem(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        auto items = f.folders["TimeEntries"]->Items();
+        items->Sort("[Start]", true);
+        std::size_t found = 0;
+        for (std::int32_t i = 1; i <= items->Count(); ++i) {
+            const auto item = items->Item(i);
+            const auto properties = item->UserProperties();
+            found += item->Start() ? 1 : 0;
+            found += static_cast<std::size_t>(item->Duration());
+            for (const char* name : {"Project", "Activity", "Employee", "Billable", "Purpose"}) {
+                found += properties->Find(name) ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+
 // What the user waits for after choosing the folder: the count, the order, and one screenful of rows.
 void BM_List_FirstScreen(benchmark::State& state) {
     auto& f = fixture();
@@ -125,6 +147,7 @@ void BM_List_EveryRow(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Store_ReadAllSorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Store_ItemByItem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_List_FirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_List_EveryRow)->Unit(benchmark::kMillisecond)->Iterations(2);
 
