@@ -27,4 +27,8 @@ std::shared_ptr<CommandBars> makeExplorerCommandBars();
 // A control's Temporary flag, as given to Add; false for controls that are not part of a model.
 bool isTemporary(const CommandBarControl& control);
 
+// Fires after any control of the bars is added, deleted or changed (caption, visibility, ...), so that a
+// window drawing them can follow; none for bars that are not an in-memory model.
+Event<>* commandBarsChanged(const CommandBars& bars);
+
 }  // namespace horalux::host
