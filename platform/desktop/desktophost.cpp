@@ -5,15 +5,13 @@
 #include "addin/core/hostapplication.h"
 #include "addin/settings/settingsstore.h"
 #include "platform/desktop/explorerwindow.h"
+#include "platform/desktop/forms/inspectorwindow.h"
 #include "platform/desktop/helpviewer.h"
 #include "platform/desktop/keyobserver.h"
 #include "platform/desktop/qtservices.h"
 #include "platform/registry/regional.h"
 #include "platform/store/registryprofile.h"
 
-#ifdef HORALUX_HAVE_FORMS
-#include "platform/desktop/forms/inspectorwindow.h"
-#endif
 
 #include <QApplication>
 
@@ -122,7 +120,6 @@ std::shared_ptr<host::Dispatch> DesktopHost::addInObject() {
 }
 
 ItemWindowFactory DesktopHost::defaultFactory() {
-#ifdef HORALUX_HAVE_FORMS
     return [this](std::shared_ptr<host::Item> item) -> QMainWindow* {
         FormEnvironment environment;
         environment.addIn = addInObject();
@@ -130,10 +127,6 @@ ItemWindowFactory DesktopHost::defaultFactory() {
         environment.regional = [] { return registry::currentRegionalSettings(); };
         return new InspectorWindow(std::move(item), std::move(environment));
     };
-#else
-    return
-        [](std::shared_ptr<host::Item> item) -> QMainWindow* { return new PlainItemWindow(std::move(item)); };
-#endif
 }
 
 ExplorerWindow* DesktopHost::startInteractive() {

@@ -60,26 +60,4 @@ class InspectorManager : public QObject {
     std::map<QObject*, std::shared_ptr<DesktopInspector>> m_open;
 };
 
-// A plain window showing an item's fields, used until the item forms are linked in.
-class PlainItemWindow : public QMainWindow {
-    Q_OBJECT
-  public:
-    explicit PlainItemWindow(std::shared_ptr<host::Item> item, QWidget* parent = nullptr);
-    std::shared_ptr<host::Item> item() const { return m_item; }
-
-  signals:
-    void itemSaved();
-    void windowClosed();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
-    std::shared_ptr<host::Item> m_item;
-};
-
-// "<subject> - <form name>", "Untitled - <form name>" for an item never saved or without subject; the form
-// name is the last part of the message class.
-QString itemWindowTitle(host::Item& item);
-
 }  // namespace horalux::desktop
