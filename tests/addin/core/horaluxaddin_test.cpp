@@ -43,6 +43,8 @@ TEST(AddInLifecycle, AnAutomationStartWithoutWindowsDoesNothing) {
 
 TEST(AddInLifecycle, ConnectionWithAWindowPublishesAttachesAndHooks) {
     AddInHost host;
+    host.services.screen = std::make_shared<host::FixedScreen>(host::ScreenSize{1600, 900});
+    host.instance = std::make_shared<horalux::testing::TestAddInInstance>(host.services);
     const auto explorer = host.app->openExplorer(host.folder(""));
     Connect connect;
     connect.OnConnection(host.app, host::ConnectMode::Startup, host.instance);
@@ -67,7 +69,8 @@ TEST(AddInLifecycle, ConnectionWithAWindowPublishesAttachesAndHooks) {
     host::Variant duration = std::string("1,5h");
     EXPECT_EQ(std::get<std::int32_t>(host.instance->object()->callByName("intGetDuration", {&duration})), 90);
     // The screen comes from the host's services.
-    EXPECT_EQ(connect.GetWidth(), host::kHeadlessScreenSize.width);
+    EXPECT_EQ(std::get<std::int16_t>(host.instance->object()->callByName("GetWidth", {})), 1600);
+    EXPECT_EQ(connect.GetHeight(), 900);
 
     connect.OnDisconnection(host::DisconnectMode::HostShutdown);
     EXPECT_EQ(connect.addIn(), nullptr);
