@@ -6,6 +6,7 @@
 #include "addin/core/liveobjects.h"
 #include "addin/host/plugin.h"
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -57,7 +58,13 @@ HORALUX_EXPORT std::int32_t DllRegisterServer(const char* libraryPath) {
     if (libraryPath == nullptr || *libraryPath == '\0') {
         return host::kPluginFailed;
     }
-    return core::registerAddIn(libraryPath) ? host::kPluginOk : host::kPluginFailed;
+    // The host loads the library from any working folder, so the registration names it absolutely.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(libraryPath, error);
+    if (error) {
+        return host::kPluginFailed;
+    }
+    return core::registerAddIn(absolute.lexically_normal().string()) ? host::kPluginOk : host::kPluginFailed;
 }
 
 HORALUX_EXPORT std::int32_t DllUnregisterServer() {

@@ -126,6 +126,12 @@ TEST(Plugin, RegistrationWritesExactlyTheClassAndAddInEntriesAndRemovalTakesThem
     EXPECT_FALSE(hasKeys(env, Scope::User)) << testsupport::readFile(env.userFile());
     EXPECT_EQ(plugin.unregisterServer(), host::kPluginOk) << "removing nothing is no failure";
     EXPECT_EQ(plugin.registerServer(""), host::kPluginFailed);
+
+    // A path relative to the working folder is registered as the absolute path it names.
+    ASSERT_EQ(plugin.registerServer("lib/../libhoralux.so"), host::kPluginOk);
+    EXPECT_EQ(registry::readRegistryValue(Scope::User, kConnectClass, "InprocServer32"),
+              RegValue{(std::filesystem::current_path() / "libhoralux.so").string()});
+    ASSERT_EQ(plugin.unregisterServer(), host::kPluginOk);
 }
 
 TEST(Plugin, RemovalKeepsWhatOthersWroteBesideAndInsideTheEntries) {
