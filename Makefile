@@ -1,5 +1,5 @@
 # Entry points of the README. Every target installs missing Debian packages first.
-.PHONY: deps configure build test test-asan bench demo format clean
+.PHONY: deps configure build test test-asan bench demo gui format clean
 
 deps:
 	@scripts/install-deps
@@ -31,3 +31,10 @@ clean:
 # (settings kept inside it).
 demo: build
 	@build/default/cli/horalux demo demo
+
+# Builds, makes the demo when there is none yet, and opens the desktop on the demo's store with the demo's
+# own settings files (your own settings are never touched).
+gui: build
+	@[ -f demo/registry/user.json ] || build/default/cli/horalux demo demo
+	@HORALUX_USER_REGISTRY=$$PWD/demo/registry/user.json HORALUX_MACHINE_REGISTRY=$$PWD/demo/registry/machine.json \
+		build/default/platform/desktop/horalux-desktop

@@ -2,6 +2,7 @@
 #include "addin/core/connect.h"
 
 #include "addin/core/durationservices.h"
+#include "addin/core/horaluxaddin.h"
 #include "addin/host/automation.h"
 #include "addin/host/uiservices.h"
 #include "addin/settings/settingsstore.h"
@@ -156,13 +157,111 @@ const std::array<Member, 14> kMembers = {{
      }},
 }};
 
+host::HostServices& connectedServicesSlot() {
+    static host::HostServices services;
+    return services;
+}
+
+// The published object: forwards calls by name while its Connect lives.
+class ConnectDispatch : public host::Dispatch {
+  public:
+    explicit ConnectDispatch(std::weak_ptr<Connect*> connect) : m_connect(std::move(connect)) {}
+    Variant callByName(std::string_view member, std::vector<Variant*> args) override {
+        const auto connect = m_connect.lock();
+        if (!connect) {
+            throw AutomationError("the add-in object is no longer connected");
+        }
+        return (*connect)->callByName(member, std::move(args));
+    }
+
+  private:
+    std::weak_ptr<Connect*> m_connect;
+    LiveObject m_live;
+};
+
 }  // namespace
+
+const host::HostServices& connectedServices() {
+    return connectedServicesSlot();
+}
 
 Connect::Connect() : Connect(ConnectServices{}) {}
 
-Connect::Connect(ConnectServices services) : m_services(std::move(services)) {}
+Connect::Connect(ConnectServices services)
+    : m_services(std::move(services)), m_self(std::make_shared<Connect*>(this)) {}
 
-Connect::~Connect() = default;
+Connect::~Connect() {
+    m_addIn.reset();
+    m_self.reset();
+}
+
+std::shared_ptr<host::Dispatch> Connect::dispatch() const {
+    return std::make_shared<ConnectDispatch>(m_self);
+}
+
+void Connect::OnConnection(std::shared_ptr<host::Application> application, host::ConnectMode,
+                           std::shared_ptr<host::AddInInstance> addInInst) {
+    try {
+        if (!application) {
+            return;
+        }
+        // 1. Without any window (an automation start) the add-in stays loaded and idle.
+        std::int32_t explorers = 0;
+        std::int32_t inspectors = 0;
+        try {
+            explorers = application->Explorers()->Count();
+            inspectors = application->Inspectors()->Count();
+        } catch (...) {
+            return;
+        }
+        if (explorers == 0 && inspectors == 0) {
+            return;
+        }
+        if (addInInst) {
+            try {
+                m_hostServices = addInInst->services();
+                connectedServicesSlot() = m_hostServices;
+            } catch (...) {
+            }
+        }
+        // 2. Publish this object, so the forms find it by the ProgID.
+        try {
+            if (addInInst) {
+                addInInst->setObject(dispatch());
+            }
+        } catch (...) {
+        }
+        // 3.
+        std::string progId;
+        try {
+            if (addInInst) {
+                progId = addInInst->ProgId();
+            }
+        } catch (...) {
+        }
+        // 4. A failing step inside Attach abandons the rest of Attach.
+        try {
+            if (!m_addIn) {
+                m_addIn = std::make_unique<HoraluxAddIn>(m_hostServices);
+            }
+            m_addIn->Attach(application, progId);
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+}
+
+void Connect::OnDisconnection(host::DisconnectMode) {
+    try {
+        if (m_addIn) {
+            m_addIn->Detach();
+        }
+        m_addIn.reset();
+        m_hostServices = {};
+        connectedServicesSlot() = {};
+    } catch (...) {
+    }
+}
 
 base::RegionalSettings Connect::regional() const {
     return m_services.regional ? m_services.regional() : host::settingsService()->regionalSettings();
@@ -185,14 +284,19 @@ bool Connect::SetProperty(const std::string& sName, const std::string& sValue) {
     return true;
 }
 
+std::shared_ptr<const host::ScreenService> Connect::screen() const {
+    if (m_services.screen) {
+        return m_services.screen;
+    }
+    return m_hostServices.screen ? m_hostServices.screen : host::screenService();
+}
+
 std::int16_t Connect::GetWidth() {
-    const auto screen = m_services.screen ? m_services.screen : host::screenService();
-    return clampToInteger16(screen->primaryScreenSize().width);
+    return clampToInteger16(screen()->primaryScreenSize().width);
 }
 
 std::int16_t Connect::GetHeight() {
-    const auto screen = m_services.screen ? m_services.screen : host::screenService();
-    return clampToInteger16(screen->primaryScreenSize().height);
+    return clampToInteger16(screen()->primaryScreenSize().height);
 }
 
 std::string Connect::GetRate() {

@@ -1,8 +1,10 @@
-// The add-in class: its public members are what the item forms call, directly or by name through
-// callByName. Member order, names and argument types are fixed, since forms bind to them by name.
+// The add-in class: the host's connection events, and the public members the item forms call, directly or
+// by name through callByName. Member order, names and argument types are fixed, since forms bind by name.
 #pragma once
 
+#include "addin/core/liveobjects.h"
 #include "addin/host/automation.h"
+#include "addin/host/plugin.h"
 #include "addin/host/settings.h"
 
 #include <cstdint>
@@ -28,13 +30,33 @@ struct ConnectServices {
     std::function<base::RegionalSettings()> regional;   // default: the host's settings service
 };
 
-class Connect {
+class HoraluxAddIn;
+
+class Connect : public host::AddInConnection {
   public:
     Connect();
     explicit Connect(ConnectServices services);
-    ~Connect();
+    ~Connect() override;
     Connect(const Connect&) = delete;
     Connect& operator=(const Connect&) = delete;
+
+    // --- connection events (never throw into the host) ---
+
+    // With at least one window: publishes this object on the add-in instance, reads its ProgID and
+    // attaches a HoraluxAddIn. Without windows (an automation start) nothing is done.
+    void OnConnection(std::shared_ptr<host::Application> application, host::ConnectMode mode,
+                      std::shared_ptr<host::AddInInstance> addInInst) override;
+    // Detaches and drops the HoraluxAddIn.
+    void OnDisconnection(host::DisconnectMode mode) override;
+    void OnAddInsUpdate() override {}
+    void OnStartupComplete() override {}
+    void OnBeginShutdown() override {}
+
+    // The add-in object while connected with windows, else none.
+    HoraluxAddIn* addIn() const { return m_addIn.get(); }
+    // This object as the forms reach it by name: calls go to callByName while this object lives, and raise
+    // an automation error afterwards.
+    std::shared_ptr<host::Dispatch> dispatch() const;
 
     // --- the public interface, in its fixed order ---
 
@@ -78,8 +100,19 @@ class Connect {
   private:
     base::RegionalSettings regional() const;
 
+    std::shared_ptr<const host::ScreenService> screen() const;
+
     ConnectServices m_services;
     std::string m_rate;
+    host::HostServices m_hostServices;
+    std::unique_ptr<HoraluxAddIn> m_addIn;
+    // Lets the published dispatch object tell whether this object still exists.
+    std::shared_ptr<Connect*> m_self;
+    LiveObject m_live;
 };
+
+// The services the host handed over at the latest connection (empty ones before and after); what objects
+// created by the host apart from a connection (a clsHelp) use.
+const host::HostServices& connectedServices();
 
 }  // namespace horalux::core

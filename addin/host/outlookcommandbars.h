@@ -78,6 +78,18 @@ class CommandBarControl {
     virtual void setFaceId(std::int32_t value) = 0;
     // Handlers get the control and the host's cancel-default flag.
     virtual Event<std::shared_ptr<host::CommandBarControl>, bool&>& Click() = 0;
+
+    // --- added for the desktop host: hidden controls are not drawn, disabled ones are greyed out ---
+    virtual bool Visible() const { return true; }
+    virtual void setVisible(bool value) {
+        static_cast<void>(value);
+        throw AutomationError("this control cannot be hidden");
+    }
+    virtual bool Enabled() const { return true; }
+    virtual void setEnabled(bool value) {
+        static_cast<void>(value);
+        throw AutomationError("this control cannot be disabled");
+    }
 };
 
 }  // namespace horalux::host

@@ -15,6 +15,14 @@ class NoSettings : public SettingsService {
         return false;
     }
     base::RegionalSettings regionalSettings() const override { return base::kInvariantRegional; }
+    bool writeNumber(SettingsScope, std::string_view, std::string_view, std::uint32_t) override {
+        return false;
+    }
+    bool deleteValue(SettingsScope, std::string_view, std::string_view) override { return false; }
+    bool keyExists(SettingsScope, std::string_view) const override { return false; }
+    std::vector<std::string> subkeyNames(SettingsScope, std::string_view) const override { return {}; }
+    std::vector<std::string> valueNames(SettingsScope, std::string_view) const override { return {}; }
+    bool deleteKey(SettingsScope, std::string_view) override { return false; }
 };
 
 std::mutex g_mutex;

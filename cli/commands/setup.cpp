@@ -1,13 +1,18 @@
-// `horalux setup [--app-path DIR]`: an installation folder with the report databases and templates.
+// `horalux setup [--app-path DIR] [--addin FILE]`: an installation folder with the report databases,
+// templates, help file and add-in library, and the add-in registered; `horalux setup --unregister`.
 #include "cli/commands/setup.h"
 
+#include "addin/core/addinregistration.h"
 #include "addin/host/database.h"
+#include "addin/host/plugin.h"
+#include "addin/host/registration.h"
 #include "addin/reports/installscripts.h"
 #include "addin/reports/reportdefinition.h"
 #include "addin/settings/settingsstore.h"
 #include "cli/command.h"
 #include "platform/registry/registry.h"
 
+#include <dlfcn.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -29,6 +34,121 @@ std::string withTrailingSlash(const std::filesystem::path& folder) {
 
 void noteFile(InstallationReport& report, const std::filesystem::path& file, bool existedBefore) {
     (existedBefore ? report.kept : report.created).push_back(file.string());
+}
+
+constexpr const char* kAddInLibrary = "libhoralux.so";
+constexpr const char* kHelpFile = "horalux.chm";
+
+// The add-in library that comes with this horalux: beside it (an installed bin folder holding both), in
+// the build tree (cli/ and addin/plugin/ side by side), or in ../lib/horalux of an installation prefix.
+std::optional<std::filesystem::path> bundledAddIn() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    const std::filesystem::path folder = self.parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / kAddInLibrary, folder / ".." / "addin" / "plugin" / kAddInLibrary,
+          folder / ".." / "lib" / "horalux" / kAddInLibrary}) {
+        if (std::filesystem::is_regular_file(candidate, ec)) {
+            return candidate.lexically_normal();
+        }
+    }
+    return std::nullopt;
+}
+
+// Copies a file whole: a temporary file beside the target, then a rename, so that a host that has the old
+// library loaded keeps running on it.
+void copyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const std::filesystem::path temporary = to.string() + ".new";
+    std::error_code ec;
+    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        std::filesystem::rename(temporary, to, ec);
+    }
+    if (ec) {
+        std::filesystem::remove(temporary);
+        throw CommandError(fmt::format("cannot copy {} to {}: {}", from.string(), to.string(), ec.message()));
+    }
+}
+
+// Loads the library and calls one of its entry points, as a host would.
+template <typename Entry, typename... Args>
+std::int32_t callEntryPoint(const std::filesystem::path& library, const char* name, Args... args) {
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = dlerror();
+        throw CommandError(fmt::format("cannot load the add-in {}: {}", library.string(), why ? why : "?"));
+    }
+    const auto entry = reinterpret_cast<Entry>(dlsym(handle, name));
+    const std::int32_t result = entry != nullptr ? entry(args...) : host::kPluginFailed;
+    dlclose(handle);
+    if (entry == nullptr) {
+        throw CommandError(fmt::format("{} is not a Horalux add-in: it has no {}", library.string(), name));
+    }
+    return result;
+}
+
+// Copies the add-in library and the help file that lies beside it into the installation and registers
+// the installed copy, so the installation keeps working when the build or package folder goes away.
+// Returns the files it replaced; new ones join the report's created files.
+std::vector<std::string> installAddIn(const std::filesystem::path& library, InstallationReport& report) {
+    std::vector<std::string> replaced;
+    const auto install = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        const bool existed = std::filesystem::exists(to);
+        copyWhole(from, to);
+        (existed ? replaced : report.created).push_back(to.string());
+    };
+    const std::filesystem::path installed = report.appPath / kAddInLibrary;
+    install(library, installed);
+    if (const auto help = library.parent_path() / kHelpFile; std::filesystem::exists(help)) {
+        install(help, report.appPath / kHelpFile);
+    }
+    if (callEntryPoint<::HoraluxDllRegisterServer>(installed, "DllRegisterServer", installed.c_str()) !=
+        host::kPluginOk) {
+        throw CommandError(fmt::format("the add-in {} could not be registered in {}", installed.string(),
+                                       registry::registryFile(registry::Scope::User).string()));
+    }
+    return replaced;
+}
+
+// The library the registration names, else the installation's copy; none when neither is there.
+std::optional<std::filesystem::path> registeredAddIn() {
+    const auto clsid = registry::readRegistryValue(registry::Scope::User,
+                                                   host::registration::progIdKey(core::kConnectProgId),
+                                                   host::registration::kClsidValue);
+    if (clsid && std::holds_alternative<std::string>(*clsid)) {
+        const auto library = registry::readRegistryValue(
+            registry::Scope::User, host::registration::classKey(std::get<std::string>(*clsid)),
+            host::registration::kLibraryValue);
+        if (library && std::holds_alternative<std::string>(*library) &&
+            std::filesystem::is_regular_file(std::get<std::string>(*library))) {
+            return std::get<std::string>(*library);
+        }
+    }
+    const std::string appPath = settings::ReadSetting(registry::Scope::Machine, "AppPath");
+    if (!appPath.empty() && std::filesystem::is_regular_file(appPath + kAddInLibrary)) {
+        return appPath + kAddInLibrary;
+    }
+    return std::nullopt;
+}
+
+void unregisterAddIn() {
+    // The library removes its own entries; without a loadable library the same list is removed from here.
+    bool removed = false;
+    if (const auto library = registeredAddIn()) {
+        try {
+            removed = callEntryPoint<::HoraluxDllUnregisterServer>(*library, "DllUnregisterServer") ==
+                      host::kPluginOk;
+        } catch (const CommandError&) {
+            removed = false;
+        }
+    }
+    if (!removed && !core::unregisterAddIn()) {
+        throw CommandError(fmt::format("the add-in's registration could not be removed from {}",
+                                       registry::registryFile(registry::Scope::User).string()));
+    }
 }
 
 }  // namespace
@@ -101,19 +221,51 @@ void readableDefinitions(const std::string& appPath) {
 }
 
 void registerSetupCommand(CLI::App& app) {
-    auto* command = app.add_subcommand("setup", "Create an installation folder and record it as \"AppPath\"");
-    auto folder = std::make_shared<std::string>();
-    command->add_option("--app-path", *folder, "Installation folder (default: per-user data folder)");
-    command->callback([folder] {
-        const InstallationReport report =
-            installApplication(folder->empty() ? defaultAppPath() : std::filesystem::path(*folder));
+    auto* command = app.add_subcommand(
+        "setup", "Create an installation folder, record it as \"AppPath\" and register the add-in");
+    struct Options {
+        std::string folder;
+        std::string addIn;
+        bool unregister = false;
+    };
+    auto options = std::make_shared<Options>();
+    command->add_option("--app-path", options->folder, "Installation folder (default: per-user data folder)");
+    command->add_option("--addin", options->addIn,
+                        "Add-in library to install (default: the libhoralux.so that comes with horalux)");
+    command->add_flag("--unregister", options->unregister,
+                      "Remove the add-in's registration (the installation folder stays)");
+    command->callback([options] {
+        if (options->unregister) {
+            unregisterAddIn();
+            std::cout << "unregistered " << core::kConnectProgId << '\n';
+            return;
+        }
+        InstallationReport report = installApplication(
+            options->folder.empty() ? defaultAppPath() : std::filesystem::path(options->folder));
+        const std::optional<std::filesystem::path> library =
+            options->addIn.empty() ? bundledAddIn() : std::optional(std::filesystem::path(options->addIn));
+        std::vector<std::string> replaced;
+        if (library) {
+            replaced = installAddIn(*library, report);
+        }
         for (const std::string& file : report.created) {
             std::cout << "created " << file << '\n';
+        }
+        for (const std::string& file : replaced) {
+            std::cout << "updated " << file << '\n';
         }
         for (const std::string& file : report.kept) {
             std::cout << "kept    " << file << '\n';
         }
         std::cout << "AppPath " << report.appPath.string() << "/\n";
+        if (library) {
+            std::cout << "registered " << core::kConnectProgId << ' '
+                      << (report.appPath / kAddInLibrary).string() << '\n';
+        } else {
+            std::cerr
+                << "note: no add-in library (" << kAddInLibrary
+                << ") was found beside horalux, so the desktop gets no Horalux menu; use --addin FILE\n";
+        }
     });
 }
 

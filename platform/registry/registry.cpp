@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -607,6 +608,33 @@ std::string registryValueText(const RegValue& value) {
         joined += item;
     }
     return joined;
+}
+
+bool deleteRegistryValue(Scope scope, std::string_view keyPath, std::string_view name) {
+    if (std::ranges::none_of(registryValueNames(scope, keyPath), [&](const std::string& stored) {
+            return base::foldCase(stored) == base::foldCase(name);
+        })) {
+        return true;
+    }
+    try {
+        return modifyFile(scope, [&](json& doc) {
+            json* key = findKey(doc, keyPath);
+            if (key == nullptr || !key->contains("values")) {
+                return true;
+            }
+            json& values = (*key)["values"];
+            const std::string wanted = base::foldCase(name);
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                if (base::foldCase(it.key()) == wanted) {
+                    values.erase(it);
+                    break;
+                }
+            }
+            return true;
+        });
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace horalux::registry

@@ -58,4 +58,8 @@ DamageObserver setDamageObserver(DamageObserver observer);
 // Registry values shown as text (CLI, diagnostics): REG_MULTI_SZ items joined by line feeds.
 std::string registryValueText(const RegValue& value);
 
+// Removes one value of a key, keeping the key and its other values (registration removal). True when the
+// value is gone afterwards, also when it was never there.
+bool deleteRegistryValue(Scope scope, std::string_view keyPath, std::string_view name);
+
 }  // namespace horalux::registry

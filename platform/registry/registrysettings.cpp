@@ -35,6 +35,34 @@ base::RegionalSettings RegistrySettings::regionalSettings() const {
     return currentRegionalSettings();
 }
 
+bool RegistrySettings::writeNumber(host::SettingsScope scope, std::string_view keyPath, std::string_view name,
+                                   std::uint32_t value) {
+    return writeRegistryValue(scope, keyPath, name, RegValue{value});
+}
+
+bool RegistrySettings::deleteValue(host::SettingsScope scope, std::string_view keyPath,
+                                   std::string_view name) {
+    return deleteRegistryValue(scope, keyPath, name);
+}
+
+bool RegistrySettings::keyExists(host::SettingsScope scope, std::string_view keyPath) const {
+    return registryKeyExists(scope, keyPath);
+}
+
+std::vector<std::string> RegistrySettings::subkeyNames(host::SettingsScope scope,
+                                                       std::string_view keyPath) const {
+    return registrySubkeyNames(scope, keyPath);
+}
+
+std::vector<std::string> RegistrySettings::valueNames(host::SettingsScope scope,
+                                                      std::string_view keyPath) const {
+    return registryValueNames(scope, keyPath);
+}
+
+bool RegistrySettings::deleteKey(host::SettingsScope scope, std::string_view keyPath) {
+    return deleteRegistryKey(scope, keyPath);
+}
+
 void installRegistrySettings() {
     host::setSettingsService(std::make_shared<RegistrySettings>());
 }

@@ -13,6 +13,13 @@ class RegistrySettings : public host::SettingsService {
     bool writeString(host::SettingsScope scope, std::string_view keyPath, std::string_view name,
                      std::string_view value) override;
     base::RegionalSettings regionalSettings() const override;
+    bool writeNumber(host::SettingsScope scope, std::string_view keyPath, std::string_view name,
+                     std::uint32_t value) override;
+    bool deleteValue(host::SettingsScope scope, std::string_view keyPath, std::string_view name) override;
+    bool keyExists(host::SettingsScope scope, std::string_view keyPath) const override;
+    std::vector<std::string> subkeyNames(host::SettingsScope scope, std::string_view keyPath) const override;
+    std::vector<std::string> valueNames(host::SettingsScope scope, std::string_view keyPath) const override;
+    bool deleteKey(host::SettingsScope scope, std::string_view keyPath) override;
 };
 
 // The wiring every program (the command line, the desktop host, the plug-in's host) does once at start:

@@ -2,8 +2,10 @@
 // the activity or project code, "Employee", and DateCompleted equal to "Begin" (the lookups sort by it).
 #include "platform/desktop/forms/amountdatamodel.h"
 
-#include "base/numbers.h"
+#include "addin/core/typedinput.h"
 #include "platform/desktop/forms/fieldtext.h"
+
+#include <cmath>
 
 namespace horalux::desktop {
 
@@ -48,9 +50,10 @@ FieldErrors AmountDataModel::check() const {
     FieldErrors errors;
     checkReference(errors, m_kind.codeField, true);
     checkDate(errors, "Begin");
-    // The amount lookups read a whole number of 16 bits and fail on anything larger.
-    if (const auto amount = checkNumber(errors, "Amount", true); amount && !base::toInteger16(*amount)) {
-        errors.push_back({"Amount", "The amount must lie between -32768 and 32767."});
+    // Amounts are money: any size a bill can have, but not a number that has lost its cents.
+    if (const auto amount = checkNumber(errors, "Amount", true);
+        amount && std::fabs(*amount) > core::kMaxTypedAmount) {
+        errors.push_back({"Amount", "The amount must lie between -1,000,000,000,000 and 1,000,000,000,000."});
     }
     checkReference(errors, m_kind.scopeField, false);
     checkReference(errors, "Employee", false);

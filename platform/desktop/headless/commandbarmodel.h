@@ -32,4 +32,8 @@ std::shared_ptr<host::CommandBars> makeExplorerCommandBars();
 // A control's Temporary flag, as given to Add; false for controls that are not part of a model.
 bool isTemporary(const host::CommandBarControl& control);
 
+// Fires after any control of the bars is added, deleted or changed (caption, visibility, ...), so that a
+// window drawing them can follow; none for bars that are not an in-memory model.
+host::Event<>* commandBarsChanged(const host::CommandBars& bars);
+
 }  // namespace horalux::desktop

@@ -106,6 +106,20 @@ TEST(Registry, DeletingAKeyRemovesItsSubtreeOnly) {
     EXPECT_TRUE(deleteRegistryKey(Scope::User, "A\\Missing"));
 }
 
+TEST(Registry, DeletingAValueKeepsTheKeyAndItsOtherValues) {
+    ScopedRegistry env;
+    ASSERT_TRUE(writeRegistryValue(Scope::User, "A\\B", "Mine", std::string("1")));
+    ASSERT_TRUE(writeRegistryValue(Scope::User, "A\\B", "Theirs", std::uint32_t{2}));
+    ASSERT_TRUE(writeRegistryValue(Scope::User, "A\\B\\C", "v", std::string("3")));
+    EXPECT_TRUE(deleteRegistryValue(Scope::User, "a\\b", "MINE"));
+    EXPECT_FALSE(readRegistryValue(Scope::User, "A\\B", "Mine"));
+    EXPECT_EQ(registryValueNames(Scope::User, "A\\B"), std::vector<std::string>{"Theirs"});
+    EXPECT_EQ(readRegistryValue(Scope::User, "A\\B\\C", "v"), RegValue{std::string("3")});
+    EXPECT_TRUE(deleteRegistryValue(Scope::User, "A\\B", "Mine"));
+    EXPECT_TRUE(deleteRegistryValue(Scope::User, "Missing", "Mine"));
+    EXPECT_FALSE(registryKeyExists(Scope::User, "Missing"));
+}
+
 TEST(Registry, ValuesOfUnknownTypeReadAsNothingAndSurviveOtherWrites) {
     ScopedRegistry env;
     env.dir().writeFile("user/registry.json", R"({"format":"horalux-registry","version":1,"root":{"keys":{

@@ -264,9 +264,9 @@ class InspectorWindowTest : public QObject {
                                              << "Line 5: choose an expense type.";
         QTest::newRow("amount out of range")
             << QString::fromLatin1(host::kRatesDataClass.data()) << "txtAmount"
-            << "40000"
+            << "2000000000000"
             << "lblErrorAmount"
-            << "The amount must lie between -32768 and 32767.";
+            << "The amount must lie between -1,000,000,000,000 and 1,000,000,000,000.";
         QTest::newRow("duplicate code") << QString::fromLatin1(host::kProjectClass.data()) << "txtCode"
                                         << "P1"
                                         << "lblErrorCode"
