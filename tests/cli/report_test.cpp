@@ -452,8 +452,7 @@ TEST_F(ReportCommandTest, ADamagedDefinitionsDatabaseIsNamedNotTakenForAnEmptyOn
     }
 }
 
-// The real LibreOffice, where it is installed: the demo's PDFs, one page wide, with the recalculated
-// totals.
+// The real LibreOffice, where it is installed: the demo's PDFs, one page wide, with the recalculated totals.
 TEST(DemoPdfTest, LibreOfficePrintsTheDemoReportsOnePageWideWithTheirGrandTotals) {
     if (findLibreOffice().empty()) {
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install-deps installs it";
