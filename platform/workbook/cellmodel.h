@@ -1,0 +1,205 @@
+// Inside the template engine: the cell model (cells and rows by column and row identity, interned row and
+// column attributes) and the parts outside the cells that are bound to those identities.
+#pragma once
+
+#include "platform/workbook/formula.h"
+#include "platform/workbook/workbookxml.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace horalux::workbook {
+
+// Built-in number formats by the ids every spreadsheet application knows without a numFmt element.
+inline constexpr int kFormatGeneral = 0;
+inline constexpr int kFormatShortDate = 14;  // the short date of the reader's regional settings
+inline constexpr int kFormatTime = 20;       // h:mm
+inline constexpr int kFormatDateTime = 22;   // short date and h:mm
+
+enum class CellType : std::uint8_t {
+    Empty,
+    Number,
+    SharedString,
+    InlineString,
+    InlineRich,
+    Boolean,
+    Error,
+    DateIso,
+    Formula,
+    ArrayFormula
+};
+
+struct Cell {
+    std::uint32_t col = 0;  // column identity
+    std::int32_t style = -1;
+    CellType type = CellType::Empty;
+    double number = 0.0;
+    // Text, shared string index, error, rich text XML, or the bound formula; an array formula keeps its bound
+    // range first, then kArraySeparator, then the formula.
+    std::string text;
+};
+
+inline constexpr char kArraySeparator = '\x03';
+
+struct Row {
+    std::uint32_t attrSet = 0;
+    std::vector<Cell> cells;
+};
+
+// Template rows by identity in a hash map; inserted rows, which are many and numbered densely, in a vector.
+class RowStore {
+  public:
+    explicit RowStore(std::uint32_t templateRows) : m_templateRows(templateRows) {}
+
+    Row* find(std::uint32_t id) {
+        if (id > m_templateRows) {
+            const std::size_t index = id - m_templateRows - 1;
+            return index < m_inserted.size() && m_present[index] ? &m_inserted[index] : nullptr;
+        }
+        const auto it = m_template.find(id);
+        return it == m_template.end() ? nullptr : &it->second;
+    }
+    const Row* find(std::uint32_t id) const { return const_cast<RowStore*>(this)->find(id); }
+
+    Row& get(std::uint32_t id) {
+        if (id <= m_templateRows) {
+            return m_template[id];
+        }
+        const std::size_t index = id - m_templateRows - 1;
+        if (index >= m_inserted.size()) {
+            m_inserted.resize(index + 1);
+            m_present.resize(index + 1, false);
+        }
+        m_present[index] = true;
+        return m_inserted[index];
+    }
+
+    std::size_t size() const { return m_template.size() + m_inserted.size(); }
+
+    template <typename Visit>
+    void forEach(Visit&& visit) {
+        for (auto& [id, row] : m_template) {
+            visit(id, row);
+        }
+        for (std::size_t i = 0; i < m_inserted.size(); ++i) {
+            if (m_present[i]) {
+                visit(static_cast<std::uint32_t>(m_templateRows + 1 + i), m_inserted[i]);
+            }
+        }
+    }
+
+  private:
+    std::uint32_t m_templateRows;
+    std::unordered_map<std::uint32_t, Row> m_template;
+    std::vector<Row> m_inserted;
+    std::vector<bool> m_present;
+};
+
+using AttrList = std::vector<std::pair<std::string, std::string>>;
+
+struct AttrSets {
+    std::vector<AttrList> lists{AttrList{}};
+    std::vector<int> styles{-1};
+    std::map<AttrList, std::uint32_t> index{{AttrList{}, 0}};
+
+    std::uint32_t intern(AttrList list, std::string_view styleName, bool needsCustomFormat) {
+        if (auto it = index.find(list); it != index.end()) {
+            return it->second;
+        }
+        int style = -1;
+        bool custom = !needsCustomFormat;
+        for (const auto& [name, value] : list) {
+            if (name == styleName) {
+                style = std::atoi(value.c_str());
+            } else if (name == "customFormat") {
+                custom = isTrue(value);
+            }
+        }
+        const auto id = static_cast<std::uint32_t>(lists.size());
+        index.emplace(list, id);
+        lists.push_back(std::move(list));
+        styles.push_back(custom ? style : -1);
+        return id;
+    }
+};
+
+struct BoundAttr {
+    pugi::xml_attribute attr;
+    std::string bound;
+};
+
+struct BoundText {
+    pugi::xml_node node;
+    std::string bound;
+};
+
+// A single row or column number kept in an attribute (page breaks, frozen pane splits).
+struct BoundIndex {
+    pugi::xml_attribute attr;
+    bool row = true;
+    std::uint32_t id = 0;
+    bool zeroBased = false;  // page breaks name the row below them, counting from 0
+};
+
+// A part beside the sheet whose "ref" attributes name its cells (tables, comments).
+struct TablePart {
+    std::string part;
+    pugi::xml_document doc;
+    std::vector<BoundAttr> attrs;
+    std::optional<Reference> tableRef;  // a table's own range, in template positions
+};
+
+// A picture or chart anchored to cells: zero-based column and row numbers in element texts.
+struct DrawingAnchor {
+    pugi::xml_node from[2];  // column, row
+    pugi::xml_node to[2];
+    std::uint32_t fromId[2] = {0, 0};
+    std::uint32_t toId[2] = {0, 0};
+    bool resize = true;  // both corners follow their cells; otherwise the object moves whole
+};
+
+struct DrawingPart {
+    std::string part;
+    pugi::xml_document doc;
+    std::vector<DrawingAnchor> anchors;
+    std::vector<std::pair<pugi::xml_node, std::vector<std::uint32_t>>> vmlAnchors;  // legacy note boxes
+    std::vector<std::pair<pugi::xml_node, std::pair<bool, std::uint32_t>>> vmlCells;
+};
+
+// A chart series keeps a copy of the values its reference named; once the reference has moved the copy is
+// stale, and without it the office suite reads the cells afresh.
+inline void dropChartCache(pugi::xml_node formula) {
+    pugi::xml_node series = formula.parent();
+    for (std::string_view cache : {"numCache", "strCache", "multiLvlStrCache"}) {
+        while (const pugi::xml_node copy = childNamed(series, cache)) {
+            series.remove_child(copy);
+        }
+    }
+}
+
+struct DefinedName {
+    pugi::xml_node node;
+    std::string name;
+    int localSheet = -1;
+    std::string text;
+    std::string bound;
+};
+
+inline bool isRangeAttribute(std::string_view local) {
+    return local == "ref" || local == "sqref" || local == "activeCell" || local == "topLeftCell" ||
+           local == "location";
+}
+
+inline bool isFormulaElement(std::string_view local) {
+    return local == "formula" || local == "formula1" || local == "formula2" || local == "f" ||
+           local == "sqref";
+}
+
+}  // namespace horalux::workbook
