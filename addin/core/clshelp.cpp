@@ -3,6 +3,7 @@
 
 #include "addin/core/liveobjects.h"
 #include "base/numbers.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,12 +69,7 @@ class HelpDispatch : public host::Dispatch {
     }
 
   private:
-    static bool sameName(std::string_view a, std::string_view b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) ==
-                          std::tolower(static_cast<unsigned char>(y));
-               });
-    }
+    static bool sameName(std::string_view a, std::string_view b) { return base::equalsIgnoreCase(a, b); }
 
     clsHelp m_help;
     LiveObject m_live;

@@ -2,6 +2,7 @@
 // programs get them as single arguments of a fixed vector (and as absolute paths, never read as options).
 #include "cli/commands/pdfexport.h"
 
+#include "base/text.h"
 #include "cli/command.h"
 
 #include <fcntl.h>
@@ -224,11 +225,7 @@ void openWithDesktop(const fs::path& file) {
 
 bool takePdfOutputName(std::string& output) {
     const fs::path path(output);
-    std::string extension = path.extension().string();
-    for (char& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (extension != ".pdf") {
+    if (!base::equalsIgnoreCase(path.extension().string(), ".pdf")) {
         return false;
     }
     output = fs::path(path).replace_extension(".xlsx").string();

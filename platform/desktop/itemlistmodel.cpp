@@ -4,7 +4,9 @@
 
 #include "addin/core/durationservices.h"
 #include "addin/host/itemclasses.h"
+#include "addin/host/itemfields.h"
 #include "addin/settings/settingsstore.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <numeric>
@@ -68,9 +70,7 @@ struct ComputedKey {
 
 const host::PropertyValue* fieldIn(const host::ItemData& data, const std::string& name) {
     for (const auto& field : data.fields) {
-        if (field.name.size() == name.size() &&
-            std::equal(field.name.begin(), field.name.end(), name.begin(),
-                       [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+        if (base::equalsIgnoreCase(field.name, name)) {
             return &field.value;
         }
     }
@@ -95,11 +95,11 @@ template <typename Lookup>
 LineSummary summariseLines(const Lookup& lookup) {
     LineSummary summary;
     for (int line = 0; line < host::kExpenseLines; ++line) {
-        const std::string digit = std::to_string(line);
-        const double amount = numberOf(lookup("Amount" + digit));
-        const double count = numberOf(lookup("Count" + digit));
+        const host::ExpenseLineFields fields = host::expenseLineFields(line);
+        const double amount = numberOf(lookup(fields.amount));
+        const double count = numberOf(lookup(fields.count));
         if (amount > 0 || count > 0) {
-            summary.add(amount, textOf(lookup("BillPurpose" + digit)));
+            summary.add(amount, textOf(lookup(fields.billPurpose)));
         }
     }
     return summary;

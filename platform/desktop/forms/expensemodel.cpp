@@ -2,6 +2,7 @@
 // Count n, Billable n, ExpenseType n and BillPurpose n. Lines left empty carry no fields.
 #include "platform/desktop/forms/expensemodel.h"
 
+#include "addin/host/itemfields.h"
 #include "platform/desktop/forms/fieldtext.h"
 #include "platform/desktop/forms/timeentrymodel.h"
 
@@ -33,14 +34,15 @@ ExpenseModel::ExpenseModel(std::shared_ptr<host::Item> item, FormEnvironment env
     addField({"Employee", "&Employee:", FieldKind::Reference, "cboEmployee", "Employees", "Who spent it"});
     for (int n = 0; n < kLines; ++n) {
         const std::string d = std::to_string(n);
-        addField({"ExpenseType" + d, "&Type", FieldKind::Reference, "cboExpenseType" + d, "ExpenseTypes",
+        const host::ExpenseLineFields line = host::expenseLineFields(n);
+        addField({line.expenseType, "&Type", FieldKind::Reference, "cboExpenseType" + d, "ExpenseTypes",
                   "The expense type of line " + std::to_string(n + 1), n});
-        addField({"Count" + d, "&Count", FieldKind::Number, "txtCount" + d, "", "The quantity", n});
-        addField({"Amount" + d, "A&mount", FieldKind::Number, "txtAmount" + d, "", "The money amount", n});
-        addField({"Billable" + d, "&Billable", FieldKind::Flag, "chkBillable" + d, "",
+        addField({line.count, "&Count", FieldKind::Number, "txtCount" + d, "", "The quantity", n});
+        addField({line.amount, "A&mount", FieldKind::Number, "txtAmount" + d, "", "The money amount", n});
+        addField({line.billable, "&Billable", FieldKind::Flag, "chkBillable" + d, "",
                   "Billable to the customer", n});
         addField(
-            {"BillPurpose" + d, "Pu&rpose", FieldKind::Text, "txtBillPurpose" + d, "", "What it was for", n});
+            {line.billPurpose, "Pu&rpose", FieldKind::Text, "txtBillPurpose" + d, "", "What it was for", n});
     }
     for (const char* key : {"Projects", "Employees", "ExpenseTypes"}) {
         loadReferences(key);
