@@ -440,6 +440,8 @@ TEST_F(ReportCommandTest, ADamagedDefinitionsDatabaseIsNamedNotTakenForAnEmptyOn
                 << c.what << " " << args[0] << ": " << result.error;
         }
     }
+}
+
 // The real LibreOffice, where it is installed: the demo's PDFs, one page wide, with the recalculated totals.
 TEST(DemoPdfTest, LibreOfficePrintsTheDemoReportsOnePageWideWithTheirGrandTotals) {
     if (findLibreOffice().empty()) {
