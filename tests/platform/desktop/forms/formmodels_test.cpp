@@ -382,7 +382,7 @@ TEST(AmountDataForms, KeepDateCompletedEqualToBeginAndAmountsInRange) {
     EXPECT_EQ(model->formName(), "Expense Types Data");
     model->setText("ExpenseType", "MEAL");
     model->setText("Begin", "3/1/2026");
-    model->setText("Amount", "40000");
+    model->setText("Amount", "2000000000000");
     model->setText("Project", "P2");
     SaveResult result = model->save();
     ASSERT_EQ(result.errors.size(), 1u);
