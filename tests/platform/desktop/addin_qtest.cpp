@@ -235,6 +235,9 @@ void AddInTest::menuBarHasTheAddInsMenuAndHelpEntries() {
     QVERIFY(desktop.registered);
     QCOMPARE(qtList(desktop.messages->texts), QStringList());
     QCOMPARE(desktop.host->addIns().connectedCount(), std::size_t{1});
+    // The item forms call the object the loaded add-in published, not an in-process stand-in.
+    QVERIFY(desktop.host->addIns().publishedObject("Horalux.Connect") != nullptr);
+    QCOMPARE(desktop.host->addInObject(), desktop.host->addIns().publishedObject("Horalux.Connect"));
     QMenuBar* bar = desktop.window->menuBar();
     QTRY_COMPARE(menuTitles(bar),
                  QStringList({"&File", "&Edit", "&View", "Hora&lux", "&Go", "&Tools", "&Actions", "&Help"}));
@@ -340,6 +343,7 @@ void AddInTest::aNewItemReachesTheStoreOnlyWhenSaved() {
     duration->selectAll();
     QTest::keyClicks(duration, "1h");
     QTest::keyClick(duration, Qt::Key_Return);
+    QCOMPARE(duration->text(), QString("1 hour"));  // written back by the add-in's strGetDuration
     QCOMPARE(desktop.itemsIn("1. Time Entries"), before);
     auto* save = form->findChild<QAbstractButton*>("btnSave");
     QVERIFY(save != nullptr);
