@@ -20,10 +20,6 @@ namespace horalux::desktop {
 // windowClosed(), its destruction counts as closing.
 using ItemWindowFactory = std::function<QMainWindow*(std::shared_ptr<host::Item>)>;
 
-// Moves a new item window over the middle of `owner` (the primary screen when none), one cascade step
-// further for each item window already open, and keeps it whole on the available part of the screen.
-void placeItemWindow(QWidget& window, const QWidget* owner, int alreadyOpen);
-
 class DesktopInspector : public host::Inspector {
   public:
     DesktopInspector(std::shared_ptr<host::Item> item, QMainWindow* window)
