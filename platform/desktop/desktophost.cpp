@@ -12,21 +12,10 @@
 #include "platform/registry/regional.h"
 #include "platform/store/registryprofile.h"
 
-
 #include <QApplication>
 
 namespace horalux::desktop {
 namespace {
-
-class InProcessAddIn : public host::Dispatch {
-  public:
-    host::Variant callByName(std::string_view member, std::vector<host::Variant*> args) override {
-        return m_connect.callByName(member, std::move(args));
-    }
-
-  private:
-    core::Connect m_connect;
-};
 
 store::StoreOptions storeOptions(const registry::RegionalSettings& regional,
                                  std::shared_ptr<std::function<void(std::shared_ptr<host::Item>)>> display) {
@@ -47,7 +36,14 @@ store::StoreOptions storeOptions(const registry::RegionalSettings& regional,
 }  // namespace
 
 std::shared_ptr<host::Dispatch> makeInProcessAddIn() {
-    return std::make_shared<InProcessAddIn>();
+    // The add-in's own published object, owned together with the add-in it calls (the object holds the
+    // add-in only weakly, as the plug-in's does).
+    struct Owner {
+        core::Connect connect;
+        std::shared_ptr<host::Dispatch> object = connect.dispatch();
+    };
+    auto owner = std::make_shared<Owner>();
+    return std::shared_ptr<host::Dispatch>(owner, owner->object.get());
 }
 
 DesktopHost::DesktopHost(host::HostServices services, QObject* parent)
