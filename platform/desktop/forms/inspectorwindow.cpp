@@ -56,7 +56,11 @@ InspectorWindow::InspectorWindow(std::shared_ptr<host::Item> item, FormEnvironme
     resize(sizeHint().expandedTo(QSize(560, 0)));
 }
 
-InspectorWindow::~InspectorWindow() = default;
+// The view's editors report losing focus while Qt tears the children down, after this destructor: the view
+// must go while the model it writes to is still alive.
+InspectorWindow::~InspectorWindow() {
+    delete m_view;
+}
 
 std::shared_ptr<host::Item> InspectorWindow::item() const {
     return m_model->item();
