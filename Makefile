@@ -33,8 +33,11 @@ demo: build
 	@build/default/cli/horalux demo demo
 
 # Builds, makes the demo when there is none yet, and opens the desktop on the demo's store with the demo's
-# own settings files (your own settings are never touched).
+# own settings files (your own settings are never touched). The demo's add-in is set up again from the build
+# first, so the desktop loads the add-in just built (also in a demo made before the add-in was registered).
 gui: build
 	@[ -f demo/registry/user.json ] || build/default/cli/horalux demo demo
-	@HORALUX_USER_REGISTRY=$$PWD/demo/registry/user.json HORALUX_MACHINE_REGISTRY=$$PWD/demo/registry/machine.json \
+	@export HORALUX_USER_REGISTRY=$$PWD/demo/registry/user.json HORALUX_MACHINE_REGISTRY=$$PWD/demo/registry/machine.json; \
+		build/default/cli/horalux setup --app-path demo/app >/dev/null \
+			|| echo "make gui: the add-in could not be set up in the demo; the desktop starts without it" >&2; \
 		build/default/platform/desktop/horalux-desktop

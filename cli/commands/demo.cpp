@@ -1,6 +1,7 @@
-// `horalux demo [DIR] [--no-pdf]`: an installation, a demo store with three months of data and every stored
-// report of the last full month, as workbooks and, where LibreOffice is installed, as PDFs, all inside DIR
-// (both registry files too, so the user's own settings are never touched).
+// `horalux demo [DIR] [--no-pdf]`: an installation with the add-in registered, a demo store with three months
+// of data and every stored report of the last full month, as workbooks and, where LibreOffice is installed,
+// as PDFs, all inside DIR (both registry files too, so the user's own settings are never touched).
+#include "addin/core/addinregistration.h"
 #include "addin/reports/reportdefinition.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/settings/settingsstore.h"
@@ -94,7 +95,14 @@ void registerDemoCommand(CLI::App& app) {
     command->callback([folder, noPdf] {
         const std::filesystem::path root = std::filesystem::absolute(*folder).lexically_normal();
         keepRegistryInside(root);
-        const InstallationReport installation = installApplication(root / "app");
+        InstallationReport installation = installApplication(root / "app");
+        // Registered in the demo's own settings, so the desktop on the demo shows the add-in's menu.
+        if (const auto addIn = installBundledAddIn(installation)) {
+            std::cout << "registered " << core::kConnectProgId << ' ' << addIn->string() << '\n';
+        } else {
+            std::cerr << "horalux: note: no add-in library (libhoralux.so) comes with this horalux, so the "
+                         "desktop on the demo gets no Horalux menu\n";
+        }
         writeCompanySettings();
         makeDemoStore(root / "horalux.pst");
         const base::DateTime today = localNow();

@@ -153,6 +153,15 @@ void unregisterAddIn() {
 
 }  // namespace
 
+std::optional<std::filesystem::path> installBundledAddIn(InstallationReport& report) {
+    const auto library = bundledAddIn();
+    if (!library) {
+        return std::nullopt;
+    }
+    installAddIn(*library, report);
+    return report.appPath / kAddInLibrary;
+}
+
 std::filesystem::path defaultAppPath() {
     if (geteuid() == 0) {
         return "/opt/horalux";

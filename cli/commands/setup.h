@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ std::filesystem::path defaultAppPath();
 // Creates the folder with "reports.mdb" (starter definitions), "temp.mdb" and the starter templates, and
 // records it as "AppPath" (ending in "/") in the machine scope. Throws CommandError on failure.
 InstallationReport installApplication(const std::filesystem::path& folder);
+
+// Copies the add-in library that comes with this horalux (and the help file beside it) into the
+// installation and registers that copy for the user, so the desktop loads it. The installed library, or
+// none when no library comes with horalux. Throws CommandError when it cannot be installed or registered.
+std::optional<std::filesystem::path> installBundledAddIn(InstallationReport& report);
 
 // The "AppPath" setting of an installation, or a CommandError telling the user to run setup.
 std::string requireAppPath();

@@ -17,16 +17,6 @@
 namespace horalux::desktop {
 namespace {
 
-class InProcessAddIn : public host::Dispatch {
-  public:
-    host::Variant callByName(std::string_view member, std::vector<host::Variant*> args) override {
-        return m_connect.callByName(member, std::move(args));
-    }
-
-  private:
-    core::Connect m_connect;
-};
-
 store::StoreOptions storeOptions(const base::RegionalSettings& regional,
                                  std::shared_ptr<std::function<void(std::shared_ptr<host::Item>)>> display) {
     store::StoreOptions options = store::optionsFor(regional);
@@ -42,7 +32,14 @@ store::StoreOptions storeOptions(const base::RegionalSettings& regional,
 }  // namespace
 
 std::shared_ptr<host::Dispatch> makeInProcessAddIn() {
-    return std::make_shared<InProcessAddIn>();
+    // The add-in's own published object, owned together with the add-in it calls (the object holds the
+    // add-in only weakly, as the plug-in's does).
+    struct Owner {
+        core::Connect connect;
+        std::shared_ptr<host::Dispatch> object = connect.dispatch();
+    };
+    auto owner = std::make_shared<Owner>();
+    return std::shared_ptr<host::Dispatch>(owner, owner->object.get());
 }
 
 DesktopHost::DesktopHost(host::HostServices services, QObject* parent)
@@ -124,7 +121,7 @@ ItemWindowFactory DesktopHost::defaultFactory() {
         FormEnvironment environment;
         environment.addIn = addInObject();
         environment.messages = m_services.messages;
-        environment.regional = [] { return registry::currentRegionalSettings(); };
+        environment.regional = [settings = m_services.settings] { return settings->regionalSettings(); };
         return new InspectorWindow(std::move(item), std::move(environment));
     };
 }

@@ -202,6 +202,15 @@ void ExplorerWindow::addHostCommands() {
     addCommand(kGo, "&Item List", "Move to the item list", QKeySequence(Qt::CTRL | Qt::Key_2),
                [this] { m_itemView->setFocus(); });
     addCommand(kActions, "New &Item", "New item in this folder", QKeySequence(), [this] { newItem(); });
+    // The Help menu starts with the host's own entry; an add-in's help goes after it, its about box last.
+    addCommand(host::kHelpMenuId, "&Keyboard Shortcuts", "The keys of this window's commands", QKeySequence(),
+               [this] {
+                   if (m_services.messages) {
+                       m_services.messages->messageBox(shortcutList(), "Keyboard Shortcuts",
+                                                       host::MessageButtons::Ok,
+                                                       host::MessageIcon::Information);
+                   }
+               });
     addCommand(host::kHelpMenuId, "&About Horalux Desktop", "About this program", QKeySequence(), [this] {
         if (m_services.messages) {
             m_services.messages->messageBox(
@@ -210,6 +219,30 @@ void ExplorerWindow::addHostCommands() {
                 "About Horalux Desktop", host::MessageButtons::Ok, host::MessageIcon::Information);
         }
     });
+}
+
+std::string ExplorerWindow::shortcutList() const {
+    std::string text;
+    const auto menus = m_explorer->CommandBars()->Item(1)->Controls();
+    for (std::int32_t m = 1; m <= menus->Count(); ++m) {
+        const auto menu = menus->Item(m);
+        if (menu->Type() != host::kControlPopup) {
+            continue;
+        }
+        const auto entries = menu->Controls();
+        for (std::int32_t e = 1; e <= entries->Count(); ++e) {
+            const auto entry = entries->Item(e);
+            const auto found = m_shortcuts.find(entry.get());
+            if (found == m_shortcuts.end() || found->second.isEmpty()) {
+                continue;
+            }
+            QString caption = QString::fromStdString(entry->Caption());
+            caption.remove('&');
+            text += found->second.toString(QKeySequence::NativeText).toStdString() + "  " +
+                    caption.toStdString() + "\n";
+        }
+    }
+    return text;
 }
 
 bool ExplorerWindow::showFolder(std::shared_ptr<host::MAPIFolder> folder) {

@@ -97,6 +97,8 @@ class ExplorerWindow : public QMainWindow {
     void addHostCommands();
     void addCommand(std::int32_t menuId, const char* caption, const char* tooltip, QKeySequence shortcut,
                     std::function<void()> action, bool beginGroup = false);
+    // The window's commands that have keys, in menu order: "Ctrl+N  New", one a line.
+    std::string shortcutList() const;
     void folderChosen(const QModelIndex& index);
     void showInList(std::shared_ptr<host::MAPIFolder> folder);
     void listReset();

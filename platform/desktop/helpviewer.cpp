@@ -1,6 +1,8 @@
 // Help windows over help files.
 #include "platform/desktop/helpviewer.h"
 
+#include "platform/desktop/windowplacement.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScreen>
@@ -23,6 +25,7 @@ QUrl topicUrl(const std::string& topic) {
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
     setObjectName("helpBrowser");
+    document()->setDocumentMargin(12);  // text clear of the window's edge
     // Links are sorted here: topics of the file open in the browser, web addresses in the web browser
     // (Qt's own handling would hand "help:" addresses to the desktop too).
     setOpenLinks(false);
@@ -101,6 +104,7 @@ bool QtHelpViewer::show(const std::string& target, const std::optional<std::int3
     auto& window = m_windows[windowName];
     if (!window) {
         window = new HelpWindow(QString::fromStdString(windowName));
+        placeNewWindow(*window, QApplication::activeWindow());
     }
     window->showTopic(file, topic);
     window->show();

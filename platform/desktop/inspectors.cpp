@@ -1,6 +1,9 @@
 // Item windows and their inspectors.
 #include "platform/desktop/inspectors.h"
 
+#include "platform/desktop/windowplacement.h"
+
+#include <QApplication>
 #include <QMainWindow>
 
 namespace horalux::desktop {
@@ -29,6 +32,8 @@ QMainWindow* InspectorManager::display(std::shared_ptr<host::Item> item) {
     }
     // Also when the window goes without saying so (its Close must fire once all the same).
     connect(window, &QObject::destroyed, this, [this](QObject* gone) { closed(gone); });
+    // Over the window it was opened from (the explorer, usually), never off the screen.
+    placeNewWindow(*window, QApplication::activeWindow(), static_cast<int>(m_open.size()) - 1);
     window->show();
     window->raise();
     window->activateWindow();

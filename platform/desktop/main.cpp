@@ -93,7 +93,8 @@ int runAutomation(int argc, char** argv) {
 int runInteractive(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("Horalux");
-    app.setApplicationDisplayName("Horalux");
+    // No display name: Qt would append it to every title, and item windows are titled exactly
+    // "<subject> - <form name>"; the explorer names the program in its own title.
     app.setApplicationVersion(HORALUX_VERSION);
     app.setDesktopFileName("horalux");
     app.setWindowIcon(QIcon(":/horalux/horalux.png"));

@@ -56,10 +56,10 @@ InspectorWindow::InspectorWindow(std::shared_ptr<host::Item> item, FormEnvironme
     resize(sizeHint().expandedTo(QSize(560, 0)));
 }
 
+// The view's editors report losing focus while Qt tears the children down, after this destructor: the view
+// must go while the model it writes to is still alive.
 InspectorWindow::~InspectorWindow() {
-    // The view's editors lose focus while QWidget's destructor deletes them, after the model is gone: a
-    // late "edited" must no longer reach this window.
-    disconnect(m_view, nullptr, this, nullptr);
+    delete m_view;
 }
 
 std::shared_ptr<host::Item> InspectorWindow::item() const {

@@ -1,5 +1,6 @@
 // `horalux setup` installs the add-in library and the help file into the installation folder and registers
-// the installed copy; `horalux setup --unregister` removes the registration and nothing else.
+// the installed copy; `horalux setup --unregister` removes the registration and nothing else. The demo
+// installation registers its add-in the same way, in its own settings files.
 #include "addin/host/registration.h"
 #include "platform/registry/registry.h"
 #include "tests/support/process.h"
@@ -67,6 +68,24 @@ TEST(Setup, ALibraryThatIsNoAddInIsRefused) {
     EXPECT_EQ(setup.exitCode, 1);
     EXPECT_TRUE(contains(setup.err, "cannot load the add-in")) << setup.err;
     EXPECT_FALSE(registeredLibrary());
+}
+
+TEST(Setup, TheDemoRegistersItsAddInInItsOwnSettings) {
+    testsupport::ScopedRegistry env;
+    const auto demo = env.dir() / "demo";
+    const auto made = runHoralux({"demo", demo.string(), "--no-pdf"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_TRUE(contains(made.out, "registered Horalux.Connect " + (demo / "app" / "libhoralux.so").string()))
+        << made.out;
+    EXPECT_FALSE(registeredLibrary()) << "the user's own settings are not touched";
+
+    testsupport::ScopedEnv user("HORALUX_USER_REGISTRY", (demo / "registry" / "user.json").string());
+    testsupport::ScopedEnv machine("HORALUX_MACHINE_REGISTRY", (demo / "registry" / "machine.json").string());
+    EXPECT_EQ(registeredLibrary(), RegValue{(demo / "app" / "libhoralux.so").string()});
+    EXPECT_EQ(registry::readRegistryValue(Scope::User, host::registration::addInKey("Horalux.Connect"),
+                                          "LoadBehavior"),
+              RegValue{std::uint32_t{3}});
+    EXPECT_TRUE(std::filesystem::is_regular_file(demo / "app" / "horalux.chm"));
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 
@@ -148,6 +150,8 @@ class ExplorerTest : public QObject {
     void aFailingDeleteSaysWhy();
     void listFollowsWritesOfAnotherProcess();
     void newAndOpenShowItemWindowsAndFireInspectorEvents();
+    void itemWindowsOpenOverTheExplorerAndInsideTheScreen();
+    void helpMenuListsTheWindowsKeys();
     void menuBarFollowsTheCommandBarModel();
     void remembersGeometryAndLastFolder();
     void closingFiresTheExplorersCloseEvent();
@@ -407,6 +411,68 @@ void ExplorerTest::closingFiresTheExplorersCloseEvent() {
     QVERIFY(!activeDuringClose);
     QCOMPARE(host.application()->Explorers()->Count(), 0);
     QTRY_VERIFY(!explorer->CurrentFolder());
+}
+
+void ExplorerTest::itemWindowsOpenOverTheExplorerAndInsideTheScreen() {
+    TwoStores stores;
+    DesktopHost host(stores.services());
+    ExplorerWindow* window = host.startInteractive();
+    const QRect screen = window->screen()->availableGeometry();
+    const auto newWindow = [&] {
+        QApplication::setActiveWindow(window);
+        window->newItem();
+        QMainWindow* made = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* item = qobject_cast<QMainWindow*>(top);
+                item && item != window && item->isVisible() && !item->property("seen").toBool()) {
+                made = item;
+            }
+        }
+        if (made != nullptr) {
+            made->setProperty("seen", true);
+        }
+        return made;
+    };
+
+    window->setGeometry(QRect(screen.topLeft() + QPoint(20, 10), screen.size() * 3 / 4));
+    QMainWindow* first = newWindow();
+    QVERIFY(first != nullptr);
+    // Centred as far as the window frame, whose size is known only after showing, lets it be.
+    QVERIFY((first->frameGeometry().center() - window->frameGeometry().center()).manhattanLength() <= 8);
+    QVERIFY(screen.contains(first->frameGeometry()));
+    QMainWindow* second = newWindow();
+    QVERIFY(second != nullptr);
+    QCOMPARE(second->pos(), first->pos() + QPoint(24, 24));
+
+    // An explorer in the screen's corner: the item window stays whole on the screen all the same.
+    window->setGeometry(QRect(screen.bottomRight() - QPoint(200, 150), QSize(200, 150)));
+    QMainWindow* third = newWindow();
+    QVERIFY(third != nullptr);
+    QVERIFY(screen.contains(third->frameGeometry()));
+
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible()) {
+            top->close();
+        }
+    }
+    window->close();
+}
+
+void ExplorerTest::helpMenuListsTheWindowsKeys() {
+    TwoStores stores;
+    DesktopHost host(stores.services());
+    ExplorerWindow* window = host.startInteractive();
+    QMenu* help = nullptr;
+    QTRY_VERIFY((help = window->menuBar()->findChild<QMenu*>("menu_Help")) != nullptr);
+    QCOMPARE(help->actions().first()->text(), QString("&Keyboard Shortcuts"));
+    help->actions().first()->trigger();
+    QCOMPARE(stores.messages->titles.back(), std::string("Keyboard Shortcuts"));
+    const QString text = QString::fromStdString(stores.messages->texts.back());
+    QVERIFY2(
+        text.contains(QKeySequence(QKeySequence::Refresh).toString(QKeySequence::NativeText) + "  Refresh"),
+        qPrintable(text));
+    QVERIFY2(text.contains("Ctrl+1  Folder List"), qPrintable(text));
+    window->close();
 }
 
 QTEST_MAIN(ExplorerTest)
