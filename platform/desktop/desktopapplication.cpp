@@ -2,28 +2,16 @@
 // activated, the active one last.
 #include "platform/desktop/desktopapplication.h"
 
+#include "base/text.h"
+#include "platform/desktop/headless/windowlists.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace horalux::desktop {
 
-struct DesktopApplication::Windows {
-    std::vector<std::shared_ptr<host::Explorer>> explorers;
-    std::vector<std::shared_ptr<host::Inspector>> inspectors;
-    host::Event<std::shared_ptr<host::Explorer>> newExplorer;
-    host::Event<std::shared_ptr<host::Inspector>> newInspector;
-};
+struct DesktopApplication::Windows : WindowLists<host::Explorer, host::Inspector> {};
 
 namespace {
-
-template <typename T>
-std::shared_ptr<T> itemAt(const std::vector<std::shared_ptr<T>>& list, std::int32_t index, const char* what) {
-    if (index < 1 || static_cast<std::size_t>(index) > list.size()) {
-        throw host::AutomationError(std::string(what) + ": index " + std::to_string(index) +
-                                    " is outside 1.." + std::to_string(list.size()));
-    }
-    return list[static_cast<std::size_t>(index - 1)];
-}
 
 // Events are the add-in's code: a failing handler must not take a window of the host down with it.
 template <typename Event, typename... Args>
@@ -32,40 +20,6 @@ void fireContained(Event& event, Args&&... args) {
         event.fire(std::forward<Args>(args)...);
     } catch (...) {
     }
-}
-
-class ExplorerList : public host::Explorers {
-  public:
-    explicit ExplorerList(std::shared_ptr<DesktopApplication::Windows> windows)
-        : m_windows(std::move(windows)) {}
-    std::int32_t Count() const override { return static_cast<std::int32_t>(m_windows->explorers.size()); }
-    std::shared_ptr<host::Explorer> Item(std::int32_t index) const override {
-        return itemAt(m_windows->explorers, index, "Explorers");
-    }
-    host::Event<std::shared_ptr<host::Explorer>>& NewExplorer() override { return m_windows->newExplorer; }
-
-  private:
-    std::shared_ptr<DesktopApplication::Windows> m_windows;
-};
-
-class InspectorList : public host::Inspectors {
-  public:
-    explicit InspectorList(std::shared_ptr<DesktopApplication::Windows> windows)
-        : m_windows(std::move(windows)) {}
-    std::int32_t Count() const override { return static_cast<std::int32_t>(m_windows->inspectors.size()); }
-    std::shared_ptr<host::Inspector> Item(std::int32_t index) const override {
-        return itemAt(m_windows->inspectors, index, "Inspectors");
-    }
-    host::Event<std::shared_ptr<host::Inspector>>& NewInspector() override { return m_windows->newInspector; }
-
-  private:
-    std::shared_ptr<DesktopApplication::Windows> m_windows;
-};
-
-bool isMapi(std::string_view type) {
-    return type.size() == 4 && std::equal(type.begin(), type.end(), "MAPI", [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == b;
-           });
 }
 
 }  // namespace
@@ -82,18 +36,18 @@ std::shared_ptr<host::Explorer> DesktopApplication::ActiveExplorer() const {
 }
 
 std::shared_ptr<host::NameSpace> DesktopApplication::GetNamespace(std::string_view type) const {
-    if (!isMapi(type) || !m_nameSpace) {
+    if (!base::equalsIgnoreCase(type, "MAPI") || !m_nameSpace) {
         throw host::AutomationError("no namespace of type \"" + std::string(type) + "\"");
     }
     return m_nameSpace;
 }
 
 std::shared_ptr<host::Explorers> DesktopApplication::Explorers() const {
-    return std::make_shared<ExplorerList>(m_windows);
+    return std::make_shared<ExplorerList<Windows>>(m_windows);
 }
 
 std::shared_ptr<host::Inspectors> DesktopApplication::Inspectors() const {
-    return std::make_shared<InspectorList>(m_windows);
+    return std::make_shared<InspectorList<Windows>>(m_windows);
 }
 
 void DesktopApplication::addExplorer(std::shared_ptr<host::Explorer> explorer) {

@@ -3,58 +3,13 @@
 
 #include "base/text.h"
 #include "platform/desktop/headless/commandbarmodel.h"
+#include "platform/desktop/headless/windowlists.h"
 
 #include <algorithm>
 
 namespace horalux::desktop {
 
-struct HeadlessApplication::Windows {
-    std::vector<std::shared_ptr<HeadlessExplorer>> explorers;
-    std::vector<std::shared_ptr<HeadlessInspector>> inspectors;
-    host::Event<std::shared_ptr<host::Explorer>> newExplorer;
-    host::Event<std::shared_ptr<host::Inspector>> newInspector;
-};
-
-namespace {
-
-template <typename T>
-std::shared_ptr<T> itemAt(const std::vector<std::shared_ptr<T>>& list, std::int32_t index, const char* what) {
-    if (index < 1 || static_cast<std::size_t>(index) > list.size()) {
-        throw host::AutomationError(std::string(what) + ": index " + std::to_string(index) +
-                                    " is outside 1.." + std::to_string(list.size()));
-    }
-    return list[static_cast<std::size_t>(index - 1)];
-}
-
-class ExplorerList : public host::Explorers {
-  public:
-    explicit ExplorerList(std::shared_ptr<HeadlessApplication::Windows> windows)
-        : m_windows(std::move(windows)) {}
-    std::int32_t Count() const override { return static_cast<std::int32_t>(m_windows->explorers.size()); }
-    std::shared_ptr<host::Explorer> Item(std::int32_t index) const override {
-        return itemAt(m_windows->explorers, index, "Explorers");
-    }
-    host::Event<std::shared_ptr<host::Explorer>>& NewExplorer() override { return m_windows->newExplorer; }
-
-  private:
-    std::shared_ptr<HeadlessApplication::Windows> m_windows;
-};
-
-class InspectorList : public host::Inspectors {
-  public:
-    explicit InspectorList(std::shared_ptr<HeadlessApplication::Windows> windows)
-        : m_windows(std::move(windows)) {}
-    std::int32_t Count() const override { return static_cast<std::int32_t>(m_windows->inspectors.size()); }
-    std::shared_ptr<host::Inspector> Item(std::int32_t index) const override {
-        return itemAt(m_windows->inspectors, index, "Inspectors");
-    }
-    host::Event<std::shared_ptr<host::Inspector>>& NewInspector() override { return m_windows->newInspector; }
-
-  private:
-    std::shared_ptr<HeadlessApplication::Windows> m_windows;
-};
-
-}  // namespace
+struct HeadlessApplication::Windows : WindowLists<HeadlessExplorer, HeadlessInspector> {};
 
 std::shared_ptr<host::MAPIFolder> HeadlessExplorer::CurrentFolder() const {
     if (m_unreadable) {
@@ -93,11 +48,11 @@ std::shared_ptr<host::NameSpace> HeadlessApplication::GetNamespace(std::string_v
 }
 
 std::shared_ptr<host::Explorers> HeadlessApplication::Explorers() const {
-    return std::make_shared<ExplorerList>(m_windows);
+    return std::make_shared<ExplorerList<Windows>>(m_windows);
 }
 
 std::shared_ptr<host::Inspectors> HeadlessApplication::Inspectors() const {
-    return std::make_shared<InspectorList>(m_windows);
+    return std::make_shared<InspectorList<Windows>>(m_windows);
 }
 
 std::shared_ptr<HeadlessExplorer> HeadlessApplication::openExplorer(
