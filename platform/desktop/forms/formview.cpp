@@ -95,7 +95,8 @@ QWidget* FormView::createEditor(const FieldSpec& spec) {
             for (const ReferenceEntry& entry : list.offered()) {
                 combo->addItem(qt(list.display(entry)));
             }
-            combo->setMinimumContentsLength(spec.line < 0 ? 24 : 14);
+            // Wide enough for "Code (Name)" of the names firms give their projects and clients.
+            combo->setMinimumContentsLength(spec.line < 0 ? 36 : 14);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             connect(combo, &QComboBox::currentTextChanged, this,
                     [this, id, combo](const QString& text) { userChanged(id, plain(text), combo); });
