@@ -40,4 +40,4 @@ gui: build
 	@export HORALUX_USER_REGISTRY=$$PWD/demo/registry/user.json HORALUX_MACHINE_REGISTRY=$$PWD/demo/registry/machine.json; \
 		build/default/cli/horalux setup --app-path demo/app >/dev/null \
 			|| echo "make gui: the add-in could not be set up in the demo; the desktop starts without it" >&2; \
-		build/default/platform/desktop/horalux-desktop
+		build/default/hosts/desktop/horalux-desktop

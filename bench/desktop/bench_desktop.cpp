@@ -2,7 +2,7 @@
 // the same folder: the first screenful after choosing the folder (what the user waits for), and every row
 // and column read through the list (a scroll through the whole folder), beside the bulk read and the read
 // item by item. Goal: within 2x of the bare read.
-#include "platform/desktop/itemlistmodel.h"
+#include "hosts/desktop/itemlistmodel.h"
 #include "platform/store/blankstore.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "addin/core/folderresolution.h"
 #include "addin/core/hostapplication.h"
 #include "addin/host/itemclasses.h"
-#include "platform/desktop/headless/headlessapplication.h"
+#include "hosts/headless/headlessapplication.h"
 #include "platform/store/blankstore.h"
 #include "platform/store/profile.h"
 

@@ -8,7 +8,7 @@
 #include "addin/host/objectmodel.h"
 #include "addin/host/settings.h"
 #include "cli/command.h"
-#include "platform/desktop/headless/headlessapplication.h"
+#include "hosts/headless/headlessapplication.h"
 #include "platform/store/profile.h"
 
 #include <memory>

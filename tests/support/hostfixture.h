@@ -3,7 +3,7 @@
 #pragma once
 
 #include "addin/core/hostapplication.h"
-#include "platform/desktop/headless/headlessapplication.h"
+#include "hosts/headless/headlessapplication.h"
 #include "platform/registry/regional.h"
 #include "platform/store/profile.h"
 #include "tests/support/registryenvironment.h"

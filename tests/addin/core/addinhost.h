@@ -4,7 +4,7 @@
 #pragma once
 
 #include "addin/host/plugin.h"
-#include "platform/desktop/headless/headlessapplication.h"
+#include "hosts/headless/headlessapplication.h"
 #include "platform/store/blankstore.h"
 #include "platform/store/profile.h"
 #include "tests/support/registryenvironment.h"

@@ -3,7 +3,7 @@
 #include "addin/core/connect.h"
 #include "addin/core/horaluxaddin.h"
 #include "addin/settings/settingsstore.h"
-#include "platform/desktop/headless/commandbarmodel.h"
+#include "hosts/headless/commandbarmodel.h"
 #include "tests/addin/core/addinhost.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the add-in connected to a headless application as the desktop host connects it.
 #include "addin/host/plugin.h"
 #include "addin/host/registration.h"
-#include "platform/desktop/headless/commandbarmodel.h"
+#include "hosts/headless/commandbarmodel.h"
 #include "platform/registry/registry.h"
 #include "tests/addin/core/addinhost.h"
 #include "tests/support/tempdir.h"

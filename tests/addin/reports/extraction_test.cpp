@@ -6,7 +6,7 @@
 #include "addin/core/hostapplication.h"
 #include "addin/host/itemclasses.h"
 #include "addin/reports/workingtablewriter.h"
-#include "platform/desktop/headless/headlessapplication.h"
+#include "hosts/headless/headlessapplication.h"
 #include "platform/store/blankstore.h"
 #include "platform/store/profile.h"
 #include "tests/addin/reports/reportfixture.h"

@@ -1,0 +1,126 @@
+// The explorer window: the folder tree of every store, the current folder's items, and the menu bar drawn
+// from the window's command bar model, with the host's own commands (New, Open, Delete, Refresh, Close,
+// Exit). Wrapped as an Explorer for the add-in; the list follows what other processes write to the store.
+#pragma once
+
+#include "addin/host/objectmodel.h"
+#include "addin/host/uiservices.h"
+#include "hosts/desktop/desktopapplication.h"
+#include "hosts/desktop/foldertree.h"
+#include "hosts/desktop/itemlistmodel.h"
+
+#include <QFileSystemWatcher>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QSplitter;
+class QTreeView;
+
+namespace horalux::desktop {
+
+class ExplorerWindow;
+class MenuBarBinder;
+
+struct ExplorerServices {
+    std::shared_ptr<DesktopApplication> application;
+    std::shared_ptr<host::MessageService> messages;
+    // Opens an item in its window.
+    std::function<void(std::shared_ptr<host::Item>)> openItem;
+    ListEnvironment list;
+    // The store files whose changes the list follows.
+    std::vector<std::string> storeFiles;
+    // Where window geometry and the last folder are kept; empty functions keep nothing.
+    std::function<std::string(std::string_view)> readSetting;
+    std::function<void(std::string_view, std::string_view)> writeSetting;
+};
+
+// User-scope values under the product key in which the explorer remembers its place.
+inline constexpr std::string_view kGeometrySetting = "Desktop_ExplorerGeometry";
+inline constexpr std::string_view kSplitterSetting = "Desktop_ExplorerSplitter";
+inline constexpr std::string_view kLastFolderSetting = "Desktop_LastFolder";
+
+// The Explorer of one window; after the window has gone it shows no folder.
+class DesktopExplorer : public host::Explorer {
+  public:
+    explicit DesktopExplorer(ExplorerWindow* window);
+    std::shared_ptr<host::MAPIFolder> CurrentFolder() const override;
+    void setCurrentFolder(std::shared_ptr<host::MAPIFolder> folder) override;
+    std::shared_ptr<host::CommandBars> CommandBars() const override { return m_commandBars; }
+    host::Event<>& Close() override { return m_close; }
+
+  private:
+    QPointer<ExplorerWindow> m_window;
+    std::shared_ptr<host::CommandBars> m_commandBars;
+    host::Event<> m_close;
+};
+
+class ExplorerWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit ExplorerWindow(ExplorerServices services, QWidget* parent = nullptr);
+    ~ExplorerWindow() override;
+
+    std::shared_ptr<DesktopExplorer> explorer() const { return m_explorer; }
+    std::shared_ptr<host::MAPIFolder> currentFolder() const { return m_list->folder(); }
+    // Shows the folder (selected in the tree when it is there). False for none.
+    bool showFolder(std::shared_ptr<host::MAPIFolder> folder);
+    // Shows the folder at the path ("\Horalux\1. Time Entries"); false when there is none.
+    bool showFolderPath(const std::string& path);
+
+    ItemListModel* listModel() const { return m_list; }
+    FolderTree& folderTree() { return m_tree; }
+    QTreeView* itemView() const { return m_itemView; }
+    QTreeView* folderView() const { return m_folderView; }
+
+  public slots:
+    // Reads the stores again: folders, and the current folder's items; the selection stays where it was.
+    void refresh();
+    void newItem();
+    void openSelected();
+    void deleteSelected();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void buildWidgets();
+    void addHostCommands();
+    void addCommand(std::int32_t menuId, const char* caption, const char* tooltip, QKeySequence shortcut,
+                    std::function<void()> action, bool beginGroup = false);
+    // The window's commands that have keys, in menu order: "Ctrl+N  New", one a line.
+    std::string shortcutList() const;
+    void folderChosen(const QModelIndex& index);
+    void showInList(std::shared_ptr<host::MAPIFolder> folder);
+    void listReset();
+    void watchStores();
+    void restorePlace();
+    void savePlace();
+    void selectRow(int row);
+    std::vector<int> selectedRows() const;
+
+    ExplorerServices m_services;
+    std::shared_ptr<DesktopExplorer> m_explorer;
+    FolderTree m_tree;
+    ItemListModel* m_list;
+    QSplitter* m_splitter = nullptr;
+    QTreeView* m_folderView = nullptr;
+    QTreeView* m_itemView = nullptr;
+    QLabel* m_countLabel = nullptr;
+    MenuBarBinder* m_menuBinder = nullptr;
+    std::map<const host::CommandBarControl*, QKeySequence> m_shortcuts;
+    QFileSystemWatcher m_watcher;
+    QTimer m_refreshTimer;
+    bool m_closed = false;
+};
+
+}  // namespace horalux::desktop

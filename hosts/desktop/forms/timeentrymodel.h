@@ -1,0 +1,31 @@
+// The time entry form: day, start time, duration, project, activity, employee, billable and purpose.
+#pragma once
+
+#include "hosts/desktop/forms/formmodel.h"
+
+namespace horalux::desktop {
+
+class TimeEntryModel : public FormModel {
+  public:
+    // A new item takes the user's defaults (Default_... settings) for what it does not hold yet.
+    TimeEntryModel(std::shared_ptr<host::Item> item, FormEnvironment environment);
+
+    // The minutes of the duration field as the add-in reads them; none when the text is no duration.
+    std::optional<std::int32_t> minutes() const;
+
+  protected:
+    FieldErrors check() const override;
+    void write(host::Item& item) const override;
+    std::string subject() const override;
+
+  private:
+    void loadExisting();
+    void loadDefaults();
+    std::string durationText(std::int32_t minutes) const;
+    std::optional<int> startMinutes() const;
+};
+
+// Up to the first line break, at most `limit` characters (for titles).
+std::string firstLine(std::string_view text, std::size_t limit = 60);
+
+}  // namespace horalux::desktop

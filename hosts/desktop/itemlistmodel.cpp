@@ -1,0 +1,480 @@
+// The lazy item list: rows are read from the store in small blocks when a view first shows them and kept
+// until the folder, its order or its contents change.
+#include "hosts/desktop/itemlistmodel.h"
+
+#include "addin/core/durationservices.h"
+#include "addin/host/itemclasses.h"
+#include "addin/host/itemfields.h"
+#include "addin/settings/settingsstore.h"
+#include "base/text.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace horalux::desktop {
+namespace {
+
+// Rows read together when a view asks for one that is not yet read: about a screenful.
+constexpr int kRowBlock = 64;
+// Rows kept read; beyond it the kept rows are dropped (a long scroll reads again what it shows).
+constexpr std::size_t kKeptRows = 4096;
+
+host::PropertyValue userValue(host::UserProperties& properties, const std::string& name) {
+    const auto property = properties.Find(name);
+    return property ? property->Value() : host::PropertyValue{};
+}
+
+std::int64_t secondsOf(base::DateTime t) {
+    return t.time_since_epoch().count();
+}
+
+std::string textOf(const host::PropertyValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return *text;
+    }
+    return {};
+}
+
+double numberOf(const host::PropertyValue& value) {
+    if (const auto* number = std::get_if<double>(&value)) {
+        return *number;
+    }
+    return 0.0;
+}
+
+// The short time of the user's time format: hours and minutes, without the seconds.
+std::string withoutSeconds(std::string pattern) {
+    for (const char* seconds : {":ss", ":s"}) {
+        const auto at = pattern.find(seconds);
+        if (at != std::string::npos) {
+            pattern.erase(at, std::string_view(seconds).size());
+            break;
+        }
+    }
+    return pattern;
+}
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+bool isNumeric(ColumnValue value) {
+    return value == ColumnValue::ExpenseTotal || value == ColumnValue::Number;
+}
+
+// A key for a computed column, from the fields of one item as a bulk read gives them.
+struct ComputedKey {
+    double number = 0.0;
+    std::string text;
+};
+
+const host::PropertyValue* fieldIn(const host::ItemData& data, const std::string& name) {
+    for (const auto& field : data.fields) {
+        if (base::equalsIgnoreCase(field.name, name)) {
+            return &field.value;
+        }
+    }
+    return nullptr;
+}
+
+struct LineSummary {
+    double total = 0.0;
+    std::string purposes;
+    std::vector<std::string> seen;
+    // Lines often share their purpose; each is listed once.
+    void add(double amount, const std::string& purpose) {
+        total += amount > 0 ? amount : 0.0;
+        if (!purpose.empty() && std::find(seen.begin(), seen.end(), purpose) == seen.end()) {
+            purposes += (purposes.empty() ? "" : "; ") + purpose;
+            seen.push_back(purpose);
+        }
+    }
+};
+
+template <typename Lookup>
+LineSummary summariseLines(const Lookup& lookup) {
+    LineSummary summary;
+    for (int line = 0; line < host::kExpenseLines; ++line) {
+        const host::ExpenseLineFields fields = host::expenseLineFields(line);
+        const double amount = numberOf(lookup(fields.amount));
+        const double count = numberOf(lookup(fields.count));
+        if (amount > 0 || count > 0) {
+            summary.add(amount, textOf(lookup(fields.billPurpose)));
+        }
+    }
+    return summary;
+}
+
+LineSummary summariseItem(host::Item& item) {
+    const auto properties = item.UserProperties();
+    return summariseLines([&properties](const std::string& name) {
+        const auto property = properties->Find(name);
+        return property ? property->Value() : host::PropertyValue{};
+    });
+}
+
+LineSummary summariseData(const host::ItemData& data) {
+    return summariseLines([&data](const std::string& name) {
+        const auto* value = fieldIn(data, name);
+        return value ? *value : host::PropertyValue{};
+    });
+}
+
+// The items as they stand now, kept as they are until the next refresh: the rows shown, the rows read
+// later while scrolling and the item a command acts on then all come from one state of the folder, even
+// when another process writes meanwhile (Delete on a live set could hit the item that moved into the row).
+std::shared_ptr<host::Items> snapshotOf(std::shared_ptr<host::Items> items) {
+    try {
+        return items->Restrict(R"([Subject] = "" or [Subject] <> "")");
+    } catch (const std::exception&) {
+        return items;
+    }
+}
+
+}  // namespace
+
+double expenseTotal(host::Item& item) {
+    return summariseItem(item).total;
+}
+
+ListEnvironment defaultListEnvironment() {
+    return ListEnvironment{
+        [] { return registry::currentRegionalSettings(); },
+        [](std::string_view name) { return settings::ReadSetting(host::SettingsScope::User, name); },
+        resolveFolderKey,
+    };
+}
+
+ItemListModel::ItemListModel(ListEnvironment environment, QObject* parent)
+    : QAbstractTableModel(parent), m_environment(std::move(environment)) {}
+
+void ItemListModel::setFolder(std::shared_ptr<host::MAPIFolder> folder) {
+    beginResetModel();
+    m_folder = std::move(folder);
+    m_kind = m_folder ? folderKindOf(*m_folder, m_environment.folderOfKey) : FolderKind::Other;
+    m_columns = m_folder ? columnsOf(m_kind) : std::vector<ListColumn>{};
+    const auto [column, order] = defaultSort(m_kind);
+    m_sortColumn = m_folder ? column : -1;
+    m_sortOrder = order;
+    reload();
+    endResetModel();
+}
+
+void ItemListModel::refresh() {
+    beginResetModel();
+    reload();
+    endResetModel();
+}
+
+void ItemListModel::reload() {
+    m_rows.clear();
+    m_dayTexts.clear();
+    m_timeTexts.clear();
+    m_durationTexts.clear();
+    m_referenceTexts.clear();
+    m_permutation.clear();
+    m_count = 0;
+    m_items.reset();
+    m_regional = m_environment.regional();
+    if (!m_folder) {
+        return;
+    }
+    loadNames();
+    try {
+        m_items = snapshotOf(m_folder->Items());
+        applySort();
+        m_count = m_items->Count();
+    } catch (const std::exception& error) {
+        m_items.reset();
+        m_count = 0;
+        emit readFailed(QString::fromUtf8(error.what()));
+    }
+}
+
+void ItemListModel::loadNames() {
+    m_names.clear();
+    m_nameFirst.clear();
+    for (const ListColumn& column : m_columns) {
+        if (column.referenceKey.empty() || m_nameFirst.count(column.referenceKey) != 0) {
+            continue;
+        }
+        m_nameFirst[column.referenceKey] = m_environment.setting(namingSettingOf(column.referenceKey)) == "1";
+        if (column.value != ColumnValue::Reference) {
+            continue;
+        }
+        auto& names = m_names[column.referenceKey];
+        try {
+            const auto folder = m_environment.folderOfKey(column.referenceKey);
+            if (!folder) {
+                continue;
+            }
+            const auto items = folder->Items();
+            const bool bulk = items->ReadAll(
+                [&names](const host::ItemData& data) { names.emplace(data.mileage, data.subject); });
+            for (std::int32_t i = 1; !bulk && i <= items->Count(); ++i) {
+                const auto item = items->Item(i);
+                names.emplace(item->Mileage(), item->Subject());
+            }
+        } catch (const std::exception&) {
+            // Codes then show without their names.
+        }
+    }
+}
+
+bool ItemListModel::nameFirst(const std::string& referenceKey) const {
+    const auto found = m_nameFirst.find(referenceKey);
+    return found != m_nameFirst.end() && found->second;
+}
+
+std::pair<int, Qt::SortOrder> ItemListModel::defaultSort(FolderKind kind) {
+    switch (kind) {
+        case FolderKind::TimeEntries:
+        case FolderKind::Expenses:
+        case FolderKind::RatesData:
+        case FolderKind::ExpenseTypesData:
+            return {0, Qt::DescendingOrder};
+        default:
+            return {0, Qt::AscendingOrder};
+    }
+}
+
+void ItemListModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columnCount() || (column == m_sortColumn && order == m_sortOrder)) {
+        return;
+    }
+    beginResetModel();
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_rows.clear();
+    try {
+        if (m_items) {
+            applySort();
+            m_count = m_items->Count();
+        }
+    } catch (const std::exception& error) {
+        emit readFailed(QString::fromUtf8(error.what()));
+    }
+    endResetModel();
+}
+
+void ItemListModel::applySort() {
+    m_permutation.clear();
+    if (m_sortColumn < 0 || static_cast<std::size_t>(m_sortColumn) >= m_columns.size()) {
+        return;
+    }
+    const ListColumn& column = m_columns[static_cast<std::size_t>(m_sortColumn)];
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    const std::string field = sortFieldOf(column, nameFirst(column.referenceKey));
+    if (!field.empty()) {
+        m_items->Sort(field, descending);
+        return;
+    }
+    // Computed columns: one bulk pass for the keys, then a stable order by them, dates breaking ties.
+    m_items->Sort("[Start]", false);
+    std::vector<ComputedKey> keys;
+    const auto keep = [&keys](const LineSummary& summary) {
+        keys.push_back({summary.total, summary.purposes});
+    };
+    if (!m_items->ReadAll([&keep](const host::ItemData& data) { keep(summariseData(data)); })) {
+        for (std::int32_t i = 1; i <= m_items->Count(); ++i) {
+            keep(summariseItem(*m_items->Item(i)));
+        }
+    }
+    m_permutation.resize(keys.size());
+    std::iota(m_permutation.begin(), m_permutation.end(), 0);
+    const bool byNumber = isNumeric(column.value);
+    std::stable_sort(m_permutation.begin(), m_permutation.end(), [&](std::int32_t a, std::int32_t b) {
+        const auto& ka = keys[static_cast<std::size_t>(descending ? b : a)];
+        const auto& kb = keys[static_cast<std::size_t>(descending ? a : b)];
+        return byNumber ? ka.number < kb.number : ka.text < kb.text;
+    });
+}
+
+int ItemListModel::storeIndex(int row) const {
+    if (!m_permutation.empty()) {
+        return m_permutation[static_cast<std::size_t>(row)] + 1;
+    }
+    return row + 1;
+}
+
+std::shared_ptr<host::Item> ItemListModel::itemAt(int row) const {
+    if (!m_items || row < 0 || row >= m_count) {
+        return nullptr;
+    }
+    try {
+        return m_items->Item(storeIndex(row));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+const ItemListModel::Row& ItemListModel::rowAt(int row) const {
+    const auto found = m_rows.find(row);
+    if (found != m_rows.end()) {
+        return found->second;
+    }
+    if (m_rows.size() > kKeptRows) {
+        m_rows.clear();
+    }
+    const int first = row - row % kRowBlock;
+    const int last = std::min(m_count, first + kRowBlock);
+    for (int r = first; r < last; ++r) {
+        if (m_rows.count(r) != 0) {
+            continue;
+        }
+        Row cells;
+        try {
+            cells = readRow(*m_items->Item(storeIndex(r)));
+        } catch (const std::exception& error) {
+            // The folder changed under the list; the refresh that follows the change fixes the rows.
+            cells.assign(m_columns.size(), QString());
+            const QString reason = QString::fromUtf8(error.what());
+            auto* self = const_cast<ItemListModel*>(this);
+            QMetaObject::invokeMethod(
+                self, [self, reason] { emit self->readFailed(reason); }, Qt::QueuedConnection);
+        }
+        m_rows.emplace(r, std::move(cells));
+    }
+    return m_rows.at(row);
+}
+
+ItemListModel::Row ItemListModel::readRow(host::Item& item) const {
+    Row cells;
+    cells.reserve(m_columns.size());
+    const auto properties = item.UserProperties();
+    for (const ListColumn& column : m_columns) {
+        cells.push_back(cellText(item, *properties, column));
+    }
+    return cells;
+}
+
+template <typename Key, typename Format>
+const QString& ItemListModel::remembered(std::unordered_map<Key, QString>& texts, const Key& key,
+                                         const Format& format) const {
+    const auto found = texts.find(key);
+    if (found != texts.end()) {
+        return found->second;
+    }
+    return texts.emplace(key, format()).first->second;
+}
+
+QString ItemListModel::referenceText(const ListColumn& column, const std::string& code) const {
+    if (code.empty()) {
+        return {};
+    }
+    return remembered(m_referenceTexts, column.referenceKey + '\n' + code, [&] {
+        const auto names = m_names.find(column.referenceKey);
+        const auto name =
+            names == m_names.end() ? decltype(names->second)::const_iterator() : names->second.find(code);
+        if (names == m_names.end() || name == names->second.end()) {
+            return qs(code);
+        }
+        return qs(codeAndName(code, name->second, nameFirst(column.referenceKey)));
+    });
+}
+
+QString ItemListModel::cellText(host::Item& item, host::UserProperties& properties,
+                                const ListColumn& column) const {
+    switch (column.value) {
+        case ColumnValue::StartDate: {
+            const auto start = item.Start();
+            if (!start) {
+                return {};
+            }
+            const auto day = std::chrono::floor<std::chrono::days>(*start);
+            return remembered(m_dayTexts, secondsOf(day),
+                              [&] { return qs(base::formatShortDate(day, m_regional)); });
+        }
+        case ColumnValue::StartTime: {
+            const auto start = item.Start();
+            if (!start) {
+                return {};
+            }
+            return remembered(
+                m_timeTexts,
+                static_cast<std::int64_t>((*start - std::chrono::floor<std::chrono::days>(*start)).count()),
+                [&] {
+                    base::RegionalSettings shortTime = m_regional;
+                    shortTime.timeFormat = withoutSeconds(shortTime.timeFormat);
+                    return qs(base::formatTime(*start, shortTime));
+                });
+        }
+        case ColumnValue::Duration: {
+            const std::int32_t minutes = item.Duration();
+            return remembered(m_durationTexts, minutes,
+                              [&] { return qs(core::strGetDuration(std::to_string(minutes), m_regional)); });
+        }
+        case ColumnValue::Text:
+            return qs(textOf(userValue(properties, column.field)));
+        case ColumnValue::Reference:
+            return referenceText(column, textOf(userValue(properties, column.field)));
+        case ColumnValue::YesNo: {
+            const auto value = userValue(properties, column.field);
+            const auto* yes = std::get_if<bool>(&value);
+            return yes == nullptr ? QString() : (*yes ? tr("Yes") : tr("No"));
+        }
+        case ColumnValue::Date: {
+            const auto value = userValue(properties, column.field);
+            const auto* date = std::get_if<base::DateTime>(&value);
+            return date ? qs(base::formatShortDate(*date, m_regional)) : QString();
+        }
+        case ColumnValue::Number: {
+            const auto value = userValue(properties, column.field);
+            const auto* number = std::get_if<double>(&value);
+            return number ? qs(base::formatGeneralNumber(*number, m_regional)) : QString();
+        }
+        case ColumnValue::ExpenseTotal:
+            return qs(base::formatGeneralNumber(summariseItem(item).total, m_regional));
+        case ColumnValue::ExpensePurpose:
+            return qs(summariseItem(item).purposes);
+        case ColumnValue::Code:
+            return qs(item.Mileage());
+        case ColumnValue::Name:
+            return qs(item.Subject());
+        case ColumnValue::Status:
+            return qs(item.Role());
+        case ColumnValue::CodeAndName:
+            return qs(codeAndName(item.Mileage(), item.Subject(), nameFirst(column.referenceKey)));
+        case ColumnValue::FormName: {
+            const std::string messageClass = item.MessageClass();
+            const auto dot = messageClass.rfind('.');
+            return qs(dot == std::string::npos ? messageClass : messageClass.substr(dot + 1));
+        }
+    }
+    return {};
+}
+
+int ItemListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_count;
+}
+
+int ItemListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant ItemListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_count || index.column() >= columnCount()) {
+        return {};
+    }
+    const ListColumn& column = m_columns[static_cast<std::size_t>(index.column())];
+    if (role == Qt::TextAlignmentRole) {
+        return isNumeric(column.value) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
+        return {};
+    }
+    const Row& row = rowAt(index.row());
+    return static_cast<std::size_t>(index.column()) < row.size()
+               ? row[static_cast<std::size_t>(index.column())]
+               : QString();
+}
+
+QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) {
+        return {};
+    }
+    return qs(m_columns[static_cast<std::size_t>(section)].title);
+}
+
+}  // namespace horalux::desktop

@@ -1,0 +1,106 @@
+// The explorer's item list: the current folder's items as table rows, read from the store only for the
+// rows a view asks for, so a folder of 100,000 items shows its first rows at once. Sorting is the store's
+// own sort (computed columns sort by keys read in one bulk pass). Plain model class, tested headless.
+#pragma once
+
+#include "addin/host/objectmodel.h"
+#include "hosts/desktop/folderkind.h"
+#include "platform/registry/regional.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace horalux::desktop {
+
+// What the list reads from its surroundings, injected so tests fix settings and formats.
+struct ListEnvironment {
+    std::function<base::RegionalSettings()> regional;
+    // A user-scope setting under the product key ("" when absent).
+    std::function<std::string(std::string_view name)> setting;
+    FolderOfKey folderOfKey;
+};
+
+// The desktop's own: the user's regional settings, the settings store and the add-in's folder resolution.
+ListEnvironment defaultListEnvironment();
+
+class ItemListModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit ItemListModel(ListEnvironment environment, QObject* parent = nullptr);
+
+    // Shows the folder's items (none for no folder) in the folder kind's columns and default order.
+    void setFolder(std::shared_ptr<host::MAPIFolder> folder);
+    std::shared_ptr<host::MAPIFolder> folder() const { return m_folder; }
+    FolderKind kind() const { return m_kind; }
+    const std::vector<ListColumn>& columns() const { return m_columns; }
+
+    // Reads the folder again (another process may have written it), keeping the order.
+    void refresh();
+    // The item of a row, or none when the row is out of range or cannot be read.
+    std::shared_ptr<host::Item> itemAt(int row) const;
+
+    // The column and direction a folder of this kind is first sorted by.
+    static std::pair<int, Qt::SortOrder> defaultSort(FolderKind kind);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+  signals:
+    // A read failed (the folder changed under the list, the store went away); the text says why.
+    void readFailed(const QString& reason);
+
+  private:
+    using Row = std::vector<QString>;
+
+    void reload();
+    void applySort();
+    void loadNames();
+    int storeIndex(int row) const;
+    const Row& rowAt(int row) const;
+    Row readRow(host::Item& item) const;
+    QString cellText(host::Item& item, host::UserProperties& properties, const ListColumn& column) const;
+    // Texts that repeat down a list (days, times, durations, referenced items) are formatted once.
+    template <typename Key, typename Format>
+    const QString& remembered(std::unordered_map<Key, QString>& texts, const Key& key,
+                              const Format& format) const;
+    QString referenceText(const ListColumn& column, const std::string& code) const;
+    bool nameFirst(const std::string& referenceKey) const;
+
+    ListEnvironment m_environment;
+    base::RegionalSettings m_regional;
+    std::shared_ptr<host::MAPIFolder> m_folder;
+    std::shared_ptr<host::Items> m_items;
+    FolderKind m_kind = FolderKind::Other;
+    std::vector<ListColumn> m_columns;
+    int m_count = 0;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // Row -> 0-based position in the store's order, when a computed column gave the order.
+    std::vector<std::int32_t> m_permutation;
+    // Reference key -> code -> name, and whether its items are named name first.
+    std::map<std::string, std::unordered_map<std::string, std::string>> m_names;
+    std::map<std::string, bool> m_nameFirst;
+    mutable std::unordered_map<int, Row> m_rows;
+    mutable std::unordered_map<std::int64_t, QString> m_dayTexts;
+    mutable std::unordered_map<std::int64_t, QString> m_timeTexts;
+    mutable std::unordered_map<std::int32_t, QString> m_durationTexts;
+    mutable std::unordered_map<std::string, QString> m_referenceTexts;
+};
+
+// Shared with the benchmark: the sum of an expense's used lines and their purposes.
+double expenseTotal(host::Item& item);
+
+}  // namespace horalux::desktop

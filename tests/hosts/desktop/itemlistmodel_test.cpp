@@ -1,0 +1,219 @@
+// The explorer's item list model: columns per folder kind, "Code (Name)" naming by the Folder_ settings,
+// sorting by stored and by computed columns, lazy row reads, and rows written by another process.
+#include "hosts/desktop/itemlistmodel.h"
+
+#include "tests/hosts/desktop/desktopfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace horalux::desktop {
+namespace {
+
+using namespace horalux::testsupport;
+
+class ItemListModelTest : public ::testing::Test {
+  protected:
+    ItemListModelTest() {
+        m_store = store::createBlankStore(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+        m_keys = {{"TimeEntries", "1. Time Entries"},
+                  {"Expenses", "2. Expenses"},
+                  {"Projects", "1. Time Entries\\Projects"},
+                  {"Activities", "1. Time Entries\\Activities"},
+                  {"Employees", "1. Time Entries\\Employees"}};
+        addReference(*folder("Projects"), "P1", "Apollo");
+        addReference(*folder("Projects"), "P2", "Borealis", false);
+    }
+
+    std::shared_ptr<host::MAPIFolder> folder(const std::string& key) {
+        return folderOf(*m_store, m_keys.at(key));
+    }
+
+    ListEnvironment environment() {
+        return ListEnvironment{[] { return kUsRegional; },
+                               [this](std::string_view name) {
+                                   const auto found = m_settings.find(std::string(name));
+                                   return found == m_settings.end() ? std::string() : found->second;
+                               },
+                               [this](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
+                                   const auto found = m_keys.find(std::string(key));
+                                   if (found == m_keys.end()) {
+                                       return nullptr;
+                                   }
+                                   return folderOf(*m_store, found->second);
+                               }};
+    }
+
+    QString cell(const ItemListModel& model, int row, int column) {
+        return model.data(model.index(row, column)).toString();
+    }
+
+    std::vector<QString> columnTexts(const ItemListModel& model, int column) {
+        std::vector<QString> texts;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            texts.push_back(cell(model, row, column));
+        }
+        return texts;
+    }
+
+    TempDir m_dir;
+    std::shared_ptr<store::PersonalStore> m_store;
+    std::map<std::string, std::string> m_keys;
+    std::map<std::string, std::string> m_settings;
+};
+
+TEST_F(ItemListModelTest, TimeEntriesShowDateStartDurationInWordsAndProjectByCodeAndName) {
+    addTimeEntry(*folder("TimeEntries"), base::makeDateTime(2026, 11, 3, 9, 5), 90, "P1", "Kick-off");
+    ItemListModel model(environment());
+    model.setFolder(folder("TimeEntries"));
+
+    EXPECT_EQ(model.kind(), FolderKind::TimeEntries);
+    ASSERT_EQ(model.columnCount(), 8);
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Duration");
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(cell(model, 0, 0), "11/3/2026");
+    EXPECT_EQ(cell(model, 0, 1), "9:05 AM");
+    EXPECT_EQ(cell(model, 0, 2), "1.5 hours");
+    EXPECT_EQ(cell(model, 0, 3), "P1 (Apollo)");
+    EXPECT_EQ(cell(model, 0, 6), "Yes");
+    EXPECT_EQ(cell(model, 0, 7), "Kick-off");
+}
+
+TEST_F(ItemListModelTest, FolderSettingsChooseCodeOrNameFirst) {
+    struct Case {
+        const char* value;
+        const char* display;
+    };
+    for (const Case& c : {Case{"", "P1 (Apollo)"}, Case{"0", "P1 (Apollo)"}, Case{"1", "Apollo (P1)"}}) {
+        m_settings["Folder_Project"] = c.value;
+        ItemListModel model(environment());
+        model.setFolder(folder("Projects"));
+        EXPECT_EQ(model.kind(), FolderKind::Projects);
+        ASSERT_EQ(model.rowCount(), 2) << c.value;
+        EXPECT_EQ(cell(model, 0, 0), c.display) << c.value;
+        EXPECT_EQ(cell(model, 1, 3), "Inactive");
+    }
+}
+
+TEST_F(ItemListModelTest, SortsByStoredAndComputedColumnsBothWays) {
+    auto expenses = folder("Expenses");
+    const auto addExpense = [&](int day, double a, double b) {
+        auto item = expenses->Items()->Add("IPM.Activity.Expense");
+        item->setStart(base::makeDateTime(2026, 11, day));
+        setNumber(*item, "Amount0", a);
+        setNumber(*item, "Amount2", b);
+        setText(*item, "BillPurpose0", "day " + std::to_string(day));
+        setText(*item, "BillPurpose2", "day " + std::to_string(day));
+        item->Save();
+    };
+    addExpense(1, 10, 5);   // 15, both lines "day 1": listed once
+    addExpense(2, 40, 0);   // 40
+    addExpense(3, 1, 1.5);  // 2.5
+    ItemListModel model(environment());
+    model.setFolder(expenses);
+    ASSERT_EQ(model.columns()[3].value, ColumnValue::ExpenseTotal);
+
+    // Newest first, as entries open.
+    EXPECT_EQ(columnTexts(model, 0), (std::vector<QString>{"11/3/2026", "11/2/2026", "11/1/2026"}));
+    model.sort(3, Qt::AscendingOrder);
+    EXPECT_EQ(columnTexts(model, 3), (std::vector<QString>{"2.5", "15", "40"}));
+    EXPECT_EQ(model.itemAt(0)->Start(), base::makeDateTime(2026, 11, 3));
+    model.sort(3, Qt::DescendingOrder);
+    EXPECT_EQ(columnTexts(model, 3), (std::vector<QString>{"40", "15", "2.5"}));
+    model.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(columnTexts(model, 4), (std::vector<QString>{"day 1", "day 2", "day 3"}));
+}
+
+TEST_F(ItemListModelTest, RefreshShowsWhatAnotherConnectionWroteAndKeepsTheOrder) {
+    addTimeEntry(*folder("TimeEntries"), base::makeDateTime(2026, 11, 3), 30, "P1", "first");
+    ItemListModel model(environment());
+    model.setFolder(folder("TimeEntries"));
+    model.sort(7, Qt::AscendingOrder);
+    ASSERT_EQ(model.rowCount(), 1);
+
+    // A second connection to the same file, as the command line holds one.
+    auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    addTimeEntry(*folderOf(*other, "1. Time Entries"), base::makeDateTime(2026, 11, 4), 45, "P2", "another");
+    model.refresh();
+
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(columnTexts(model, 7), (std::vector<QString>{"another", "first"}));
+}
+
+TEST_F(ItemListModelTest, RowsAndTheirItemsStayAsShownUntilTheNextRefresh) {
+    addTimeEntry(*folder("TimeEntries"), base::makeDateTime(2026, 11, 3), 30, "P1", "shown first");
+    addTimeEntry(*folder("TimeEntries"), base::makeDateTime(2026, 11, 2), 30, "P1", "shown second");
+    ItemListModel model(environment());
+    model.setFolder(folder("TimeEntries"));
+    ASSERT_EQ(cell(model, 0, 7), "shown first");
+
+    // Another process adds a newer entry, which sorts into row 0 of the folder as it now stands.
+    auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    addTimeEntry(*folderOf(*other, "1. Time Entries"), base::makeDateTime(2026, 11, 4), 30, "P2",
+                 "written meanwhile");
+
+    // A command on the row the user sees acts on the item shown there, not on the one that moved in.
+    EXPECT_EQ(model.rowCount(), 2);
+    const auto item = model.itemAt(0);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->UserProperties()->Find("Purpose")->Value(),
+              host::PropertyValue(std::string("shown first")));
+    EXPECT_EQ(cell(model, 1, 7), "shown second");
+    model.refresh();
+    EXPECT_EQ(cell(model, 0, 7), "written meanwhile");
+}
+
+TEST_F(ItemListModelTest, ReadsOnlyTheRowsAskedFor) {
+    // A huge folder: its count shows at once, and a row far down costs one small block of reads.
+    class CountingItems : public host::Items {
+      public:
+        CountingItems(std::shared_ptr<host::Items> inner, std::shared_ptr<int> reads)
+            : m_inner(std::move(inner)), m_reads(std::move(reads)) {}
+        std::int32_t Count() const override { return 100000; }
+        std::shared_ptr<host::Item> Item(std::int32_t index) const override {
+            ++*m_reads;
+            return m_inner->Item((index - 1) % m_inner->Count() + 1);
+        }
+        std::shared_ptr<host::Item> Add(std::string_view c) override { return m_inner->Add(c); }
+        void Sort(std::string_view, bool) override {}
+        std::shared_ptr<host::Item> Find(std::string_view f) const override { return m_inner->Find(f); }
+        std::shared_ptr<host::Items> Restrict(std::string_view f) const override {
+            return std::make_shared<CountingItems>(m_inner->Restrict(f), m_reads);
+        }
+
+      private:
+        std::shared_ptr<host::Items> m_inner;
+        std::shared_ptr<int> m_reads;
+    };
+    class BigFolder : public host::MAPIFolder {
+      public:
+        explicit BigFolder(std::shared_ptr<host::MAPIFolder> inner) : m_inner(std::move(inner)) {}
+        std::shared_ptr<host::Folders> Folders() const override { return m_inner->Folders(); }
+        std::shared_ptr<host::Items> Items() const override {
+            return std::make_shared<CountingItems>(m_inner->Items(), reads);
+        }
+        std::string Name() const override { return "Big"; }
+        std::string WebViewURL() const override { return {}; }
+        void setWebViewURL(std::string_view) override {}
+        bool WebViewOn() const override { return false; }
+        void setWebViewOn(bool) override {}
+        std::string EntryID() const override { return "big"; }
+
+        std::shared_ptr<host::MAPIFolder> m_inner;
+        std::shared_ptr<int> reads = std::make_shared<int>(0);
+    };
+    addTimeEntry(*folder("TimeEntries"), base::makeDateTime(2026, 11, 3), 30, "P1", "only");
+    auto big = std::make_shared<BigFolder>(folder("TimeEntries"));
+    ItemListModel model(environment());
+    model.setFolder(big);
+    EXPECT_EQ(model.rowCount(), 100000);
+    EXPECT_EQ(*big->reads, 0);
+    // A folder of no known kind shows subject, date and form.
+    EXPECT_EQ(cell(model, 50000, 2), "Time Entry");
+    EXPECT_GT(*big->reads, 0);
+    EXPECT_LE(*big->reads, 64);
+}
+
+}  // namespace
+}  // namespace horalux::desktop
