@@ -13,75 +13,201 @@ constexpr FieldLimits kAmountLimits{0, kLargestAmount};
 
 constexpr FieldDef kTimeEntryFields[] = {
     {"Date", "&Date:", "txtDate", S::Start, I::Date, true, {}, {}, "The day the work was done"},
-    {"StartTime", "&Start time:", "txtStartTime", S::Start, I::StartTime, true, {}, {},
+    {"StartTime",
+     "&Start time:",
+     "txtStartTime",
+     S::Start,
+     I::StartTime,
+     true,
+     {},
+     {},
      "When the work began, as hours:minutes"},
-    {"Duration", "D&uration:", "txtDuration", S::Duration, I::Duration, false, {}, kDurationLimits,
+    {"Duration",
+     "D&uration:",
+     "txtDuration",
+     S::Duration,
+     I::Duration,
+     false,
+     {},
+     kDurationLimits,
      "How long the work took: 90, 1,5h, 0.5 days"},
-    {"Project", "&Project:", "cboProject", S::UserText, I::Reference, false, ItemKind::Project, {},
+    {"Project",
+     "&Project:",
+     "cboProject",
+     S::UserText,
+     I::Reference,
+     false,
+     ItemKind::Project,
+     {},
      "The project worked for"},
-    {"Activity", "&Activity:", "cboActivity", S::UserText, I::Reference, false, ItemKind::Activity, {},
+    {"Activity",
+     "&Activity:",
+     "cboActivity",
+     S::UserText,
+     I::Reference,
+     false,
+     ItemKind::Activity,
+     {},
      "What kind of work"},
-    {"Employee", "&Employee:", "cboEmployee", S::UserText, I::Reference, false, ItemKind::Employee, {},
+    {"Employee",
+     "&Employee:",
+     "cboEmployee",
+     S::UserText,
+     I::Reference,
+     false,
+     ItemKind::Employee,
+     {},
      "Who did the work"},
-    {"Billable", "&Billable", "chkBillable", S::UserYesNo, I::Flag, false, {}, {}, "Billable to the customer"},
+    {"Billable",
+     "&Billable",
+     "chkBillable",
+     S::UserYesNo,
+     I::Flag,
+     false,
+     {},
+     {},
+     "Billable to the customer"},
     {"Purpose", "Pu&rpose:", "txtPurpose", S::UserText, I::LongText, false, {}, {}, "What the work was"},
 };
 
 constexpr FieldDef kExpenseFields[] = {
     {"Date", "&Date:", "txtDate", S::Start, I::Date, true, {}, {}, "The day of the expense"},
-    {"Project", "&Project:", "cboProject", S::UserText, I::Reference, false, ItemKind::Project, {},
+    {"Project",
+     "&Project:",
+     "cboProject",
+     S::UserText,
+     I::Reference,
+     false,
+     ItemKind::Project,
+     {},
      "The project it is for"},
-    {"Employee", "&Employee:", "cboEmployee", S::UserText, I::Reference, false, ItemKind::Employee, {},
+    {"Employee",
+     "&Employee:",
+     "cboEmployee",
+     S::UserText,
+     I::Reference,
+     false,
+     ItemKind::Employee,
+     {},
      "Who spent it"},
 };
 
 // Per line; the form adds "of line n" to the expense type's tooltip.
 constexpr FieldDef kExpenseLineFields[] = {
-    {"ExpenseType", "&Type", "cboExpenseType", S::UserText, I::Reference, true, ItemKind::ExpenseType, {},
+    {"ExpenseType",
+     "&Type",
+     "cboExpenseType",
+     S::UserText,
+     I::Reference,
+     true,
+     ItemKind::ExpenseType,
+     {},
      "The expense type"},
     {"Count", "&Count", "txtCount", S::UserNumber, I::Quantity, false, {}, kAmountLimits, "The quantity"},
     {"Amount", "A&mount", "txtAmount", S::UserNumber, I::Money, true, {}, kAmountLimits, "The money amount"},
-    {"Billable", "&Billable", "chkBillable", S::UserYesNo, I::Flag, false, {}, {}, "Billable to the customer"},
+    {"Billable",
+     "&Billable",
+     "chkBillable",
+     S::UserYesNo,
+     I::Flag,
+     false,
+     {},
+     {},
+     "Billable to the customer"},
     {"BillPurpose", "Pu&rpose", "txtBillPurpose", S::UserText, I::Text, false, {}, {}, "What it was for"},
 };
 
-constexpr FieldDef kCodeField{"Code", "&Code:", "txtCode", S::Code, I::Text, true, {}, {},
-                              "The code entries refer to"};
-constexpr FieldDef kNameField{"Name", "&Name:", "txtName", S::Name, I::Text, false, {}, {},
-                              "The name shown beside the code"};
-constexpr FieldDef kActiveField{"Active", "&Active", "chkActive", S::Status, I::Flag, false, {}, {},
-                                "Offered in the lists of the forms"};
+constexpr FieldDef kCodeField{
+    "Code", "&Code:", "txtCode", S::Code, I::Text, true, {}, {}, "The code entries refer to"};
+constexpr FieldDef kNameField{
+    "Name", "&Name:", "txtName", S::Name, I::Text, false, {}, {}, "The name shown beside the code"};
+constexpr FieldDef kActiveField{
+    "Active", "&Active", "chkActive", S::Status, I::Flag, false, {}, {}, "Offered in the lists of the forms"};
 
 constexpr FieldDef kStatusReferenceFields[] = {kCodeField, kNameField, kActiveField};
 constexpr FieldDef kRateFields[] = {kCodeField, kNameField};
 constexpr FieldDef kProjectFields[] = {
-    kCodeField, kNameField, kActiveField,
-    {"Rate", "&Rate:", "cboRate", S::UserText, I::Reference, false, ItemKind::Rate, {},
+    kCodeField,
+    kNameField,
+    kActiveField,
+    {"Rate",
+     "&Rate:",
+     "cboRate",
+     S::UserText,
+     I::Reference,
+     false,
+     ItemKind::Rate,
+     {},
      "The project's hourly rate"},
 };
 
-constexpr FieldDef kEmployeeOfAmount{"Employee", "&Employee:", "cboEmployee", S::UserText, I::Reference, false,
-                                     ItemKind::Employee, {}, "Only for this employee; empty for every employee"};
-constexpr FieldDef kBeginField{"Begin", "&Begin:", "txtBegin", S::UserDate, I::Date, true, {}, {},
-                               "The first day the amount applies"};
+constexpr FieldDef kEmployeeOfAmount{
+    "Employee",         "&Employee:", "cboEmployee",
+    S::UserText,        I::Reference, false,
+    ItemKind::Employee, {},           "Only for this employee; empty for every employee"};
+constexpr FieldDef kBeginField{
+    "Begin", "&Begin:", "txtBegin", S::UserDate, I::Date, true, {}, {}, "The first day the amount applies"};
 
 constexpr FieldDef kRatesDataFields[] = {
-    {"Rate", "&Rate:", "cboRate", S::UserText, I::Reference, true, ItemKind::Rate, {},
+    {"Rate",
+     "&Rate:",
+     "cboRate",
+     S::UserText,
+     I::Reference,
+     true,
+     ItemKind::Rate,
+     {},
      "The rate this hourly amount belongs to"},
     kBeginField,
-    {"Amount", "A&mount:", "txtAmount", S::UserNumber, I::Money, true, {}, kAmountLimits, "The amount per hour"},
-    {"Activity", "&Activity:", "cboActivity", S::UserText, I::Reference, false, ItemKind::Activity, {},
+    {"Amount",
+     "A&mount:",
+     "txtAmount",
+     S::UserNumber,
+     I::Money,
+     true,
+     {},
+     kAmountLimits,
+     "The amount per hour"},
+    {"Activity",
+     "&Activity:",
+     "cboActivity",
+     S::UserText,
+     I::Reference,
+     false,
+     ItemKind::Activity,
+     {},
      "Only for this activity; empty for every activity"},
     kEmployeeOfAmount,
 };
 
 constexpr FieldDef kExpenseTypesDataFields[] = {
-    {"ExpenseType", "Expense &type:", "cboExpenseType", S::UserText, I::Reference, true, ItemKind::ExpenseType,
-     {}, "The expense type this amount belongs to"},
+    {"ExpenseType",
+     "Expense &type:",
+     "cboExpenseType",
+     S::UserText,
+     I::Reference,
+     true,
+     ItemKind::ExpenseType,
+     {},
+     "The expense type this amount belongs to"},
     kBeginField,
-    {"Amount", "A&mount:", "txtAmount", S::UserNumber, I::Money, true, {}, kAmountLimits,
+    {"Amount",
+     "A&mount:",
+     "txtAmount",
+     S::UserNumber,
+     I::Money,
+     true,
+     {},
+     kAmountLimits,
      "The amount of one unit"},
-    {"Project", "&Project:", "cboProject", S::UserText, I::Reference, false, ItemKind::Project, {},
+    {"Project",
+     "&Project:",
+     "cboProject",
+     S::UserText,
+     I::Reference,
+     false,
+     ItemKind::Project,
+     {},
      "Only for this project; empty for every project"},
     kEmployeeOfAmount,
 };
@@ -116,14 +242,16 @@ constexpr std::array<KindDef, kItemKindCount> kSchema = {{
      kRatesDataFields},
 }};
 
-static_assert([] {
-    for (std::size_t i = 0; i < kSchema.size(); ++i) {
-        if (static_cast<std::size_t>(kSchema[i].kind) != i) {
-            return false;
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kSchema.size(); ++i) {
+            if (static_cast<std::size_t>(kSchema[i].kind) != i) {
+                return false;
+            }
         }
-    }
-    return true;
-}(), "kSchema must list the kinds in ItemKind order");
+        return true;
+    }(),
+    "kSchema must list the kinds in ItemKind order");
 
 }  // namespace
 

@@ -31,15 +31,15 @@ inline constexpr std::size_t kItemKindCount = 9;
 
 // Where a field's value lives on the item: a built-in field of the object model, or a typed user property.
 enum class FieldStorage {
-    Start,          // the item's Start (day, and time where the kind has one)
-    Duration,       // the item's Duration, whole minutes
-    Code,           // Mileage holds a reference item's code
-    Name,           // Subject holds a reference item's name
-    Status,         // Role: exactly "Active" means active
-    UserText,       // a user property of type text
-    UserNumber,     // a user property of type number
-    UserYesNo,      // a user property of type yes/no
-    UserDate,       // a user property of type date
+    Start,       // the item's Start (day, and time where the kind has one)
+    Duration,    // the item's Duration, whole minutes
+    Code,        // Mileage holds a reference item's code
+    Name,        // Subject holds a reference item's name
+    Status,      // Role: exactly "Active" means active
+    UserText,    // a user property of type text
+    UserNumber,  // a user property of type number
+    UserYesNo,   // a user property of type yes/no
+    UserDate,    // a user property of type date
 };
 
 // What a user types into the field, which decides how it is read, checked and shown.

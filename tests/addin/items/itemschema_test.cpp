@@ -1,7 +1,7 @@
 // The item schema: every kind is found again by its folder key and message class, and the names that are
 // stored in settings follow the rules the settings files rely on.
-#include "addin/items/codename.h"
 #include "addin/items/itemschema.h"
+#include "addin/items/codename.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +44,10 @@ TEST(ItemSchema, LookupsAreExactAndKnowExpenseLines) {
     EXPECT_EQ(lineFieldName(amount->name, 3), "Amount3");
     EXPECT_EQ(findField(ItemKind::TimeEntry, "Amount3"), nullptr);
     EXPECT_EQ(findField(ItemKind::Expense, "Nothing3"), nullptr);
-    EXPECT_EQ(folderKeyList(),
-              "TimeEntries, Expenses, Activities, Employees, ExpenseTypes, ExpenseTypesData, Projects, Rates, "
-              "RatesData");
+    EXPECT_EQ(
+        folderKeyList(),
+        "TimeEntries, Expenses, Activities, Employees, ExpenseTypes, ExpenseTypesData, Projects, Rates, "
+        "RatesData");
 }
 
 TEST(CodeAndName, EveryOrderAndEmptyPart) {

@@ -1,0 +1,16 @@
+// The system clock in local time.
+#include "base/clock.h"
+
+#include <ctime>
+
+namespace horalux::base {
+
+DateTime systemNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                        local.tm_sec);
+}
+
+}  // namespace horalux::base
