@@ -170,10 +170,10 @@ class Cursor {
     std::string letters() {
         std::string word;
         while (!atEnd() && std::isalpha(static_cast<unsigned char>(peek())) != 0) {
-            word += foldChar(peek());
+            word += peek();
             ++m_pos;
         }
-        return word;
+        return foldCase(word);
     }
     bool consume(char c) {
         if (peek() == c && !atEnd()) {

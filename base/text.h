@@ -1,34 +1,24 @@
-// Case-insensitive text matching as the host's collections and filters do it (ASCII letters fold;
-// other bytes of UTF-8 text compare exactly). Header-only so every library can use it.
+// Case-insensitive text matching as the host's collections and filters do it: UTF-8 text folded by
+// Unicode simple case folding, the same whatever the process locale.
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
 namespace horalux::base {
 
-// The one case folding of the system: ASCII letters only, whatever the process locale, so that bytes of
-// UTF-8 text are never changed.
-inline char foldChar(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+// The simple case fold of one code point ("É" -> "é", "Σ" and "ς" -> "σ", "ſ" -> "s", the Kelvin sign
+// -> "k"): always one code point, so a folded text keeps its length in code points; "ß" and "İ", whose
+// folds are longer, stay as they are. Generated from the Unicode data (casefold_table.cpp).
+char32_t foldCodePoint(char32_t cp);
 
-inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return foldChar(x) == foldChar(y); });
-}
+// `text` with every code point folded. Bytes that are not valid UTF-8 are kept as they are and match only
+// themselves.
+std::string foldCase(std::string_view text);
 
-inline std::string foldCase(std::string_view text) {
-    std::string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(), foldChar);
-    return folded;
-}
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
-inline bool containsIgnoreCase(std::string_view haystack, std::string_view needle) {
-    const auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                                [](char x, char y) { return foldChar(x) == foldChar(y); });
-    return needle.empty() || it != haystack.end();
-}
+// Whether `needle` occurs in `haystack`, folded, on code point boundaries (an empty needle always does).
+bool containsIgnoreCase(std::string_view haystack, std::string_view needle);
 
 }  // namespace horalux::base
