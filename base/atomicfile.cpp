@@ -163,7 +163,7 @@ void writeFileAtomically(const fs::path& target, std::string_view content, std::
     file.commit();
 }
 
-void copyFileAtomically(const fs::path& from, const fs::path& to) {
+void copyFileAtomically(const fs::path& from, const fs::path& to, std::optional<mode_t> mode) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         failWithErrno(to, "cannot read " + from.string() + ": ");
@@ -176,7 +176,7 @@ void copyFileAtomically(const fs::path& from, const fs::path& to) {
     if (::fstat(in, &info) != 0) {
         failWithErrno(to, "cannot read " + from.string() + ": ");
     }
-    AtomicFile file(to, info.st_mode & 07777);
+    AtomicFile file(to, mode ? *mode : info.st_mode & 07777);
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);

@@ -68,8 +68,9 @@ class AtomicFile {
 void writeFileAtomically(const std::filesystem::path& target, std::string_view content,
                          std::optional<mode_t> mode = std::nullopt);
 
-// A copy of the file `from` as `to`, by AtomicFile, with the source's permission bits: a process that has
-// the old `to` open (a loaded library) keeps reading the old file. Throws FileWriteError.
-void copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+// A copy of the file `from` as `to`, by AtomicFile, with `mode` or else the source's permission bits: a
+// process that has the old `to` open (a loaded library) keeps reading the old file. Throws FileWriteError.
+void copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
+                        std::optional<mode_t> mode = std::nullopt);
 
 }  // namespace horalux::base

@@ -2,6 +2,7 @@
 // reader sees the old or the new file whole), and the locked read-modify-replace cycle of every write.
 #include "platform/registry/registry.h"
 
+#include "base/atomicfile.h"
 #include "base/text.h"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -341,54 +343,33 @@ std::optional<fs::path> keepDamagedFile(const fs::path& file) {
     return target;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Writes the document to a temporary file beside the target, flushes it to disk and renames it over the
-// target, so that the file is always either the old or the new one whole.
+// Replaces the file whole (base/atomicfile.h), so that a reader sees the old or the new file, never a
+// mixture. A new file may be read by others, as the registry of a shared machine scope must be.
 bool replaceFile(const fs::path& file, const json& doc) {
     const std::string text = doc.dump(2) + "\n";  // throws on invalid UTF-8: nothing is written then
-    mode_t mode = 0644;
-    struct stat info {};
-    if (::stat(file.c_str(), &info) == 0) {
-        mode = info.st_mode & 07777;
+    std::optional<mode_t> mode;
+    if (struct stat info{}; ::stat(file.c_str(), &info) != 0) {
+        mode = 0644;
     }
-    const fs::path temp = file.string() + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
+    try {
+        base::writeFileAtomically(file, text, mode);
+    } catch (const base::FileWriteError&) {
         return false;
     }
-    bool ok = writeAll(fd, text) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncFolder(file.parent_path());
     return true;
 }
 
-// The process id of a temporary file of `file` ("registry.json.tmp-1234"), or nothing for other names.
+// A temporary file of the whole-file write (".registry.json.XXXXXX", the X letters or digits).
+bool isWriteTemporary(const fs::path& target, const fs::path& candidate) {
+    const std::string prefix = "." + target.filename().string() + ".";
+    const std::string name = candidate.filename().string();
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The process id of a temporary file of `file` as earlier versions named it ("registry.json.tmp-1234"),
+// or nothing for other names.
 std::optional<pid_t> temporaryOwner(const fs::path& file, const fs::path& candidate) {
     const std::string prefix = file.filename().string() + ".tmp-";
     const std::string name = candidate.filename().string();
@@ -407,13 +388,29 @@ std::optional<pid_t> temporaryOwner(const fs::path& file, const fs::path& candid
 // A writer killed between writing and renaming leaves its temporary file behind. Called under the lock,
 // so no locked writer is in the middle of one; a file is removed only when its process is gone.
 void removeStaleTemporaries(const fs::path& file) {
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const auto folderOf = [](const fs::path& path) {
+        return path.has_parent_path() ? path.parent_path() : ".";
+    };
+    // A linked registry file is written in the folder of the file the link resolves to.
+    fs::path written = file;
+    try {
+        written = base::resolveWriteTarget(file);
+    } catch (const base::FileWriteError&) {
+        // the write itself will report it
+    }
     std::error_code ec;
     std::vector<fs::path> stale;
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+    for (auto it = fs::directory_iterator(folderOf(file), ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         const auto pid = temporaryOwner(file, it->path());
         if (pid && *pid != ::getpid() && ::kill(*pid, 0) != 0 && errno == ESRCH) {
+            stale.push_back(it->path());
+        }
+    }
+    // Every writer holds the lock from start to end: under it, a whole-file write's temporary is stale.
+    for (auto it = fs::directory_iterator(folderOf(written), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        if (isWriteTemporary(written, it->path()) && it->is_regular_file(ec)) {
             stale.push_back(it->path());
         }
     }

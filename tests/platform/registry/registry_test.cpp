@@ -316,6 +316,38 @@ TEST(Registry, AWriteRemovesTemporaryFilesOfWritersThatAreGone) {
     EXPECT_EQ(readRegistryValue(Scope::User, kKey, "A"), std::optional<RegValue>{std::string("1")});
 }
 
+TEST(Registry, AWriteUnderTheLockRemovesWholeFileTemporariesAndKeepsOtherFiles) {
+    ScopedRegistry env;
+    ASSERT_TRUE(writeRegistryValue(Scope::User, kKey, "A", std::string("1")));
+    const fs::path folder = env.userFile().parent_path();
+    const fs::path stale = folder / ".registry.json.aB3xY9";  // of a writer killed before its rename
+    const fs::path notOurs = folder / ".registry.json.saved";
+    const fs::path otherFile = folder / ".settings.json.aB3xY9";
+    for (const fs::path& path : {stale, notOurs, otherFile}) {
+        std::ofstream(path) << "{\"half\": ";
+    }
+    ASSERT_TRUE(writeRegistryValue(Scope::User, kKey, "B", std::string("2")));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(notOurs));
+    EXPECT_TRUE(fs::exists(otherFile));
+}
+
+TEST(Registry, ALinkedRegistryFileStaysALink) {
+    ScopedRegistry env;
+    ASSERT_TRUE(writeRegistryValue(Scope::User, kKey, "A", std::string("1")));
+    const fs::path folder = env.userFile().parent_path();
+    fs::create_directories(folder / "dotfiles");
+    fs::rename(env.userFile(), folder / "dotfiles" / "registry.json");
+    fs::create_symlink("dotfiles/registry.json", env.userFile());
+    ASSERT_TRUE(writeRegistryValue(Scope::User, kKey, "B", std::string("2")));
+    EXPECT_TRUE(fs::is_symlink(env.userFile()));
+    EXPECT_NE(testsupport::readFile(folder / "dotfiles" / "registry.json").find("\"B\""), std::string::npos);
+    EXPECT_EQ(readRegistryValue(Scope::User, kKey, "A"), std::optional<RegValue>{std::string("1")});
+    for (const auto& entry : fs::directory_iterator(folder / "dotfiles")) {
+        EXPECT_EQ(entry.path().filename(), "registry.json");
+    }
+}
+
 // --- two processes --------------------------------------------------------------------------------
 
 // Each child process writes its own values one by one; none may be lost to the other's writes.
