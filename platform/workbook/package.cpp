@@ -1,6 +1,7 @@
 // OOXML package reading and writing over libzip.
 #include "platform/workbook/package.h"
 
+#include "base/atomicfile.h"
 #include "platform/workbook/savetarget.h"
 
 #include <zip.h>
@@ -139,16 +140,16 @@ void Package::write(const std::filesystem::path& path) const {
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     checkSaveTarget(path);
     removeStaleSaveFiles(folder);
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        const int error = errno;
-        throw WorkbookError("cannot write " + path.string() + ": cannot create a file in " + folder.string() +
-                            ": " + std::strerror(error));
+    // The archive library writes by path: into the whole-file write's temporary file, which it replaces
+    // with its own finished one; the commit then flushes and renames that.
+    std::optional<base::AtomicFile> file;
+    try {
+        file.emplace(path, base::userFileMode());
+    } catch (const base::FileWriteError& e) {
+        throw WorkbookError(e.what());
     }
-    close(fd);
+    const std::string temp = file->temporaryPath().string();
     auto fail = [&](const std::string& why) {
-        std::filesystem::remove(temp);
         throw WorkbookError("cannot write " + path.string() + ": " + why);
     };
     int code = 0;
@@ -178,18 +179,10 @@ void Package::write(const std::filesystem::path& path) const {
         zip_discard(archive);
         fail(why);
     }
-    // Durable before it replaces anything, and readable like any new document of the user's.
-    if (const int sync = open(temp.c_str(), O_RDONLY); sync >= 0) {
-        fsync(sync);
-        close(sync);
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temp.c_str(), 0666 & ~mask);
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        fail(ec.message());
+    try {
+        file->commit();
+    } catch (const base::FileWriteError& e) {
+        throw WorkbookError(e.what());
     }
 }
 

@@ -1,6 +1,7 @@
 // Checks before a workbook is written: the target, and the leftovers of earlier writes that were killed.
 #include "platform/workbook/savetarget.h"
 
+#include "base/atomicfile.h"
 #include "platform/workbook/package.h"
 
 #include <cctype>
@@ -63,19 +64,10 @@ bool holdsOnlyAnArchive(const std::filesystem::path& file, std::uintmax_t size) 
 }  // namespace
 
 void checkSaveTarget(const std::filesystem::path& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) {
-            return;
-        }
-        throw WorkbookError("cannot write " + path.string() + ": " + std::strerror(errno));
-    }
-    if (S_ISDIR(info.st_mode)) {
-        throw WorkbookError("cannot write " + path.string() + ": it is a folder; name a file in it");
-    }
-    if (!S_ISREG(info.st_mode)) {
-        throw WorkbookError("cannot write " + path.string() +
-                            ": it is not a regular file (a device, pipe or socket)");
+    try {
+        base::resolveWriteTarget(path);
+    } catch (const base::FileWriteError& e) {
+        throw WorkbookError(e.what());
     }
 }
 

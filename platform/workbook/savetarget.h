@@ -7,7 +7,8 @@
 namespace horalux::workbook {
 
 // Throws WorkbookError when `path` names something other than a regular file (a folder, a device such as
-// /dev/null, a pipe): renaming a new file over it would replace it rather than write into it.
+// /dev/null, a pipe): renaming a new file over it would replace it rather than write into it. A link to a
+// file is followed, as the write follows it (base/atomicfile.h).
 void checkSaveTarget(const std::filesystem::path& path);
 
 // Partial files of a write that was killed (".NAME.xlsx.XXXXXX" and the archive library's own

@@ -84,6 +84,22 @@ TEST(SaveTarget, ADeviceIsRefusedBeforeAnythingIsWritten) {
     EXPECT_NO_THROW(checkSaveTarget(folder / "old.xlsx"));
 }
 
+TEST(SaveTarget, AWorkbookReachedByALinkIsWrittenWhereTheLinkPointsAndTheLinkStays) {
+    TempDir folder;
+    const std::filesystem::path real = folder.writeFile("shared/report.xlsx", "an older report");
+    const std::filesystem::path link = folder / "report.xlsx";
+    std::filesystem::create_symlink("shared/report.xlsx", link);
+    WorkbookApp app(link);
+    ASSERT_TRUE(app.addWorkbook(anchoredTemplate(folder).string()));
+    ASSERT_TRUE(app.setVisible(true));
+    EXPECT_NE(app.release(), "") << app.lastError();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testsupport::readFile(real).substr(0, 4), std::string("PK\x03\x04", 4));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "shared"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST(SaveTarget, StalePartialFilesOfKilledWritesAreRemovedAtTheNextWrite) {
     TempDir folder;
     const auto make = [&folder](const std::string& name, const std::string& content, bool old) {
