@@ -1,21 +1,11 @@
 // Duration and start-time texts: reading the leading number, units, rounding and the words written back.
 #include "addin/core/durationservices.h"
 
+#include "base/clocktime.h"
 #include "base/numbers.h"
-
-#include <charconv>
-#include <limits>
 
 namespace horalux::core {
 namespace {
-
-bool ignoredBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string numberText(double value, const base::RegionalSettings& regional) {
     return base::formatGeneralNumber(value, regional);
@@ -37,43 +27,6 @@ std::int16_t leadingInteger16(std::string_view text) {
 }
 
 }  // namespace
-
-double leadingNumber(std::string_view text) {
-    std::string number;
-    bool sawDigit = false;
-    bool sawPoint = false;
-    bool nonZeroBeforePoint = false;
-    for (const char c : text) {
-        if (ignoredBlank(c)) {
-            continue;
-        }
-        if (number.empty() && (c == '-' || c == '+')) {
-            number += c;
-        } else if (isDigit(c)) {
-            number += c;
-            sawDigit = true;
-            nonZeroBeforePoint = nonZeroBeforePoint || (!sawPoint && c != '0');
-        } else if (c == '.' && !sawPoint) {
-            number += c;
-            sawPoint = true;
-        } else {
-            break;
-        }
-    }
-    if (!sawDigit) {
-        return 0.0;
-    }
-    const bool negative = number[0] == '-';
-    const std::size_t start = (number[0] == '-' || number[0] == '+') ? 1 : 0;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data() + start, number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        value = nonZeroBeforePoint ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (error != std::errc{} || end != number.data() + number.size()) {
-        value = 0.0;
-    }
-    return negative ? -value : value;
-}
 
 std::int32_t intGetDuration(std::string_view strDuration) {
     std::string text(strDuration);
@@ -130,6 +83,10 @@ std::string strGetStartTime(std::string_view strStartTime, const base::RegionalS
     if (minutes > 60) {
         minutes = 0;
     }
+    if (hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60) {
+        return base::formatClockMinutes(hours * 60 + minutes);
+    }
+    // Outside one day ("24:60", "-5:-05") the text keeps the numbers as typed, which no clock time does.
     return numberText(hours, regional) + ":" + twoDigits(minutes);
 }
 

@@ -2,6 +2,7 @@
 // typed start times normalised. Pure text functions: no settings read, no error raised.
 #pragma once
 
+#include "base/numbertext.h"
 #include "base/regional.h"
 
 #include <cstdint>
@@ -10,10 +11,8 @@
 
 namespace horalux::core {
 
-// The number at the start of a text: blanks, tabs and line feeds are ignored wherever they stand; an
-// optional sign, then digits with at most one "." as decimal point; reading stops at the first other
-// character; 0 when no digit was read. No exponent is read. Huge numbers come back as +-infinity.
-double leadingNumber(std::string_view text);
+// The number at the start of a text, as the forms read it (base/numbertext.h).
+using base::leadingNumber;
 
 // Minutes of a typed duration ("90", "1,5h", "0.5 days", "30 min"); 0 outside the 32-bit range.
 std::int32_t intGetDuration(std::string_view strDuration);
