@@ -5,6 +5,7 @@
 
 #include "addin/host/database.h"
 #include "addin/host/itemfields.h"
+#include "addin/items/itemschema.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/itemvalues.h"
 #include "addin/reports/referencelookups.h"
@@ -37,11 +38,7 @@ class ItemFields {
         m_fields = &fields;
         m_folded.resize(fields.size());
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            std::string& folded = m_folded[i];
-            folded.assign(fields[i].name);
-            for (char& c : folded) {
-                c = base::foldChar(c);  // in place: the buffers are kept from item to item
-            }
+            m_folded[i] = base::foldCase(fields[i].name);
         }
     }
     // `foldedName` is already folded (see FieldNames).
@@ -97,8 +94,10 @@ class Extraction {
 
     void clear() { m_writer.clear(); }
 
-    void copyFolder(std::string_view folderKey, base::DateTime begin, base::DateTime end, int selectedField,
+    void copyFolder(items::ItemKind kind, base::DateTime begin, base::DateTime end, int selectedField,
                     std::string_view selectedText) {
+        const std::string_view folderKey = items::folderKeyOf(kind);
+        const bool expenses = kind == items::ItemKind::Expense;
         std::shared_ptr<host::Items> items;
         try {
             const auto folder = m_context.getFolder ? m_context.getFolder(folderKey) : nullptr;
@@ -120,8 +119,8 @@ class Extraction {
         } catch (const std::exception&) {
             // All items are walked; the date test below still applies.
         }
-        const Walk walk{folderKey == "Expenses", chosenExpenseTypeCode(selectedField, selectedText),
-                        folderKey, begin, afterEnd};
+        const Walk walk{expenses, chosenExpenseTypeCode(selectedField, selectedText), folderKey, begin,
+                        afterEnd};
         // What the walk itself throws (a progress callback) ends the extraction as it would item by item;
         // a failing read ends this folder only.
         std::exception_ptr walkFailure;
@@ -239,11 +238,11 @@ class Extraction {
         }
     }
 
-    ReferenceField reference(std::string_view folderKey, const std::string& code) {
+    ReferenceField reference(items::ItemKind kind, const std::string& code) {
         ReferenceField field;
         field.code = code;
         if (!code.empty()) {
-            if (const auto found = m_lookups.LookupReference(folderKey, code)) {
+            if (const auto found = m_lookups.LookupReference(items::folderKeyOf(kind), code)) {
                 field.name = found->name;
                 field.status = found->status;
             }
@@ -255,9 +254,9 @@ class Extraction {
         const ItemFields& fields = m_fields;
         TimeEntryRow row;
         row.start = start;
-        row.project = reference("Projects", fields.text(m_names.project));
-        row.activity = reference("Activities", fields.text(m_names.activity));
-        row.employee = reference("Employees", fields.text(m_names.employee));
+        row.project = reference(items::ItemKind::Project, fields.text(m_names.project));
+        row.activity = reference(items::ItemKind::Activity, fields.text(m_names.activity));
+        row.employee = reference(items::ItemKind::Employee, fields.text(m_names.employee));
         row.billable = fields.yesNo(m_names.billable);
         row.durationMinutes = durationMinutes;
         const double rate = m_lookups.LookupRate(start, m_lookups.LookupProjectRate(row.project.code),
@@ -276,8 +275,8 @@ class Extraction {
         const ItemFields& fields = m_fields;
         ExpenseLineRow row;
         row.start = start;
-        row.project = reference("Projects", fields.text(m_names.project));
-        row.employee = reference("Employees", fields.text(m_names.employee));
+        row.project = reference(items::ItemKind::Project, fields.text(m_names.project));
+        row.employee = reference(items::ItemKind::Employee, fields.text(m_names.employee));
         for (std::size_t n = 0; n < static_cast<std::size_t>(host::kExpenseLines); ++n) {
             const double amount = fields.number(m_names.amount[n]);
             const double count = fields.number(m_names.count[n]);
@@ -289,7 +288,7 @@ class Extraction {
                 continue;
             }
             row.billable = fields.yesNo(m_names.billableLine[n]);
-            row.expenseType = reference("ExpenseTypes", type);
+            row.expenseType = reference(items::ItemKind::ExpenseType, type);
             row.quantity = count > 0 ? base::roundToCents(count) : 0.0;
             row.amount = amount > 0 ? base::roundToCents(amount) : 0.0;
             row.purpose = fields.text(m_names.billPurpose[n]);
@@ -346,10 +345,11 @@ ExtractionSummary ExtractItems(base::DateTime dateBegin, base::DateTime dateEnd,
             return summary;
         }
         if (coversTimeEntries(estimate)) {
-            extraction.copyFolder("TimeEntries", dateBegin, dateEnd, selectedField, selectedText);
+            extraction.copyFolder(items::ItemKind::TimeEntry, dateBegin, dateEnd, selectedField,
+                                  selectedText);
         }
         if (coversExpenses(estimate)) {
-            extraction.copyFolder("Expenses", dateBegin, dateEnd, selectedField, selectedText);
+            extraction.copyFolder(items::ItemKind::Expense, dateBegin, dateEnd, selectedField, selectedText);
         }
         transaction.commit();
     } catch (const std::exception& e) {

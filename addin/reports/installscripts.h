@@ -1,6 +1,8 @@
 // The SQL scripts an installation is made with: the two database schemas and the starter definitions.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -8,8 +10,13 @@
 
 namespace horalux::reports {
 
+// The schema version of "reports.mdb" (its PRAGMA user_version), set when setup makes the file; 0 is a
+// file made before versions were kept. Raise it with every change of data/schema/reports.sql.
+inline constexpr int kReportsDatabaseVersion = 1;
+
 const char* reportsSchemaScript();
-const char* tempSchemaScript();
+// The working table's schema, made from its column list (workingtable.h), with its version.
+std::string tempSchemaScript();
 const char* starterReportsScript();
 
 // A template file that comes with the product.
@@ -24,8 +31,19 @@ std::vector<StarterTemplate> starterTemplates();
 // them). Returns the names written. Throws std::runtime_error when a file cannot be written.
 std::vector<std::string> installStarterTemplates(const std::filesystem::path& templatesFolder);
 
-// Makes "reports.mdb" (schema and, when asked, the starter definitions) and "temp.mdb" in `folder`.
-// Existing files are left as they are: an installation never loses its definitions. Throws DatabaseError.
+// Makes "reports.mdb" (schema and, when asked, the starter definitions) and "temp.mdb" in `folder`, each
+// with its schema version. An existing "reports.mdb" is left as it is: an installation never loses its
+// definitions. An existing "temp.mdb" of another version is made again: it holds no data of its own.
+// Throws DatabaseError (or base::FileWriteError).
 void createReportDatabases(const std::filesystem::path& folder, bool withStarterReports);
+
+// Whether `file` is a working database of this program's version with every column of the list. False
+// for a file that cannot be opened or read.
+bool isCurrentWorkingDatabase(const std::filesystem::path& file);
+
+// Writes a new working database, empty, as `file` from the column list, whole (base/atomicfile.h): an
+// existing file is replaced only once the new one is complete. Throws DatabaseError or
+// base::FileWriteError.
+void writeWorkingDatabase(const std::filesystem::path& file, mode_t mode);
 
 }  // namespace horalux::reports

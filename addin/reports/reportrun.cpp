@@ -37,7 +37,7 @@ WorkingDatabase workingDatabaseFor(const ReportServices& services) {
         return services.workingDatabase();
     }
     const std::string appPath = services.machineSetting ? services.machineSetting("AppPath") : std::string();
-    return WorkingDatabase{tempDatabasePath(appPath), nullptr};
+    return WorkingDatabase{tempDatabasePath(appPath), nullptr, {}};
 }
 
 }  // namespace
@@ -81,6 +81,9 @@ ReportOutcome runReport(const ReportRequest& request, const ReportServices& serv
         }
         // Held until the body is written, so no other run refills the table in between.
         working = workingDatabaseFor(services);
+        if (!working.note.empty()) {
+            noteSkipped(outcome, working.note);
+        }
     } catch (const std::exception& e) {
         outcome.error = e.what();
         return outcome;

@@ -2,7 +2,10 @@
 // system drops it when the holder ends, however it ends, so a killed run never blocks the next one.
 #include "addin/reports/workingdatabase.h"
 
+#include "addin/host/database.h"
+#include "addin/reports/installscripts.h"
 #include "addin/reports/workingtable.h"
+#include "base/atomicfile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -85,72 +88,28 @@ std::shared_ptr<const void> lockWorkingFolder(const std::filesystem::path& folde
     return lock;
 }
 
-void writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            throw WorkingDatabaseError(std::strerror(errno));
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
-
-// Copies the installation's schema copy under a temporary name, then renames it into place, so a run that
-// is killed while copying leaves no half database behind. mkstemp makes the file 0600.
-void copySchemaCopy(const std::filesystem::path& source, const std::filesystem::path& target) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        fail("the working table cannot be made from " + source.string(), errno);
-    }
-    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    int out = ::mkstemp(temp.data());
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        fail("cannot create a file in " + target.parent_path().string(), error);
-    }
+// Makes the user's copy: the installation's when it is current, else one from the column list. Either way
+// written whole, so a run that is killed meanwhile leaves the old file or none, never half a database.
+std::string makeWorkingCopy(const std::filesystem::path& installed, const std::filesystem::path& target) {
     try {
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(in, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                fail("cannot read " + source.string(), errno);
-            }
-            if (got == 0) {
-                break;
-            }
-            writeAll(out, buffer, static_cast<std::size_t>(got));
+        if (isCurrentWorkingDatabase(installed)) {
+            base::copyFileAtomically(installed, target, 0600);
+            return {};
         }
-        if (::fsync(out) != 0) {
-            fail("cannot write " + temp, errno);
+        struct stat info {};
+        if (::stat(installed.c_str(), &info) != 0) {
+            fail("the working table cannot be made from " + installed.string(), errno);
         }
-        const int written = out;
-        out = -1;
-        if (::close(written) != 0) {
-            fail("cannot write " + temp, errno);
-        }
-    } catch (const std::exception& e) {
-        ::close(in);
-        if (out >= 0) {
-            ::close(out);
-        }
-        ::unlink(temp.c_str());
-        throw WorkingDatabaseError("cannot copy " + source.string() + " to " + target.string() + ": " +
+        writeWorkingDatabase(target, 0600);
+    } catch (const base::FileWriteError& e) {
+        throw WorkingDatabaseError("the working table cannot be made from " + installed.string() + ": " +
                                    e.what());
+    } catch (const host::DatabaseError& e) {
+        throw WorkingDatabaseError("the working table cannot be made: " + std::string(e.what()));
     }
-    ::close(in);
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail("cannot create " + target.string(), error);
-    }
+    return "the working table " + installed.string() +
+           " is not of this program's version; yours was made from the program's own column list (run `horalux "
+           "setup` to bring the installation up to date)";
 }
 
 void makePrivateFile(const std::filesystem::path& file) {
@@ -193,7 +152,12 @@ WorkingDatabase reserveWorkingDatabase(std::string_view appPath, WhenBusy whenBu
         if (errno != ENOENT) {
             fail("cannot use " + working.file.string(), errno);
         }
-        copySchemaCopy(tempDatabasePath(appPath), working.file);
+        working.note = makeWorkingCopy(tempDatabasePath(appPath), working.file);
+    } else {
+        makePrivateFile(working.file);  // never a link or another user's file, before it is even read
+        if (!isCurrentWorkingDatabase(working.file)) {
+            working.note = makeWorkingCopy(tempDatabasePath(appPath), working.file);
+        }
     }
     makePrivateFile(working.file);
     return working;

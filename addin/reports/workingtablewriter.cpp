@@ -4,19 +4,27 @@
 
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/reportcodes.h"
+#include "addin/reports/workingtable.h"
 
 namespace horalux::reports {
 
 namespace {
 
-constexpr const char* kInsert =
-    "INSERT INTO Expenses (Start, TypeEntry, Project, ProjectName, ProjectStatus, Activity, ActivityName, "
-    "ActivityStatus, Employee, EmployeeName, EmployeeStatus, ExpenseType, ExpenseTypeName, "
-    "ExpenseTypeStatus, "
-    "Customer, Duration, Quantity, Amount, Billable, Purpose) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'no', ?, ?, ?, ?, ?)";
+// The code, name and status columns of one reference field.
+struct ReferenceColumns {
+    std::size_t code;
+    std::size_t name;
+    std::size_t status;
+};
 
-constexpr std::size_t kColumns = 19;
+constexpr ReferenceColumns kProject{columnIndex("Project"), columnIndex("ProjectName"),
+                                    columnIndex("ProjectStatus")};
+constexpr ReferenceColumns kActivity{columnIndex("Activity"), columnIndex("ActivityName"),
+                                     columnIndex("ActivityStatus")};
+constexpr ReferenceColumns kEmployee{columnIndex("Employee"), columnIndex("EmployeeName"),
+                                     columnIndex("EmployeeStatus")};
+constexpr ReferenceColumns kExpenseType{columnIndex("ExpenseType"), columnIndex("ExpenseTypeName"),
+                                        columnIndex("ExpenseTypeStatus")};
 
 void setText(host::DbValue& slot, const std::string& text) {
     if (auto* kept = std::get_if<std::string>(&slot)) {
@@ -26,16 +34,32 @@ void setText(host::DbValue& slot, const std::string& text) {
     }
 }
 
-void addReference(std::vector<host::DbValue>& values, std::size_t at, const ReferenceField* field) {
+void setReference(std::vector<host::DbValue>& values, const ReferenceColumns& columns,
+                  const ReferenceField* field) {
     if (field == nullptr || field->code.empty()) {
-        for (std::size_t i = 0; i < 3; ++i) {
-            values[at + i] = std::monostate{};
-        }
+        values[columns.code] = std::monostate{};
+        values[columns.name] = std::monostate{};
+        values[columns.status] = std::monostate{};
         return;
     }
-    setText(values[at], field->code);
-    setText(values[at + 1], field->name);
-    values[at + 2] = std::int64_t{field->status == 1 ? 1 : 0};
+    setText(values[columns.code], field->code);
+    setText(values[columns.name], field->name);
+    values[columns.status] = std::int64_t{field->status == 1 ? 1 : 0};
+}
+
+// The columns both row kinds set alike.
+void setCommon(std::vector<host::DbValue>& values, EntryType type, base::DateTime start,
+               const ReferenceField& project, const ReferenceField& employee, double amount, bool billable,
+               const std::string& purpose) {
+    values.resize(kWorkingColumns.size());
+    values[columnIndex("Start")] = dayCountOfDate(start);
+    values[columnIndex("TypeEntry")] = std::int64_t{codeOf(type)};
+    setReference(values, kProject, &project);
+    setReference(values, kEmployee, &employee);
+    setText(values[columnIndex("Customer")], "no");
+    values[columnIndex("Amount")] = amount;
+    values[columnIndex("Billable")] = std::int64_t{billable ? 1 : 0};
+    setText(values[columnIndex("Purpose")], cutPurpose(purpose));
 }
 
 }  // namespace
@@ -45,46 +69,30 @@ double dayCountOfDate(base::DateTime value) {
 }
 
 WorkingTableWriter::WorkingTableWriter(host::Connection& tempDb)
-    : m_db(tempDb),
-      m_timeEntry(tempDb.prepareStatement(kInsert)),
-      m_expenseLine(tempDb.prepareStatement(kInsert)) {}
+    : m_db(tempDb), m_insert(tempDb.prepareStatement(workingTableInsert())) {}
 
 void WorkingTableWriter::clear() {
-    m_db.execute("DELETE FROM Expenses");
+    m_db.execute("DELETE FROM " + std::string(kWorkingTableName));
 }
 
 void WorkingTableWriter::insert(const TimeEntryRow& row) {
-    std::vector<host::DbValue>& values = m_values;
-    values.resize(kColumns);
-    values[0] = dayCountOfDate(row.start);
-    values[1] = std::int64_t{codeOf(EntryType::TimeEntry)};
-    addReference(values, 2, &row.project);
-    addReference(values, 5, &row.activity);
-    addReference(values, 8, &row.employee);
-    addReference(values, 11, nullptr);
-    values[14] = static_cast<double>(row.durationMinutes) / 1440.0;
-    values[15] = std::monostate{};
-    values[16] = row.amount;
-    values[17] = std::int64_t{row.billable ? 1 : 0};
-    setText(values[18], cutPurpose(row.purpose));
-    m_timeEntry.execute(values);
+    setCommon(m_values, EntryType::TimeEntry, row.start, row.project, row.employee, row.amount, row.billable,
+              row.purpose);
+    setReference(m_values, kActivity, &row.activity);
+    setReference(m_values, kExpenseType, nullptr);
+    m_values[columnIndex("Duration")] = static_cast<double>(row.durationMinutes) / 1440.0;
+    m_values[columnIndex("Quantity")] = std::monostate{};
+    m_insert.execute(m_values);
 }
 
 void WorkingTableWriter::insert(const ExpenseLineRow& row) {
-    std::vector<host::DbValue>& values = m_values;
-    values.resize(kColumns);
-    values[0] = dayCountOfDate(row.start);
-    values[1] = std::int64_t{codeOf(EntryType::ExpenseLine)};
-    addReference(values, 2, &row.project);
-    addReference(values, 5, nullptr);
-    addReference(values, 8, &row.employee);
-    addReference(values, 11, &row.expenseType);
-    values[14] = std::monostate{};
-    values[15] = row.quantity;
-    values[16] = row.amount;
-    values[17] = std::int64_t{row.billable ? 1 : 0};
-    setText(values[18], cutPurpose(row.purpose));
-    m_expenseLine.execute(values);
+    setCommon(m_values, EntryType::ExpenseLine, row.start, row.project, row.employee, row.amount,
+              row.billable, row.purpose);
+    setReference(m_values, kActivity, nullptr);
+    setReference(m_values, kExpenseType, &row.expenseType);
+    m_values[columnIndex("Duration")] = std::monostate{};
+    m_values[columnIndex("Quantity")] = row.quantity;
+    m_insert.execute(m_values);
 }
 
 }  // namespace horalux::reports

@@ -47,9 +47,8 @@ class WorkingTableWriter {
 
   private:
     host::Connection& m_db;
-    host::Statement m_timeEntry;
-    host::Statement m_expenseLine;
-    std::vector<host::DbValue> m_values;  // one row's values, reused from row to row
+    host::Statement m_insert;
+    std::vector<host::DbValue> m_values;  // one row's values by column index, reused from row to row
 };
 
 // The day count of a date-time's date (time of day dropped).
