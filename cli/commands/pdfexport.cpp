@@ -2,6 +2,7 @@
 // programs get them as single arguments of a fixed vector (and as absolute paths, never read as options).
 #include "cli/commands/pdfexport.h"
 
+#include "base/atomicfile.h"
 #include "base/text.h"
 #include "cli/command.h"
 
@@ -109,15 +110,6 @@ std::string lastLines(const fs::path& file) {
     return last;
 }
 
-void moveFile(const fs::path& from, const fs::path& to) {
-    std::error_code error;
-    fs::rename(from, to, error);
-    if (error) {  // another file system: copy, then drop the original
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-        fs::remove(from);
-    }
-}
-
 // One LibreOffice run; the workbooks' file names differ, as LibreOffice names each PDF after its workbook.
 std::vector<fs::path> convertBatch(const fs::path& soffice, const std::vector<fs::path>& workbooks) {
     TempFolder temp;
@@ -142,7 +134,8 @@ std::vector<fs::path> convertBatch(const fs::path& soffice, const std::vector<fs
     for (const fs::path& workbook : workbooks) {
         const fs::path made = outdir / pdfPathFor(workbook.filename());
         if (fs::exists(made)) {
-            moveFile(made, pdfPathFor(workbook));
+            // Copied, not renamed: the temporary folder is often on another file system.
+            base::copyFileAtomically(made, pdfPathFor(workbook), base::userFileMode());
             written.push_back(pdfPathFor(workbook));
         } else {
             missing += (missing.empty() ? "" : ", ") + workbook.string();

@@ -5,6 +5,7 @@
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/reportservices.h"
 #include "base/isodate.h"
+#include "base/text.h"
 #include "cli/command.h"
 #include "cli/commands/pdfexport.h"
 #include "cli/commands/reportrun.h"
@@ -13,7 +14,6 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <strings.h>
 #include <iostream>
 
 namespace horalux::cli {
@@ -43,7 +43,7 @@ reports::ReportDefinition findReport(const std::string& appPath, const ReportArg
     list.FillReportList(appPath);
     for (std::size_t i = 0; i < list.names().size(); ++i) {
         const std::string& name = list.names()[i];
-        if (name.size() == args.name.size() && strcasecmp(name.c_str(), args.name.c_str()) == 0) {
+        if (base::equalsIgnoreCase(name, args.name)) {
             if (auto report = reports::readReportAt(appPath, static_cast<int>(i))) {
                 return *report;
             }

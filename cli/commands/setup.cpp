@@ -9,6 +9,7 @@
 #include "addin/reports/installscripts.h"
 #include "addin/reports/reportdefinition.h"
 #include "addin/settings/settingsstore.h"
+#include "base/atomicfile.h"
 #include "cli/command.h"
 #include "platform/registry/registry.h"
 
@@ -58,18 +59,12 @@ std::optional<std::filesystem::path> bundledAddIn() {
     return std::nullopt;
 }
 
-// Copies a file whole: a temporary file beside the target, then a rename, so that a host that has the old
-// library loaded keeps running on it.
+// Copies a file whole, so that a host that has the old library loaded keeps running on it.
 void copyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const std::filesystem::path temporary = to.string() + ".new";
-    std::error_code ec;
-    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec) {
-        std::filesystem::rename(temporary, to, ec);
-    }
-    if (ec) {
-        std::filesystem::remove(temporary);
-        throw CommandError(fmt::format("cannot copy {} to {}: {}", from.string(), to.string(), ec.message()));
+    try {
+        base::copyFileAtomically(from, to);
+    } catch (const base::FileWriteError& e) {
+        throw CommandError(fmt::format("cannot copy {}: {}", from.string(), e.what()));
     }
 }
 
