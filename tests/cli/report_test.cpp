@@ -3,6 +3,7 @@
 // LibreOffice (a stand-in that records how it is called, and the real one where it is installed), and the
 // errors a user meets.
 #include "addin/host/database.h"
+#include "addin/reports/installscripts.h"
 #include "addin/reports/reportperiod.h"
 #include "base/isodate.h"
 #include "cli/commands/pdfexport.h"
@@ -270,6 +271,37 @@ TEST_F(ReportCommandTest, ANarrowedReportByNameWithItsPeriod) {
     EXPECT_EQ(book->cell(CellPos{r, 1}).kind, workbook::CellView::Kind::Empty);
 }
 
+TEST_F(ReportCommandTest, AnOlderPrivateWorkingTableIsMadeAgainAndTheReportRuns) {
+    useDemoSettings();
+    const std::filesystem::path working = workingDatabase();
+    ASSERT_TRUE(std::filesystem::exists(working)) << "the demo's runs made the private working table";
+    const auto withoutVersionOrPurpose = [&working] {
+        std::filesystem::remove(working);
+        host::Connection::create(working).execute(
+            "CREATE TABLE Expenses (Start REAL, TypeEntry INTEGER, Project TEXT, ProjectName TEXT)");
+        chmod(working.c_str(), 0600);
+    };
+    const auto run = [&] {
+        return runCli({"report", "Billing summary", "--from", base::formatIsoDate(kLastMonthBegin), "--to",
+                       base::formatIsoDate(kLastMonthEnd), "-o", (registry.dir() / "billing.xlsx").string()});
+    };
+    withoutVersionOrPurpose();
+    CliResult result = run();
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_TRUE(reports::isCurrentWorkingDatabase(working));
+
+    // An installation whose own copy is out of date too: the private table comes from the column list (the
+    // note that says so is the library's, tested there).
+    std::filesystem::remove(m_demo / "app" / "temp.mdb");
+    host::Connection::create(m_demo / "app" / "temp.mdb").execute("CREATE TABLE Expenses (Start REAL)");
+    withoutVersionOrPurpose();
+    result = run();
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_TRUE(reports::isCurrentWorkingDatabase(working));
+    const auto book = workbook::Workbook::open(registry.dir() / "billing.xlsx");
+    EXPECT_EQ(book->cell(CellPos{7, 1}).kind, workbook::CellView::Kind::Text);
+}
+
 TEST_F(ReportCommandTest, ACodeWithParenthesesNarrowsToExactlyThatProject) {
     setenv("HORALUX_USER_REGISTRY", (m_demo / "registry" / "user.json").c_str(), 1);
     setenv("HORALUX_MACHINE_REGISTRY", (m_demo / "registry" / "machine.json").c_str(), 1);
@@ -414,15 +446,15 @@ TEST_F(ReportCommandTest, AReportThatWasNotSavedFailsWithTheReason) {
     }
 }
 
-TEST_F(ReportCommandTest, AnEmptyWorkingDatabaseFailsTheReportNamingIt) {
+// An empty file is a database of no version without the table: it is made again, and the report runs.
+TEST_F(ReportCommandTest, AnEmptyWorkingDatabaseIsMadeAgainAndTheReportRuns) {
     useDemoSettings();
     std::ofstream(workingDatabase(), std::ios::trunc).flush();
     const CliResult result =
         runCli({"report", "--position", "0", "-o", (registry.dir() / "x.xlsx").string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.error.find(workingDatabase().string()), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find("no such table: Expenses"), std::string::npos) << result.error;
-    EXPECT_FALSE(std::filesystem::exists(registry.dir() / "x.xlsx"));
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_TRUE(reports::isCurrentWorkingDatabase(workingDatabase()));
+    EXPECT_TRUE(std::filesystem::exists(registry.dir() / "x.xlsx"));
 }
 
 TEST_F(ReportCommandTest, ADamagedDefinitionsDatabaseIsNamedNotTakenForAnEmptyOne) {
