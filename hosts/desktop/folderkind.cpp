@@ -34,6 +34,14 @@ std::vector<ListColumn> referenceColumns(ItemKind kind) {
     return columns;
 }
 
+// Dated amounts: the day they apply from, what they price, the field that narrows them, whom, and how much.
+std::vector<ListColumn> datedAmountColumns(ItemKind kind, ListColumn priced, std::string_view narrowing) {
+    return {fieldColumn(kind, "Begin", ColumnValue::Date, "Begin"), std::move(priced),
+            fieldColumn(kind, std::string(narrowing), ColumnValue::Reference, narrowing),
+            fieldColumn(kind, "Employee", ColumnValue::Reference, "Employee"),
+            fieldColumn(kind, "Amount", ColumnValue::Number, "Amount")};
+}
+
 }  // namespace
 
 std::shared_ptr<host::MAPIFolder> resolveFolderOfKind(ItemKind kind) {
@@ -104,17 +112,10 @@ std::vector<ListColumn> columnsOf(FolderKind kind) {
         case ItemKind::Rate:
             return referenceColumns(k);
         case ItemKind::RatesData:
-            return {fieldColumn(k, "Begin", ColumnValue::Date, "Begin"),
-                    fieldColumn(k, "Rate", ColumnValue::Text, "Rate"),
-                    fieldColumn(k, "Activity", ColumnValue::Reference, "Activity"),
-                    fieldColumn(k, "Employee", ColumnValue::Reference, "Employee"),
-                    fieldColumn(k, "Amount", ColumnValue::Number, "Amount")};
+            return datedAmountColumns(k, fieldColumn(k, "Rate", ColumnValue::Text, "Rate"), "Activity");
         case ItemKind::ExpenseTypesData:
-            return {fieldColumn(k, "Begin", ColumnValue::Date, "Begin"),
-                    fieldColumn(k, "Expense Type", ColumnValue::Reference, "ExpenseType"),
-                    fieldColumn(k, "Project", ColumnValue::Reference, "Project"),
-                    fieldColumn(k, "Employee", ColumnValue::Reference, "Employee"),
-                    fieldColumn(k, "Amount", ColumnValue::Number, "Amount")};
+            return datedAmountColumns(
+                k, fieldColumn(k, "Expense Type", ColumnValue::Reference, "ExpenseType"), "Project");
     }
     return {};
 }
