@@ -68,7 +68,7 @@ double GetAmount(std::int16_t DayEntry, std::int16_t MonthEntry, std::int16_t Ye
     }
     std::shared_ptr<host::MAPIFolder> folder;
     try {
-        folder = GetFolder("ExpenseTypesData");
+        folder = GetFolder(items::ItemKind::ExpenseTypesData);
     } catch (const host::AutomationError&) {
         throw;
     } catch (const std::exception& e) {

@@ -164,13 +164,13 @@ void HoraluxAddIn::connectClicks() {
     const MenuButtons& b = m_buttons;
     connect(b.NewTimeEntry, [] { NewEntry(kTimeEntryRequest); });
     connect(b.NewExpense, [] { NewEntry(kExpenseRequest); });
-    connect(b.TimeEntries, [this] { openFolder("TimeEntries"); });
-    connect(b.Expenses, [this] { openFolder("Expenses"); });
-    connect(b.Activities, [this] { openFolder("Activities"); });
-    connect(b.Projects, [this] { openFolder("Projects"); });
-    connect(b.ExpenseTypes, [this] { openFolder("ExpenseTypes"); });
-    connect(b.Employees, [this] { openFolder("Employees"); });
-    connect(b.Rates, [this] { openFolder("Rates"); });
+    connect(b.TimeEntries, [this] { openFolder(items::ItemKind::TimeEntry); });
+    connect(b.Expenses, [this] { openFolder(items::ItemKind::Expense); });
+    connect(b.Activities, [this] { openFolder(items::ItemKind::Activity); });
+    connect(b.Projects, [this] { openFolder(items::ItemKind::Project); });
+    connect(b.ExpenseTypes, [this] { openFolder(items::ItemKind::ExpenseType); });
+    connect(b.Employees, [this] { openFolder(items::ItemKind::Employee); });
+    connect(b.Rates, [this] { openFolder(items::ItemKind::Rate); });
     // Reports (the Create Report dialog), Options (the Options dialog) and About (the About box) open
     // dialogs that are not part of the add-in yet; until they are, these buttons do nothing.
     connect(b.Reports, [] {});
@@ -186,10 +186,10 @@ void HoraluxAddIn::disconnectClicks() {
     m_clicks.clear();
 }
 
-void HoraluxAddIn::openFolder(std::string_view folderKey) {
+void HoraluxAddIn::openFolder(items::ItemKind kind) {
     std::shared_ptr<host::MAPIFolder> folder;
     try {
-        folder = GetFolder(folderKey);
+        folder = GetFolder(kind);
     } catch (const FolderResolutionError&) {
         return;
     }

@@ -49,22 +49,15 @@ std::shared_ptr<host::Folders> subfolders(const std::shared_ptr<host::MAPIFolder
 
 }  // namespace
 
-std::optional<FolderKeyInfo> folderKeyInfo(std::string_view key) {
-    for (const auto& info : kFolderKeys) {
-        if (info.key == key) {
-            return info;
-        }
-    }
-    return std::nullopt;
+std::string GetFolderPath(items::ItemKind kind) {
+    const items::KindDef& def = items::kindDef(kind);
+    std::string stored = settings::ReadSetting(host::SettingsScope::User, def.pathSetting);
+    return stored.empty() ? std::string(def.defaultPath) : stored;
 }
 
 std::string GetFolderPath(std::string_view key) {
-    const auto info = folderKeyInfo(key);
-    if (!info) {
-        return "no";
-    }
-    std::string stored = settings::ReadSetting(host::SettingsScope::User, info->settingName);
-    return stored.empty() ? std::string(info->defaultPath) : stored;
+    const auto kind = items::kindOfFolderKey(key);
+    return kind ? GetFolderPath(*kind) : std::string("no");
 }
 
 std::shared_ptr<host::MAPIFolder> GetFolderFromPath(std::string_view path) {
@@ -101,6 +94,10 @@ std::shared_ptr<host::MAPIFolder> GetFolderFromPath(std::string_view path) {
         // Below the explorer's folder before any store-level lookup: skip the name and stay.
     }
     return current;
+}
+
+std::shared_ptr<host::MAPIFolder> GetFolder(items::ItemKind kind) {
+    return GetFolderFromPath(GetFolderPath(kind));
 }
 
 std::shared_ptr<host::MAPIFolder> GetFolder(std::string_view key) {

@@ -5,6 +5,7 @@
 #include "addin/core/quickentry.h"
 #include "addin/host/objectmodel.h"
 #include "addin/host/uiservices.h"
+#include "addin/items/itemschema.h"
 
 #include <memory>
 #include <string>
@@ -65,7 +66,7 @@ class HoraluxAddIn {
                         const std::shared_ptr<host::CommandBarControl>& helpMenu);
     void connectClicks();
     void disconnectClicks();
-    void openFolder(std::string_view folderKey);
+    void openFolder(items::ItemKind kind);
     void showHelp();
 
     host::HostServices m_services;

@@ -2,30 +2,26 @@
 #include "addin/core/quickentry.h"
 
 #include "addin/core/folderresolution.h"
-#include "addin/host/itemclasses.h"
 
 #include <string>
 
 namespace horalux::core {
 
 void NewEntry(std::string_view request) {
-    std::string_view folderKey;
-    std::string_view messageClass;
+    items::ItemKind kind;
     if (request == kTimeEntryRequest) {
-        folderKey = "TimeEntries";
-        messageClass = host::kTimeEntryClass;
+        kind = items::ItemKind::TimeEntry;
     } else if (request == kExpenseRequest) {
-        folderKey = "Expenses";
-        messageClass = host::kExpenseClass;
+        kind = items::ItemKind::Expense;
     } else {
         return;
     }
     try {
-        const auto folder = GetFolder(folderKey);
+        const auto folder = GetFolder(kind);
         if (!folder) {
             return;
         }
-        const auto item = folder->Items()->Add(messageClass);
+        const auto item = folder->Items()->Add(items::kindDef(kind).messageClass);
         if (item) {
             item->Display();  // left unsaved: the user saves or discards it in the form
         }

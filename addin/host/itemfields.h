@@ -20,14 +20,6 @@ inline constexpr std::string_view kEmployeeField = "Employee";
 inline constexpr std::string_view kBillableField = "Billable";
 inline constexpr std::string_view kPurposeField = "Purpose";
 
-// Project items: the project's rate code. Rate items: the rate code they price.
-inline constexpr std::string_view kRateField = "Rate";
-
-// Dated amounts (rate items, expense type amounts): the day from which "Amount" applies.
-inline constexpr std::string_view kBeginField = "Begin";
-inline constexpr std::string_view kAmountField = "Amount";
-inline constexpr std::string_view kExpenseTypeField = "ExpenseType";
-
 // The fields of expense line n (0 to kExpenseLines - 1): the name and one digit, "Amount0" to "Amount9".
 struct ExpenseLineFields {
     std::string amount, count, billable, expenseType, billPurpose;

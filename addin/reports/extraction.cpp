@@ -43,7 +43,9 @@ class ItemFields {
     }
     // `foldedName` is already folded (see FieldNames).
     std::string text(std::string_view foldedName) const { return textOf(value(foldedName)); }
-    double number(std::string_view foldedName) const { return numberOf(value(foldedName)); }
+    double number(std::string_view foldedName, const base::RegionalSettings& regional) const {
+        return numberOf(value(foldedName), regional);
+    }
     bool yesNo(std::string_view foldedName) const { return yesNoOf(value(foldedName)); }
 
   private:
@@ -278,8 +280,8 @@ class Extraction {
         row.project = reference(items::ItemKind::Project, fields.text(m_names.project));
         row.employee = reference(items::ItemKind::Employee, fields.text(m_names.employee));
         for (std::size_t n = 0; n < static_cast<std::size_t>(host::kExpenseLines); ++n) {
-            const double amount = fields.number(m_names.amount[n]);
-            const double count = fields.number(m_names.count[n]);
+            const double amount = fields.number(m_names.amount[n], m_context.regional);
+            const double count = fields.number(m_names.count[n], m_context.regional);
             if (!(amount > 0 || count > 0)) {
                 continue;
             }

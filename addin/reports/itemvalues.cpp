@@ -3,10 +3,9 @@
 #include "addin/reports/itemvalues.h"
 
 #include "addin/host/database.h"
+#include "addin/items/itemvalue.h"
 #include "base/isodate.h"
 
-#include <charconv>
-#include <cmath>
 #include <exception>
 
 namespace horalux::reports {
@@ -41,23 +40,11 @@ std::string textOf(const host::PropertyValue& value) {
     return {};
 }
 
-double numberOf(const host::PropertyValue& value) {
-    if (const auto* number = std::get_if<double>(&value)) {
-        return std::isfinite(*number) ? *number : 0.0;
-    }
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        std::string normal = *text;
-        for (char& ch : normal) {
-            ch = ch == ',' ? '.' : ch;
-        }
-        double parsed = 0.0;
-        const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), parsed);
-        return result.ec == std::errc() && std::isfinite(parsed) ? parsed : 0.0;
-    }
+double numberOf(const host::PropertyValue& value, const base::RegionalSettings& regional) {
     if (const auto* yesNo = std::get_if<bool>(&value)) {
         return *yesNo ? 1.0 : 0.0;
     }
-    return 0.0;
+    return items::numberOf(value, regional).value_or(0.0);
 }
 
 bool yesNoOf(const host::PropertyValue& value) {
@@ -75,23 +62,14 @@ bool yesNoOf(const host::PropertyValue& value) {
 
 std::optional<base::DateTime> dateOf(const host::PropertyValue& value,
                                      const base::RegionalSettings& regional) {
-    if (const auto* date = std::get_if<base::DateTime>(&value)) {
-        return *date;
-    }
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        if (auto iso = base::parseIsoDate(*text)) {
-            return iso;
-        }
-        return base::parseShortDate(*text, regional);
-    }
-    return std::nullopt;
+    return items::dateOf(value, regional);
 }
 
 std::string propertyText(host::Item& item, std::string_view name) {
     return textOf(propertyValue(item, name));
 }
-double propertyNumber(host::Item& item, std::string_view name) {
-    return numberOf(propertyValue(item, name));
+double propertyNumber(host::Item& item, std::string_view name, const base::RegionalSettings& regional) {
+    return numberOf(propertyValue(item, name), regional);
 }
 bool propertyYesNo(host::Item& item, std::string_view name) {
     return yesNoOf(propertyValue(item, name));

@@ -3,6 +3,7 @@
 #include "addin/reports/referencelookups.h"
 
 #include "addin/host/itemfields.h"
+#include "addin/items/itemschema.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/itemvalues.h"
 #include "base/filtertext.h"
@@ -40,8 +41,9 @@ std::shared_ptr<host::Items> ReferenceLookups::folderItems(std::string_view fold
 
 std::optional<ReferenceLookups::Reference> ReferenceLookups::LookupReference(std::string_view folderKey,
                                                                              const std::string& code) {
-    if (folderKey != "Projects" && folderKey != "Employees" && folderKey != "Activities" &&
-        folderKey != "ExpenseTypes") {
+    // The kinds with a status are the lists entries point to by code; rates are looked up on their own.
+    const auto kind = items::kindOfFolderKey(folderKey);
+    if (!kind || !items::kindDef(*kind).hasStatus) {
         return std::nullopt;
     }
     auto folderReferences = m_references.find(folderKey);
@@ -76,7 +78,7 @@ std::string ReferenceLookups::LookupProjectRate(const std::string& projectCode) 
     }
     std::string rate;
     try {
-        const auto items = folderItems("Projects");
+        const auto items = folderItems(items::folderKeyOf(items::ItemKind::Project));
         const auto item = items ? items->Find("[Mileage]= " + base::filterQuoted(projectCode)) : nullptr;
         rate = item ? propertyText(*item, "Rate") : std::string();
     } catch (const std::exception&) {
@@ -90,7 +92,7 @@ std::shared_ptr<host::Items> ReferenceLookups::sortedRates() {
     if (!m_ratesResolved) {
         m_ratesResolved = true;
         try {
-            m_rates = folderItems("RatesData");
+            m_rates = folderItems(items::folderKeyOf(items::ItemKind::RatesData));
             if (m_rates) {
                 m_rates->Sort("[DateCompleted]", true);
             }
@@ -162,7 +164,7 @@ void ReferenceLookups::buildRateTable() {
                     return;
                 }
             }
-            entry.amount = propertyNumber(*entry.item, "Amount");
+            entry.amount = propertyNumber(*entry.item, "Amount", m_context.regional);
             table.push_back(std::move(entry));
         }
         m_rateTable = std::move(table);
@@ -245,7 +247,7 @@ double ReferenceLookups::LookupRate(base::DateTime date, const std::string& rate
                 if (item) {
                     candidates[i].begin =
                         propertyDate(*item, "Begin", m_context.regional).value_or(base::kDayZero);
-                    candidates[i].value = rateFromAmount(propertyNumber(*item, "Amount"));
+                    candidates[i].value = rateFromAmount(propertyNumber(*item, "Amount", m_context.regional));
                 }
             } catch (const std::exception&) {
                 candidates[i] = RateCandidate{};

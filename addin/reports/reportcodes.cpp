@@ -6,13 +6,13 @@ namespace horalux::reports {
 std::optional<NarrowingList> narrowingList(int selectedField) {
     switch (static_cast<SelectedField>(selectedField)) {
         case SelectedField::Projects:
-            return NarrowingList{"Projects", "Project"};
+            return NarrowingList{items::ItemKind::Project, "Project"};
         case SelectedField::Activities:
-            return NarrowingList{"Activities", "Activity"};
+            return NarrowingList{items::ItemKind::Activity, "Activity"};
         case SelectedField::Employees:
-            return NarrowingList{"Employees", "Employee"};
+            return NarrowingList{items::ItemKind::Employee, "Employee"};
         case SelectedField::ExpenseTypes:
-            return NarrowingList{"ExpenseTypes", "ExpenseType"};
+            return NarrowingList{items::ItemKind::ExpenseType, "ExpenseType"};
         case SelectedField::None:
             break;
     }

@@ -3,6 +3,8 @@
 // never change.
 #pragma once
 
+#include "addin/items/itemschema.h"
+
 #include <optional>
 #include <string_view>
 
@@ -43,10 +45,10 @@ constexpr bool coversExpenses(int estimate) {
     return estimate == codeOf(Estimate::Expenses) || estimate == codeOf(Estimate::Both);
 }
 
-// The reference list of a SelectedField: the folder its choices come from, and the item field that holds
+// The reference list of a SelectedField: the kind of items its choices are, and the item field that holds
 // the chosen code (for expense types, the line's "ExpenseType" + n).
 struct NarrowingList {
-    std::string_view folderKey;
+    items::ItemKind kind;
     std::string_view itemField;
 };
 

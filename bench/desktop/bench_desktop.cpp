@@ -28,7 +28,7 @@ void setText(host::Item& item, const char* name, const std::string& value) {
 struct Fixture {
     std::filesystem::path dir;
     std::shared_ptr<store::PersonalStore> store;
-    std::map<std::string, std::shared_ptr<host::MAPIFolder>> folders;
+    std::map<items::ItemKind, std::shared_ptr<host::MAPIFolder>> folders;
 
     Fixture() {
         std::string pattern = (std::filesystem::temp_directory_path() / "horalux-bench-XXXXXX").string();
@@ -39,11 +39,12 @@ struct Fixture {
         store = store::createBlankStore(dir / "bench.pst");
         const auto root = store->rootFolder();
         const auto entries = root->Folders()->Item("1. Time Entries");
-        folders["TimeEntries"] = entries;
-        folders["Projects"] = entries->Folders()->Item("Projects");
+        folders[items::ItemKind::TimeEntry] = entries;
+        folders[items::ItemKind::Project] = entries->Folders()->Item("Projects");
         auto transaction = store->transaction();
         for (int p = 0; p < kProjects; ++p) {
-            auto project = folders["Projects"]->Items()->Add("IPM.Activity.Project");
+            auto project = folders[items::ItemKind::Project]->Items()->Add(
+                items::kindDef(items::ItemKind::Project).messageClass);
             project->setMileage("P" + std::to_string(p));
             project->setSubject("Project " + std::to_string(p));
             project->setRole("Active");
@@ -51,7 +52,7 @@ struct Fixture {
         }
         auto items = entries->Items();
         for (int i = 0; i < kItems; ++i) {
-            auto item = items->Add("IPM.Activity.Time Entry");
+            auto item = items->Add(items::kindDef(items::ItemKind::TimeEntry).messageClass);
             item->setStart(base::makeDateTime(2020, 1, 1 + i / 100, 8, i % 100));
             item->setDuration(15 + i % 480);
             setText(*item, "Project", "P" + std::to_string(i % kProjects));
@@ -71,8 +72,8 @@ struct Fixture {
     desktop::ListEnvironment environment() {
         return desktop::ListEnvironment{[] { return kRegional; },
                                         [](std::string_view) { return std::string(); },
-                                        [this](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
-                                            const auto found = folders.find(std::string(key));
+                                        [this](items::ItemKind kind) -> std::shared_ptr<host::MAPIFolder> {
+                                            const auto found = folders.find(kind);
                                             return found == folders.end() ? nullptr : found->second;
                                         }};
     }
@@ -87,7 +88,7 @@ Fixture& fixture() {
 void BM_Store_ReadAllSorted(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) {
-        auto items = f.folders["TimeEntries"]->Items();
+        auto items = f.folders[items::ItemKind::TimeEntry]->Items();
         items->Sort("[Start]", true);
         std::size_t fields = 0;
         items->ReadAll([&fields](const host::ItemData& data) { fields += data.fields.size(); });
@@ -100,7 +101,7 @@ void BM_Store_ReadAllSorted(benchmark::State& state) {
 void BM_Store_ItemByItem(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) {
-        auto items = f.folders["TimeEntries"]->Items();
+        auto items = f.folders[items::ItemKind::TimeEntry]->Items();
         items->Sort("[Start]", true);
         std::size_t found = 0;
         for (std::int32_t i = 1; i <= items->Count(); ++i) {
@@ -122,7 +123,7 @@ void BM_List_FirstScreen(benchmark::State& state) {
     auto& f = fixture();
     desktop::ItemListModel model(f.environment());
     for (auto _ : state) {
-        model.setFolder(f.folders["TimeEntries"]);
+        model.setFolder(f.folders[items::ItemKind::TimeEntry]);
         for (int row = 0; row < kScreenRows; ++row) {
             for (int column = 0; column < model.columnCount(); ++column) {
                 benchmark::DoNotOptimize(model.data(model.index(row, column)));
@@ -136,7 +137,7 @@ void BM_List_EveryRow(benchmark::State& state) {
     auto& f = fixture();
     desktop::ItemListModel model(f.environment());
     for (auto _ : state) {
-        model.setFolder(f.folders["TimeEntries"]);
+        model.setFolder(f.folders[items::ItemKind::TimeEntry]);
         for (int row = 0; row < model.rowCount(); ++row) {
             for (int column = 0; column < model.columnCount(); ++column) {
                 benchmark::DoNotOptimize(model.data(model.index(row, column)));

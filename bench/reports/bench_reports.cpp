@@ -289,8 +289,8 @@ void BM_StoreWalkOnly(benchmark::State& state) {
     long items = 0;
     for (auto _ : state) {
         items = 0;
-        for (const char* key : {"TimeEntries", "Expenses"}) {
-            auto all = core::GetFolder(key)->Items()->Restrict(
+        for (const items::ItemKind kind : {items::ItemKind::TimeEntry, items::ItemKind::Expense}) {
+            auto all = core::GetFolder(kind)->Items()->Restrict(
                 "([Start] < \"2005-01-01\") and ([Start] > \"2003-12-31\")");
             const auto count = all->Count();
             for (std::int32_t i = 1; i <= count; ++i) {

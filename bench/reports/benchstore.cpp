@@ -4,7 +4,7 @@
 
 #include "addin/core/folderresolution.h"
 #include "addin/core/hostapplication.h"
-#include "addin/host/itemclasses.h"
+#include "addin/items/itemschema.h"
 #include "hosts/headless/headlessapplication.h"
 #include "platform/store/blankstore.h"
 #include "platform/store/profile.h"
@@ -54,9 +54,12 @@ BenchStore::BenchStore(const std::filesystem::path& folder, const BenchScale& sc
     auto transaction = m_session->nameSpace->stores().front()->transaction();
     std::mt19937 random(20040301);
     auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
-    auto reference = [](std::string_view key, std::string_view messageClass, const std::string& itemCode,
-                        const std::string& name, bool active) {
-        auto item = core::GetFolder(key)->Items()->Add(messageClass);
+    const auto add = [](items::ItemKind kind) {
+        return core::GetFolder(kind)->Items()->Add(items::kindDef(kind).messageClass);
+    };
+    auto reference = [&add](items::ItemKind kind, const std::string& itemCode, const std::string& name,
+                            bool active) {
+        auto item = add(kind);
         item->setMileage(itemCode);
         item->setSubject(name);
         item->setRole(active ? "Active" : "Inactive");
@@ -64,27 +67,24 @@ BenchStore::BenchStore(const std::filesystem::path& folder, const BenchScale& sc
     };
     constexpr int kRateCodes = 20;
     for (int p = 0; p < scale.projects; ++p) {
-        auto item = reference("Projects", host::kProjectClass, code('P', p), "Project " + std::to_string(p),
-                              p % 10 != 0);
+        auto item =
+            reference(items::ItemKind::Project, code('P', p), "Project " + std::to_string(p), p % 10 != 0);
         setText(*item, "Rate", code('R', p % kRateCodes));
         item->Save();
     }
     for (int a = 0; a < scale.activities; ++a) {
-        reference("Activities", host::kActivityClass, code('A', a), "Activity " + std::to_string(a), true)
-            ->Save();
+        reference(items::ItemKind::Activity, code('A', a), "Activity " + std::to_string(a), true)->Save();
     }
     for (int e = 0; e < scale.employees; ++e) {
-        reference("Employees", host::kEmployeeClass, code('E', e), "Employee " + std::to_string(e), true)
-            ->Save();
+        reference(items::ItemKind::Employee, code('E', e), "Employee " + std::to_string(e), true)->Save();
     }
     for (int t = 0; t < 12; ++t) {
-        reference("ExpenseTypes", host::kExpenseTypeClass, code('X', t), "Expense type " + std::to_string(t),
-                  true)
+        reference(items::ItemKind::ExpenseType, code('X', t), "Expense type " + std::to_string(t), true)
             ->Save();
     }
     const base::DateTime yearStart = base::makeDateTime(2004, 1, 1);
     for (int r = 0; r < scale.rateItems; ++r) {
-        auto item = core::GetFolder("RatesData")->Items()->Add(host::kRatesDataClass);
+        auto item = add(items::ItemKind::RatesData);
         const base::DateTime begin = base::makeDateTime(2003, 1, 1) + std::chrono::days{pick(700)};
         item->UserProperties()->Add("Begin", host::PropertyType::Date)->setValue(begin);
         setNumber(*item, "Amount", 40 + pick(100));
@@ -95,7 +95,7 @@ BenchStore::BenchStore(const std::filesystem::path& folder, const BenchScale& sc
         item->Save();
     }
     for (int i = 0; i < scale.timeEntries; ++i) {
-        auto item = core::GetFolder("TimeEntries")->Items()->Add(host::kTimeEntryClass);
+        auto item = add(items::ItemKind::TimeEntry);
         item->setStart(yearStart + std::chrono::days{pick(366)} + std::chrono::hours{8 + pick(9)});
         item->setDuration(15 * (1 + pick(32)));
         setText(*item, "Project", code('P', pick(scale.projects)));
@@ -106,7 +106,7 @@ BenchStore::BenchStore(const std::filesystem::path& folder, const BenchScale& sc
         item->Save();
     }
     for (int i = 0; i < scale.expenses; ++i) {
-        auto item = core::GetFolder("Expenses")->Items()->Add(host::kExpenseClass);
+        auto item = add(items::ItemKind::Expense);
         item->setStart(yearStart + std::chrono::days{pick(366)});
         setText(*item, "Project", code('P', pick(scale.projects)));
         setText(*item, "Employee", code('E', pick(scale.employees)));

@@ -2,8 +2,8 @@
 #include "cli/commands/demodata.h"
 
 #include "addin/core/folderresolution.h"
-#include "addin/host/itemclasses.h"
 #include "addin/host/itemfields.h"
+#include "addin/items/itemschema.h"
 #include "addin/reports/reportperiod.h"
 #include "base/isodate.h"
 #include "cli/command.h"
@@ -68,33 +68,31 @@ constexpr std::array<const char*, 8> kPurposes{"Sprint work on open tickets",
 
 class DemoWriter {
   public:
-    std::shared_ptr<host::Item> add(std::string_view key, std::string_view messageClass,
-                                    const Properties& properties) {
-        auto folder = core::GetFolder(key);
+    std::shared_ptr<host::Item> add(items::ItemKind kind, const Properties& properties) {
+        auto folder = core::GetFolder(kind);
         if (!folder) {
-            throw CommandError("the demo store has no folder for " + std::string(key));
+            throw CommandError("the demo store has no folder for " + std::string(items::folderKeyOf(kind)));
         }
-        auto item = folder->Items()->Add(messageClass);
+        auto item = folder->Items()->Add(items::kindDef(kind).messageClass);
         for (const auto& [name, value] : properties) {
             item->UserProperties()->Add(name, host::propertyTypeOf(value))->setValue(value);
         }
         return item;
     }
 
-    void reference(std::string_view key, std::string_view messageClass, const std::string& code,
-                   const std::string& name, bool active, const Properties& extra = {}) {
-        auto item = add(key, messageClass, extra);
+    void reference(items::ItemKind kind, const std::string& code, const std::string& name, bool active,
+                   const Properties& extra = {}) {
+        auto item = add(kind, extra);
         item->setMileage(code);
         item->setSubject(name);
-        item->setRole(active ? "Active" : "Inactive");
+        item->setRole(active ? std::string(host::kActiveRole) : "Inactive");
         item->Save();
     }
 
-    void dated(std::string_view key, std::string_view messageClass, base::DateTime begin,
-               const Properties& fields) {
+    void dated(items::ItemKind kind, base::DateTime begin, const Properties& fields) {
         Properties all = fields;
         all.emplace_back("Begin", begin);
-        auto item = add(key, messageClass, all);
+        auto item = add(kind, all);
         item->setSubject(base::formatIsoDate(begin));
         item->setDateCompleted(begin);  // the lookups sort by it, latest first
         item->Save();
@@ -115,15 +113,15 @@ DemoCounts fillDemoStore(base::DateTime today) {
     const base::DateTime middleMonth = reports::lastFullMonthPeriod(thisMonth - std::chrono::days{1}).first;
 
     for (const Named& e : kEmployees) {
-        writer.reference("Employees", host::kEmployeeClass, e.code, e.name, std::string(e.code) != "E12");
+        writer.reference(items::ItemKind::Employee, e.code, e.name, std::string(e.code) != "E12");
         ++counts.employees;
     }
     for (const Named& a : kActivities) {
-        writer.reference("Activities", host::kActivityClass, a.code, a.name, true);
+        writer.reference(items::ItemKind::Activity, a.code, a.name, true);
         ++counts.activities;
     }
     for (const char* rate : {"STD", "PREM", "INT"}) {
-        writer.reference("Rates", host::kRateClass, rate, rate, true);
+        writer.reference(items::ItemKind::Rate, rate, rate, true);
     }
     std::vector<std::string> projects;
     for (std::size_t i = 0; i < 30; ++i) {
@@ -131,13 +129,12 @@ DemoCounts fillDemoStore(base::DateTime today) {
         const std::string name =
             std::string(kProjectKinds[i % kProjectKinds.size()]) + " - " + kClients[i % kClients.size()];
         const char* rate = i % 7 == 6 ? "INT" : i % 3 == 0 ? "PREM" : "STD";
-        writer.reference("Projects", host::kProjectClass, code, name, i % 11 != 10,
-                         {{"Rate", std::string(rate)}});
+        writer.reference(items::ItemKind::Project, code, name, i % 11 != 10, {{"Rate", std::string(rate)}});
         projects.push_back(code);
         ++counts.projects;
     }
     for (const Named& t : kExpenseTypes) {
-        writer.reference("ExpenseTypes", host::kExpenseTypeClass, t.code, t.name, true);
+        writer.reference(items::ItemKind::ExpenseType, t.code, t.name, true);
     }
 
     // Hourly rates, with a rise from the middle month on, a cheaper rate for meetings and a senior rate.
@@ -157,7 +154,7 @@ DemoCounts fillDemoStore(base::DateTime today) {
         {"INT", longAgo, 0, "", ""},
     };
     for (const auto& r : rates) {
-        writer.dated("RatesData", host::kRatesDataClass, r.begin,
+        writer.dated(items::ItemKind::RatesData, r.begin,
                      {{"Rate", std::string(r.rate)},
                       {"Amount", r.amount},
                       {"Activity", std::string(r.activity)},
@@ -171,7 +168,7 @@ DemoCounts fillDemoStore(base::DateTime today) {
         {"TAXI", {{longAgo, 30}}},   {"MAT", {{longAgo, 40}}}};
     for (const auto& [type, amounts] : unitAmounts) {
         for (const auto& [begin, amount] : amounts) {
-            writer.dated("ExpenseTypesData", host::kExpenseTypesDataClass, begin,
+            writer.dated(items::ItemKind::ExpenseTypesData, begin,
                          {{"ExpenseType", type},
                           {"Amount", amount},
                           {"Project", std::string()},
@@ -201,7 +198,7 @@ DemoCounts fillDemoStore(base::DateTime today) {
             const std::size_t entries = 2 + pick(2);
             for (std::size_t n = 0; n < entries; ++n) {
                 const int minutes = 30 * static_cast<int>(2 + pick(7));
-                auto item = writer.add("TimeEntries", host::kTimeEntryClass,
+                auto item = writer.add(items::ItemKind::TimeEntry,
                                        {{"Project", projects[(e * 3 + pick(5)) % projects.size()]},
                                         {"Activity", std::string(kActivities[pick(kActivities.size())].code)},
                                         {"Employee", std::string(kEmployees[e].code)},
@@ -224,14 +221,16 @@ DemoCounts fillDemoStore(base::DateTime today) {
                 const std::string type = kExpenseTypes[pick(kExpenseTypes.size())].code;
                 const double count =
                     type == "KM" ? 20.0 + static_cast<double>(pick(180)) : 1.0 + static_cast<double>(pick(2));
-                const host::ExpenseLineFields line = host::expenseLineFields(static_cast<int>(n));
-                properties.emplace_back(line.expenseType, type);
-                properties.emplace_back(line.count, count);
-                properties.emplace_back(line.amount, count * unitAmount(type, day));
-                properties.emplace_back(line.billable, type != "MEAL");
-                properties.emplace_back(line.billPurpose, std::string("Visit at the client's office"));
+                const auto field = [n](std::string_view name) {
+                    return items::lineFieldName(name, static_cast<int>(n));
+                };
+                properties.emplace_back(field("ExpenseType"), type);
+                properties.emplace_back(field("Count"), count);
+                properties.emplace_back(field("Amount"), count * unitAmount(type, day));
+                properties.emplace_back(field("Billable"), type != "MEAL");
+                properties.emplace_back(field("BillPurpose"), std::string("Visit at the client's office"));
             }
-            auto item = writer.add("Expenses", host::kExpenseClass, properties);
+            auto item = writer.add(items::ItemKind::Expense, properties);
             item->setStart(day + std::chrono::hours{18});
             item->Save();
             ++counts.expenses;

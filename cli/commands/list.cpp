@@ -1,24 +1,31 @@
 // horalux list FOLDERKEY [--from DATE --to DATE]: the items of a folder, one per line, tab-separated.
 // Entries by start, dated amounts by "Begin", reference lists by code, as the forms' lists show them;
 // tabs, line breaks and backslashes inside values are escaped.
-#include "addin/core/folderresolution.h"
-#include "addin/host/itemclasses.h"
-#include "addin/host/itemfields.h"
+#include "addin/items/itemschema.h"
+#include "addin/items/itemvalue.h"
 #include "base/isodate.h"
 #include "cli/commands/storesession.h"
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace horalux::cli {
 namespace {
 
-std::string text(host::Item& item, std::string_view name) {
+host::PropertyValue userValue(host::Item& item, std::string_view name) {
     const auto property = item.UserProperties()->Find(name);
-    if (!property) {
-        return "";
+    return property ? property->Value() : host::PropertyValue{};
+}
+
+// A user field in the machine format scripts read: numbers plain ("%.15g"), yes/no as 1 or 0, dates as
+// YYYY-MM-DD. A number field holding text prints the number that text reads as, or nothing.
+std::string fieldText(const host::PropertyValue& value, items::FieldStorage storage,
+                      const base::RegionalSettings& regional) {
+    if (storage == items::FieldStorage::UserNumber) {
+        const auto number = items::numberOf(value, regional);
+        return number ? plainNumber(*number) : std::string();
     }
-    const auto value = property->Value();
     if (const auto* s = std::get_if<std::string>(&value)) {
         return *s;
     }
@@ -32,13 +39,6 @@ std::string text(host::Item& item, std::string_view name) {
         return base::formatIsoDate(*d);
     }
     return "";
-}
-
-double number(host::Item& item, std::string_view name) {
-    const auto property = item.UserProperties()->Find(name);
-    const auto value = property ? property->Value() : host::PropertyValue{};
-    const auto* n = std::get_if<double>(&value);
-    return n != nullptr ? *n : 0.0;
 }
 
 // A value with its tabs, line breaks and backslashes written as \t, \n, \r and \\, so that every item
@@ -67,48 +67,75 @@ std::string escapedField(std::string_view value) {
     return escaped;
 }
 
-void printItem(std::string_view key, host::Item& item) {
+// One field of an item as its column: built-in fields from the item, user fields by fieldText.
+std::string columnText(host::Item& item, const items::FieldDef& field,
+                       const base::RegionalSettings& regional) {
+    switch (field.storage) {
+        case items::FieldStorage::Start: {
+            const auto start = item.Start();
+            if (!start) {
+                return "";
+            }
+            return field.input == items::FieldInput::StartTime ? clockTime(*start)
+                                                               : base::formatIsoDate(*start);
+        }
+        case items::FieldStorage::Duration:
+            return std::to_string(item.Duration());
+        case items::FieldStorage::Code:
+            return item.Mileage();
+        case items::FieldStorage::Name:
+            return item.Subject();
+        case items::FieldStorage::Status:
+            return item.Role();
+        case items::FieldStorage::UserText:
+        case items::FieldStorage::UserNumber:
+        case items::FieldStorage::UserYesNo:
+        case items::FieldStorage::UserDate:
+            break;
+    }
+    return fieldText(userValue(item, field.name), field.storage, regional);
+}
+
+// The columns of a kind: its fields in schema order, but dated amounts lead with the day they apply from
+// and end with the amount, as scripts reading this output expect.
+std::vector<const items::FieldDef*> columnsOf(items::ItemKind kind) {
+    std::vector<const items::FieldDef*> columns;
+    if (kind == items::ItemKind::RatesData || kind == items::ItemKind::ExpenseTypesData) {
+        const bool rate = kind == items::ItemKind::RatesData;
+        for (const std::string_view name :
+             {std::string_view("Begin"), std::string_view(rate ? "Rate" : "ExpenseType"),
+              std::string_view(rate ? "Activity" : "Project"), std::string_view("Employee"),
+              std::string_view("Amount")}) {
+            columns.push_back(items::findField(kind, name));
+        }
+        return columns;
+    }
+    for (const items::FieldDef& field : items::kindDef(kind).fields) {
+        columns.push_back(&field);
+    }
+    return columns;
+}
+
+void printItem(items::ItemKind kind, host::Item& item, const base::RegionalSettings& regional) {
     std::string line;
     bool first = true;
     const auto add = [&line, &first](const std::string& field) {
         line += (first ? "" : "\t") + escapedField(field);
         first = false;
     };
-    const auto start = item.Start();
-    if (key == "TimeEntries") {
-        add(start ? base::formatIsoDate(*start) : "");
-        add(start ? clockTime(*start) : "");
-        add(std::to_string(item.Duration()));
-        for (const char* field : {"Project", "Activity", "Employee", "Billable", "Purpose"}) {
-            add(text(item, field));
-        }
-    } else if (key == "Expenses") {
-        add(start ? base::formatIsoDate(*start) : "");
-        add(text(item, "Project"));
-        add(text(item, "Employee"));
-        for (int n = 0; n < host::kExpenseLines; ++n) {
-            const host::ExpenseLineFields fields = host::expenseLineFields(n);
-            if (number(item, fields.amount) > 0 || number(item, fields.count) > 0) {
-                add(text(item, fields.expenseType) + ":" + plainNumber(number(item, fields.amount)) + ":" +
-                    plainNumber(number(item, fields.count)) + ":" + text(item, fields.billable) + ":" +
-                    text(item, fields.billPurpose));
-            }
-        }
-    } else if (key == "RatesData" || key == "ExpenseTypesData") {
-        const bool rate = key == "RatesData";
-        add(text(item, "Begin"));
-        add(text(item, rate ? "Rate" : "ExpenseType"));
-        add(text(item, rate ? "Activity" : "Project"));
-        add(text(item, "Employee"));
-        add(text(item, "Amount"));
-    } else {
-        add(item.Mileage());
-        add(item.Subject());
-        if (key != "Rates") {
-            add(item.Role());
-        }
-        if (key == "Projects") {
-            add(text(item, "Rate"));
+    for (const items::FieldDef* field : columnsOf(kind)) {
+        add(columnText(item, *field, regional));
+    }
+    if (kind == items::ItemKind::Expense) {
+        // Each used line as TYPE:AMOUNT:COUNT:BILLABLE:PURPOSE, the order `add expense --line` takes.
+        const auto valueOf = [&item](const std::string& name) { return userValue(item, name); };
+        for (const items::ExpenseLineNumbers& used : items::usedExpenseLines(valueOf, regional)) {
+            const auto text = [&](std::string_view name, items::FieldStorage storage) {
+                return fieldText(valueOf(items::lineFieldName(name, used.line)), storage, regional);
+            };
+            add(text("ExpenseType", items::FieldStorage::UserText) + ":" + plainNumber(used.amount) + ":" +
+                plainNumber(used.count) + ":" + text("Billable", items::FieldStorage::UserYesNo) + ":" +
+                text("BillPurpose", items::FieldStorage::UserText));
         }
     }
     std::cout << line << '\n';
@@ -121,14 +148,12 @@ struct ListOptions {
 };
 
 void list(const ListOptions& o) {
-    if (!core::folderKeyInfo(o.key)) {
-        throw CommandError("\"" + o.key +
-                               "\" is not a folder key (TimeEntries, Expenses, Activities, Employees, "
-                               "ExpenseTypes, ExpenseTypesData, Projects, Rates, RatesData)",
-                           2);
+    const std::optional<items::ItemKind> kind = items::kindOfFolderKey(o.key);
+    if (!kind) {
+        throw CommandError("\"" + o.key + "\" is not a folder key (" + items::folderKeyList() + ")", 2);
     }
-    const bool entries = o.key == "TimeEntries" || o.key == "Expenses";
-    const bool dated = o.key == "RatesData" || o.key == "ExpenseTypesData";
+    const bool entries = *kind == items::ItemKind::TimeEntry || *kind == items::ItemKind::Expense;
+    const bool dated = *kind == items::ItemKind::RatesData || *kind == items::ItemKind::ExpenseTypesData;
     const bool period = !o.from.empty() || !o.to.empty();
     if (period && !entries && !dated) {
         throw CommandError("--from and --to apply to entries and dated amounts only", 2);
@@ -156,7 +181,7 @@ void list(const ListOptions& o) {
         items = items->Restrict(filter);
     }
     for (std::int32_t i = 1; i <= items->Count(); ++i) {
-        printItem(o.key, *items->Item(i));
+        printItem(*kind, *items->Item(i), session.regional());
     }
 }
 
@@ -166,7 +191,7 @@ void registerListCommand(CLI::App& app) {
     auto o = std::make_shared<ListOptions>();
     CLI::App* command =
         app.add_subcommand("list", "Print the items of a folder key, one per line, tab-separated");
-    command->add_option("FOLDERKEY", o->key, "TimeEntries, Expenses, Projects, RatesData, ...")->required();
+    command->add_option("FOLDERKEY", o->key, items::folderKeyList())->required();
     command->add_option("--from", o->from, "First day (YYYY-MM-DD) of entries or amounts");
     command->add_option("--to", o->to, "Last day (YYYY-MM-DD) of entries or amounts");
     command->callback([o] { list(*o); });

@@ -2,10 +2,12 @@
 #include "cli/commands/reportrun.h"
 
 #include "addin/core/folderresolution.h"
+#include "addin/items/codename.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/reportcodes.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/reportservices.h"
+#include "base/clock.h"
 #include "base/isodate.h"
 #include "cli/command.h"
 #include "cli/commands/storesession.h"
@@ -16,7 +18,6 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <iostream>
 
 namespace horalux::cli {
@@ -38,16 +39,20 @@ std::string narrowingText(const ReportRun& run, StoreSession& session) {
     }
     // The whole text as a code first, so that a code with parentheses of its own ("AB(2)") is taken as
     // it stands; then "CODE (Name)" read from the right, as the narrowing list writes it.
-    const std::string_view folderKey = list->folderKey;
-    const auto items = session.folder(folderKey)->Items();
-    auto item = items->Find("[Mileage] = " + base::filterQuoted(run.select));
+    const std::string_view folderKey = items::folderKeyOf(list->kind);
+    const auto folderItems = session.folder(folderKey)->Items();
+    auto item = folderItems->Find("[Mileage] = " + base::filterQuoted(run.select));
     if (const std::string code = reports::codeOfChoice(run.select); !item && !code.empty()) {
-        item = items->Find("[Mileage] = " + base::filterQuoted(code));
+        item = folderItems->Find("[Mileage] = " + base::filterQuoted(code));
     }
     if (!item) {
         throw CommandError(fmt::format("--select {}: there is no such code in {}", run.select, folderKey), 2);
     }
-    std::string choice = item->Mileage() + " (" + item->Subject() + ")";
+    std::string choice = items::codeAndName(item->Mileage(), item->Subject(), false);
+    if (item->Subject().empty()) {
+        // The report reads a choice's code only in front of a parenthesised name.
+        choice += " ()";
+    }
     if (reports::codeOfChoice(choice) != item->Mileage()) {
         // Only a code with " (" and a name with unpaired parentheses can get here; narrowing by a
         // different code would be worse than refusing.
@@ -121,24 +126,16 @@ std::string runReportForUser(const ReportRun& run) {
 
 namespace {
 
-std::function<base::DateTime()>& installedClock() {
-    static std::function<base::DateTime()> clock;
+base::Clock& installedClock() {
+    static base::Clock clock;
     return clock;
-}
-
-base::DateTime systemNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return base::makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                              local.tm_min, local.tm_sec);
 }
 
 }  // namespace
 
 base::DateTime localNow() {
     const auto& clock = installedClock();
-    return clock ? clock() : systemNow();
+    return clock ? clock() : base::systemNow();
 }
 
 void setClock(std::function<base::DateTime()> clock) {

@@ -4,6 +4,7 @@
 
 #include "addin/reports/createreport.h"
 #include "addin/reports/reportdefinition.h"
+#include "base/clock.h"
 #include "base/datetime.h"
 
 #include <functional>
@@ -26,6 +27,6 @@ std::string runReportForUser(const ReportRun& run);
 base::DateTime localNow();
 
 // Installs the clock localNow reads (tests fix "today"); an empty function restores the system's.
-void setClock(std::function<base::DateTime()> clock);
+void setClock(base::Clock clock);
 
 }  // namespace horalux::cli

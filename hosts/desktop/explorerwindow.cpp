@@ -444,8 +444,9 @@ void ExplorerWindow::restorePlace() {
     if (!last.empty() && showFolderPath(last)) {
         return;
     }
-    if (m_services.list.folderOfKey) {
-        if (const auto entries = m_services.list.folderOfKey("TimeEntries"); entries && showFolder(entries)) {
+    if (m_services.list.folderOfKind) {
+        if (const auto entries = m_services.list.folderOfKind(items::ItemKind::TimeEntry);
+            entries && showFolder(entries)) {
             return;
         }
     }

@@ -1,161 +1,123 @@
-// Folder kinds and their list columns.
+// Folder kinds and their list columns. The columns are the list's own choice (titles, order, which
+// reference shows as "Code (Name)"); the fields they read and the kinds those fields point to come from the
+// item schema.
 #include "hosts/desktop/folderkind.h"
 
 #include "addin/core/folderresolution.h"
-#include "addin/host/itemclasses.h"
 
-#include <array>
 #include <utility>
 
 namespace horalux::desktop {
 namespace {
 
-struct KindKey {
-    FolderKind kind;
-    std::string_view key;
-};
+using items::ItemKind;
 
-constexpr std::array<KindKey, 9> kKindKeys = {{
-    {FolderKind::TimeEntries, "TimeEntries"},
-    {FolderKind::Expenses, "Expenses"},
-    {FolderKind::Activities, "Activities"},
-    {FolderKind::Employees, "Employees"},
-    {FolderKind::ExpenseTypes, "ExpenseTypes"},
-    {FolderKind::ExpenseTypesData, "ExpenseTypesData"},
-    {FolderKind::Projects, "Projects"},
-    {FolderKind::Rates, "Rates"},
-    {FolderKind::RatesData, "RatesData"},
-}};
-
-ListColumn column(std::string title, ColumnValue value, std::string field = {},
-                  std::string referenceKey = {}) {
-    return ListColumn{std::move(title), value, std::move(field), std::move(referenceKey)};
+ListColumn column(std::string title, ColumnValue value) {
+    return ListColumn{std::move(title), value, {}, std::nullopt};
 }
 
-std::vector<ListColumn> referenceColumns(const char* what, std::string_view key, bool withStatus) {
-    std::vector<ListColumn> columns = {column(what, ColumnValue::CodeAndName, {}, std::string(key)),
-                                       column("Code", ColumnValue::Code), column("Name", ColumnValue::Name)};
-    if (withStatus) {
+// A column of a user field of `kind`; a Reference column shows the codes of the kind the field points to.
+ListColumn fieldColumn(ItemKind kind, std::string title, ColumnValue value, std::string_view field) {
+    const items::FieldDef* def = items::findField(kind, field);
+    return ListColumn{std::move(title), value, std::string(field),
+                      value == ColumnValue::Reference && def != nullptr ? def->reference : std::nullopt};
+}
+
+std::vector<ListColumn> referenceColumns(ItemKind kind) {
+    const items::KindDef& def = items::kindDef(kind);
+    std::vector<ListColumn> columns = {
+        ListColumn{std::string(def.singular), ColumnValue::CodeAndName, {}, kind},
+        column("Code", ColumnValue::Code), column("Name", ColumnValue::Name)};
+    if (def.hasStatus) {
         columns.push_back(column("Status", ColumnValue::Status));
     }
     return columns;
 }
 
+// Dated amounts: the day they apply from, what they price, the field that narrows them, whom, and how much.
+std::vector<ListColumn> datedAmountColumns(ItemKind kind, ListColumn priced, std::string_view narrowing) {
+    return {fieldColumn(kind, "Begin", ColumnValue::Date, "Begin"), std::move(priced),
+            fieldColumn(kind, std::string(narrowing), ColumnValue::Reference, narrowing),
+            fieldColumn(kind, "Employee", ColumnValue::Reference, "Employee"),
+            fieldColumn(kind, "Amount", ColumnValue::Number, "Amount")};
+}
+
 }  // namespace
 
-std::shared_ptr<host::MAPIFolder> resolveFolderKey(std::string_view key) {
+std::shared_ptr<host::MAPIFolder> resolveFolderOfKind(ItemKind kind) {
     try {
-        return core::GetFolder(key);
+        return core::GetFolder(kind);
     } catch (const std::exception&) {
         return nullptr;
     }
 }
 
-FolderKind folderKindOf(const host::MAPIFolder& folder, const FolderOfKey& folderOfKey) {
+FolderKind folderKindOf(const host::MAPIFolder& folder, const FolderOfKind& folderOfKind) {
     std::string id;
     try {
         id = folder.EntryID();
     } catch (const std::exception&) {
-        return FolderKind::Other;
+        return std::nullopt;
     }
-    for (const KindKey& entry : kKindKeys) {
+    for (const items::KindDef& def : items::allKinds()) {
         try {
-            const auto resolved = folderOfKey(entry.key);
+            const auto resolved = folderOfKind(def.kind);
             if (resolved && resolved->EntryID() == id) {
-                return entry.kind;
+                return def.kind;
             }
         } catch (const std::exception&) {
         }
     }
-    return FolderKind::Other;
-}
-
-std::string_view folderKeyOf(FolderKind kind) {
-    for (const KindKey& entry : kKindKeys) {
-        if (entry.kind == kind) {
-            return entry.key;
-        }
-    }
-    return {};
+    return std::nullopt;
 }
 
 std::string newItemClassOf(FolderKind kind) {
-    switch (kind) {
-        case FolderKind::TimeEntries:
-            return std::string(host::kTimeEntryClass);
-        case FolderKind::Expenses:
-            return std::string(host::kExpenseClass);
-        case FolderKind::Activities:
-            return std::string(host::kActivityClass);
-        case FolderKind::Employees:
-            return std::string(host::kEmployeeClass);
-        case FolderKind::ExpenseTypes:
-            return std::string(host::kExpenseTypeClass);
-        case FolderKind::ExpenseTypesData:
-            return std::string(host::kExpenseTypesDataClass);
-        case FolderKind::Projects:
-            return std::string(host::kProjectClass);
-        case FolderKind::Rates:
-            return std::string(host::kRateClass);
-        case FolderKind::RatesData:
-            return std::string(host::kRatesDataClass);
-        case FolderKind::Other:
-            break;
-    }
-    return "IPM.Activity";
+    return kind ? std::string(items::kindDef(*kind).messageClass) : std::string("IPM.Activity");
 }
 
 bool isReferenceKind(FolderKind kind) {
-    return kind == FolderKind::Activities || kind == FolderKind::Employees ||
-           kind == FolderKind::ExpenseTypes || kind == FolderKind::Projects || kind == FolderKind::Rates;
+    return kind && items::kindDef(*kind).isReference;
 }
 
 std::vector<ListColumn> columnsOf(FolderKind kind) {
-    switch (kind) {
-        case FolderKind::TimeEntries:
+    if (!kind) {
+        return {column("Subject", ColumnValue::Name), column("Date", ColumnValue::StartDate),
+                column("Form", ColumnValue::FormName)};
+    }
+    const ItemKind k = *kind;
+    switch (k) {
+        case ItemKind::TimeEntry:
             return {column("Date", ColumnValue::StartDate),
                     column("Start", ColumnValue::StartTime),
                     column("Duration", ColumnValue::Duration),
-                    column("Project", ColumnValue::Reference, "Project", "Projects"),
-                    column("Activity", ColumnValue::Reference, "Activity", "Activities"),
-                    column("Employee", ColumnValue::Reference, "Employee", "Employees"),
-                    column("Billable", ColumnValue::YesNo, "Billable"),
-                    column("Purpose", ColumnValue::Text, "Purpose")};
-        case FolderKind::Expenses:
+                    fieldColumn(k, "Project", ColumnValue::Reference, "Project"),
+                    fieldColumn(k, "Activity", ColumnValue::Reference, "Activity"),
+                    fieldColumn(k, "Employee", ColumnValue::Reference, "Employee"),
+                    fieldColumn(k, "Billable", ColumnValue::YesNo, "Billable"),
+                    fieldColumn(k, "Purpose", ColumnValue::Text, "Purpose")};
+        case ItemKind::Expense:
             return {column("Date", ColumnValue::StartDate),
-                    column("Project", ColumnValue::Reference, "Project", "Projects"),
-                    column("Employee", ColumnValue::Reference, "Employee", "Employees"),
+                    fieldColumn(k, "Project", ColumnValue::Reference, "Project"),
+                    fieldColumn(k, "Employee", ColumnValue::Reference, "Employee"),
                     column("Total", ColumnValue::ExpenseTotal),
                     column("Purpose", ColumnValue::ExpensePurpose)};
-        case FolderKind::Projects: {
-            auto columns = referenceColumns("Project", "Projects", true);
-            columns.push_back(column("Rate", ColumnValue::Text, "Rate"));
+        case ItemKind::Project: {
+            auto columns = referenceColumns(k);
+            columns.push_back(fieldColumn(k, "Rate", ColumnValue::Text, "Rate"));
             return columns;
         }
-        case FolderKind::Activities:
-            return referenceColumns("Activity", "Activities", true);
-        case FolderKind::Employees:
-            return referenceColumns("Employee", "Employees", true);
-        case FolderKind::ExpenseTypes:
-            return referenceColumns("Expense Type", "ExpenseTypes", true);
-        case FolderKind::Rates:
-            return referenceColumns("Rate", "Rates", false);
-        case FolderKind::RatesData:
-            return {column("Begin", ColumnValue::Date, "Begin"), column("Rate", ColumnValue::Text, "Rate"),
-                    column("Activity", ColumnValue::Reference, "Activity", "Activities"),
-                    column("Employee", ColumnValue::Reference, "Employee", "Employees"),
-                    column("Amount", ColumnValue::Number, "Amount")};
-        case FolderKind::ExpenseTypesData:
-            return {column("Begin", ColumnValue::Date, "Begin"),
-                    column("Expense Type", ColumnValue::Reference, "ExpenseType", "ExpenseTypes"),
-                    column("Project", ColumnValue::Reference, "Project", "Projects"),
-                    column("Employee", ColumnValue::Reference, "Employee", "Employees"),
-                    column("Amount", ColumnValue::Number, "Amount")};
-        case FolderKind::Other:
-            break;
+        case ItemKind::Activity:
+        case ItemKind::Employee:
+        case ItemKind::ExpenseType:
+        case ItemKind::Rate:
+            return referenceColumns(k);
+        case ItemKind::RatesData:
+            return datedAmountColumns(k, fieldColumn(k, "Rate", ColumnValue::Text, "Rate"), "Activity");
+        case ItemKind::ExpenseTypesData:
+            return datedAmountColumns(
+                k, fieldColumn(k, "Expense Type", ColumnValue::Reference, "ExpenseType"), "Project");
     }
-    return {column("Subject", ColumnValue::Name), column("Date", ColumnValue::StartDate),
-            column("Form", ColumnValue::FormName)};
+    return {};
 }
 
 std::string sortFieldOf(const ListColumn& column, bool nameFirst) {
@@ -186,31 +148,6 @@ std::string sortFieldOf(const ListColumn& column, bool nameFirst) {
             break;
     }
     return {};
-}
-
-std::string namingSettingOf(std::string_view referenceKey) {
-    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-        {"Projects", "Folder_Project"},    {"Employees", "Folder_Employee"},
-        {"Activities", "Folder_Activity"}, {"ExpenseTypes", "Folder_ExpenseType"},
-        {"Rates", "Folder_Rate"},
-    };
-    for (const auto& [key, setting] : kNames) {
-        if (key == referenceKey) {
-            return std::string(setting);
-        }
-    }
-    return {};
-}
-
-std::string codeAndName(std::string_view code, std::string_view name, bool nameFirst) {
-    if (name.empty()) {
-        return std::string(code);
-    }
-    if (code.empty()) {
-        return std::string(name);
-    }
-    return nameFirst ? std::string(name) + " (" + std::string(code) + ")"
-                     : std::string(code) + " (" + std::string(name) + ")";
 }
 
 }  // namespace horalux::desktop

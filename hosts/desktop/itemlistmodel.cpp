@@ -3,8 +3,8 @@
 #include "hosts/desktop/itemlistmodel.h"
 
 #include "addin/core/durationservices.h"
-#include "addin/host/itemclasses.h"
-#include "addin/host/itemfields.h"
+#include "addin/items/codename.h"
+#include "addin/items/itemvalue.h"
 #include "addin/settings/settingsstore.h"
 #include "base/text.h"
 
@@ -26,20 +26,6 @@ host::PropertyValue userValue(host::UserProperties& properties, const std::strin
 
 std::int64_t secondsOf(base::DateTime t) {
     return t.time_since_epoch().count();
-}
-
-std::string textOf(const host::PropertyValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        return *text;
-    }
-    return {};
-}
-
-double numberOf(const host::PropertyValue& value) {
-    if (const auto* number = std::get_if<double>(&value)) {
-        return *number;
-    }
-    return 0.0;
 }
 
 // The short time of the user's time format: hours and minutes, without the seconds.
@@ -91,33 +77,33 @@ struct LineSummary {
     }
 };
 
-template <typename Lookup>
-LineSummary summariseLines(const Lookup& lookup) {
+using ValueOf = std::function<host::PropertyValue(const std::string& name)>;
+
+LineSummary summariseLines(const ValueOf& valueOf, const base::RegionalSettings& regional) {
     LineSummary summary;
-    for (int line = 0; line < host::kExpenseLines; ++line) {
-        const host::ExpenseLineFields fields = host::expenseLineFields(line);
-        const double amount = numberOf(lookup(fields.amount));
-        const double count = numberOf(lookup(fields.count));
-        if (amount > 0 || count > 0) {
-            summary.add(amount, textOf(lookup(fields.billPurpose)));
-        }
+    for (const items::ExpenseLineNumbers& line : items::usedExpenseLines(valueOf, regional)) {
+        summary.add(line.amount, items::textOf(valueOf(items::lineFieldName("BillPurpose", line.line))));
     }
     return summary;
 }
 
-LineSummary summariseItem(host::Item& item) {
+LineSummary summariseItem(host::Item& item, const base::RegionalSettings& regional) {
     const auto properties = item.UserProperties();
-    return summariseLines([&properties](const std::string& name) {
-        const auto property = properties->Find(name);
-        return property ? property->Value() : host::PropertyValue{};
-    });
+    return summariseLines(
+        [&properties](const std::string& name) {
+            const auto property = properties->Find(name);
+            return property ? property->Value() : host::PropertyValue{};
+        },
+        regional);
 }
 
-LineSummary summariseData(const host::ItemData& data) {
-    return summariseLines([&data](const std::string& name) {
-        const auto* value = fieldIn(data, name);
-        return value ? *value : host::PropertyValue{};
-    });
+LineSummary summariseData(const host::ItemData& data, const base::RegionalSettings& regional) {
+    return summariseLines(
+        [&data](const std::string& name) {
+            const auto* value = fieldIn(data, name);
+            return value ? *value : host::PropertyValue{};
+        },
+        regional);
 }
 
 // The items as they stand now, kept as they are until the next refresh: the rows shown, the rows read
@@ -133,15 +119,15 @@ std::shared_ptr<host::Items> snapshotOf(std::shared_ptr<host::Items> items) {
 
 }  // namespace
 
-double expenseTotal(host::Item& item) {
-    return summariseItem(item).total;
+double expenseTotal(host::Item& item, const base::RegionalSettings& regional) {
+    return summariseItem(item, regional).total;
 }
 
 ListEnvironment defaultListEnvironment() {
     return ListEnvironment{
         [] { return registry::currentRegionalSettings(); },
         [](std::string_view name) { return settings::ReadSetting(host::SettingsScope::User, name); },
-        resolveFolderKey,
+        resolveFolderOfKind,
     };
 }
 
@@ -151,7 +137,7 @@ ItemListModel::ItemListModel(ListEnvironment environment, QObject* parent)
 void ItemListModel::setFolder(std::shared_ptr<host::MAPIFolder> folder) {
     beginResetModel();
     m_folder = std::move(folder);
-    m_kind = m_folder ? folderKindOf(*m_folder, m_environment.folderOfKey) : FolderKind::Other;
+    m_kind = m_folder ? folderKindOf(*m_folder, m_environment.folderOfKind) : std::nullopt;
     m_columns = m_folder ? columnsOf(m_kind) : std::vector<ListColumn>{};
     const auto [column, order] = defaultSort(m_kind);
     m_sortColumn = m_folder ? column : -1;
@@ -195,16 +181,18 @@ void ItemListModel::loadNames() {
     m_names.clear();
     m_nameFirst.clear();
     for (const ListColumn& column : m_columns) {
-        if (column.referenceKey.empty() || m_nameFirst.count(column.referenceKey) != 0) {
+        if (!column.reference || m_nameFirst.count(*column.reference) != 0) {
             continue;
         }
-        m_nameFirst[column.referenceKey] = m_environment.setting(namingSettingOf(column.referenceKey)) == "1";
+        const items::ItemKind kind = *column.reference;
+        m_nameFirst[kind] =
+            items::nameFirstSetting(m_environment.setting(items::kindDef(kind).namingSetting));
         if (column.value != ColumnValue::Reference) {
             continue;
         }
-        auto& names = m_names[column.referenceKey];
+        auto& names = m_names[kind];
         try {
-            const auto folder = m_environment.folderOfKey(column.referenceKey);
+            const auto folder = m_environment.folderOfKind(kind);
             if (!folder) {
                 continue;
             }
@@ -221,21 +209,20 @@ void ItemListModel::loadNames() {
     }
 }
 
-bool ItemListModel::nameFirst(const std::string& referenceKey) const {
-    const auto found = m_nameFirst.find(referenceKey);
+bool ItemListModel::nameFirst(std::optional<items::ItemKind> kind) const {
+    if (!kind) {
+        return false;
+    }
+    const auto found = m_nameFirst.find(*kind);
     return found != m_nameFirst.end() && found->second;
 }
 
 std::pair<int, Qt::SortOrder> ItemListModel::defaultSort(FolderKind kind) {
-    switch (kind) {
-        case FolderKind::TimeEntries:
-        case FolderKind::Expenses:
-        case FolderKind::RatesData:
-        case FolderKind::ExpenseTypesData:
-            return {0, Qt::DescendingOrder};
-        default:
-            return {0, Qt::AscendingOrder};
-    }
+    // Entries and dated amounts open newest first.
+    const bool dated =
+        kind && (*kind == items::ItemKind::TimeEntry || *kind == items::ItemKind::Expense ||
+                 *kind == items::ItemKind::RatesData || *kind == items::ItemKind::ExpenseTypesData);
+    return {0, dated ? Qt::DescendingOrder : Qt::AscendingOrder};
 }
 
 void ItemListModel::sort(int column, Qt::SortOrder order) {
@@ -264,7 +251,7 @@ void ItemListModel::applySort() {
     }
     const ListColumn& column = m_columns[static_cast<std::size_t>(m_sortColumn)];
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    const std::string field = sortFieldOf(column, nameFirst(column.referenceKey));
+    const std::string field = sortFieldOf(column, nameFirst(column.reference));
     if (!field.empty()) {
         m_items->Sort(field, descending);
         return;
@@ -275,9 +262,9 @@ void ItemListModel::applySort() {
     const auto keep = [&keys](const LineSummary& summary) {
         keys.push_back({summary.total, summary.purposes});
     };
-    if (!m_items->ReadAll([&keep](const host::ItemData& data) { keep(summariseData(data)); })) {
+    if (!m_items->ReadAll([&](const host::ItemData& data) { keep(summariseData(data, m_regional)); })) {
         for (std::int32_t i = 1; i <= m_items->Count(); ++i) {
-            keep(summariseItem(*m_items->Item(i)));
+            keep(summariseItem(*m_items->Item(i), m_regional));
         }
     }
     m_permutation.resize(keys.size());
@@ -359,17 +346,18 @@ const QString& ItemListModel::remembered(std::unordered_map<Key, QString>& texts
 }
 
 QString ItemListModel::referenceText(const ListColumn& column, const std::string& code) const {
-    if (code.empty()) {
-        return {};
+    if (code.empty() || !column.reference) {
+        return qs(code);
     }
-    return remembered(m_referenceTexts, column.referenceKey + '\n' + code, [&] {
-        const auto names = m_names.find(column.referenceKey);
+    const items::ItemKind kind = *column.reference;
+    return remembered(m_referenceTexts, std::string(items::folderKeyOf(kind)) + '\n' + code, [&] {
+        const auto names = m_names.find(kind);
         const auto name =
             names == m_names.end() ? decltype(names->second)::const_iterator() : names->second.find(code);
         if (names == m_names.end() || name == names->second.end()) {
             return qs(code);
         }
-        return qs(codeAndName(code, name->second, nameFirst(column.referenceKey)));
+        return qs(items::codeAndName(code, name->second, nameFirst(kind)));
     });
 }
 
@@ -405,9 +393,9 @@ QString ItemListModel::cellText(host::Item& item, host::UserProperties& properti
                               [&] { return qs(core::strGetDuration(std::to_string(minutes), m_regional)); });
         }
         case ColumnValue::Text:
-            return qs(textOf(userValue(properties, column.field)));
+            return qs(items::textOf(userValue(properties, column.field)));
         case ColumnValue::Reference:
-            return referenceText(column, textOf(userValue(properties, column.field)));
+            return referenceText(column, items::textOf(userValue(properties, column.field)));
         case ColumnValue::YesNo: {
             const auto value = userValue(properties, column.field);
             const auto* yes = std::get_if<bool>(&value);
@@ -418,15 +406,12 @@ QString ItemListModel::cellText(host::Item& item, host::UserProperties& properti
             const auto* date = std::get_if<base::DateTime>(&value);
             return date ? qs(base::formatShortDate(*date, m_regional)) : QString();
         }
-        case ColumnValue::Number: {
-            const auto value = userValue(properties, column.field);
-            const auto* number = std::get_if<double>(&value);
-            return number ? qs(base::formatGeneralNumber(*number, m_regional)) : QString();
-        }
+        case ColumnValue::Number:
+            return qs(items::numberDisplay(userValue(properties, column.field), m_regional));
         case ColumnValue::ExpenseTotal:
-            return qs(base::formatGeneralNumber(summariseItem(item).total, m_regional));
+            return qs(base::formatGeneralNumber(summariseItem(item, m_regional).total, m_regional));
         case ColumnValue::ExpensePurpose:
-            return qs(summariseItem(item).purposes);
+            return qs(summariseItem(item, m_regional).purposes);
         case ColumnValue::Code:
             return qs(item.Mileage());
         case ColumnValue::Name:
@@ -434,7 +419,7 @@ QString ItemListModel::cellText(host::Item& item, host::UserProperties& properti
         case ColumnValue::Status:
             return qs(item.Role());
         case ColumnValue::CodeAndName:
-            return qs(codeAndName(item.Mileage(), item.Subject(), nameFirst(column.referenceKey)));
+            return qs(items::codeAndName(item.Mileage(), item.Subject(), nameFirst(column.reference)));
         case ColumnValue::FormName: {
             const std::string messageClass = item.MessageClass();
             const auto dot = messageClass.rfind('.');

@@ -24,7 +24,7 @@ struct ListEnvironment {
     std::function<base::RegionalSettings()> regional;
     // A user-scope setting under the product key ("" when absent).
     std::function<std::string(std::string_view name)> setting;
-    FolderOfKey folderOfKey;
+    FolderOfKind folderOfKind;
 };
 
 // The desktop's own: the user's regional settings, the settings store and the add-in's folder resolution.
@@ -77,22 +77,22 @@ class ItemListModel : public QAbstractTableModel {
     const QString& remembered(std::unordered_map<Key, QString>& texts, const Key& key,
                               const Format& format) const;
     QString referenceText(const ListColumn& column, const std::string& code) const;
-    bool nameFirst(const std::string& referenceKey) const;
+    bool nameFirst(std::optional<items::ItemKind> kind) const;
 
     ListEnvironment m_environment;
     base::RegionalSettings m_regional;
     std::shared_ptr<host::MAPIFolder> m_folder;
     std::shared_ptr<host::Items> m_items;
-    FolderKind m_kind = FolderKind::Other;
+    FolderKind m_kind;
     std::vector<ListColumn> m_columns;
     int m_count = 0;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     // Row -> 0-based position in the store's order, when a computed column gave the order.
     std::vector<std::int32_t> m_permutation;
-    // Reference key -> code -> name, and whether its items are named name first.
-    std::map<std::string, std::unordered_map<std::string, std::string>> m_names;
-    std::map<std::string, bool> m_nameFirst;
+    // Reference kind -> code -> name, and whether its items are named name first.
+    std::map<items::ItemKind, std::unordered_map<std::string, std::string>> m_names;
+    std::map<items::ItemKind, bool> m_nameFirst;
     mutable std::unordered_map<int, Row> m_rows;
     mutable std::unordered_map<std::int64_t, QString> m_dayTexts;
     mutable std::unordered_map<std::int64_t, QString> m_timeTexts;
@@ -100,7 +100,8 @@ class ItemListModel : public QAbstractTableModel {
     mutable std::unordered_map<std::string, QString> m_referenceTexts;
 };
 
-// Shared with the benchmark: the sum of an expense's used lines and their purposes.
-double expenseTotal(host::Item& item);
+// Shared with the benchmark: the sum of an expense's used lines, amounts stored as text read as
+// items::numberOf reads them.
+double expenseTotal(host::Item& item, const base::RegionalSettings& regional);
 
 }  // namespace horalux::desktop

@@ -1,7 +1,8 @@
 // The empty store the product ships ("blank.pst"): root folder "Horalux" and every folder the add-in's
-// folder keys point to by default, with no items.
+// folder keys point to by default (the item schema's default paths), with no items.
 #pragma once
 
+#include "addin/items/itemschema.h"
 #include "platform/store/personalstore.h"
 
 #include <array>
@@ -11,18 +12,11 @@ namespace horalux::store {
 
 inline constexpr std::string_view kBlankStoreRoot = "Horalux";
 
-// Folder paths below the root, parents before children, in the order they are created.
-inline constexpr std::array<std::string_view, 9> kBlankStoreFolders = {
-    "1. Time Entries",
-    "1. Time Entries\\Activities",
-    "1. Time Entries\\Employees",
-    "1. Time Entries\\Expense Types",
-    "1. Time Entries\\Expense Types Data",
-    "1. Time Entries\\Projects",
-    "1. Time Entries\\Rates",
-    "1. Time Entries\\Rates Data",
-    "2. Expenses",
-};
+using BlankStoreFolders = std::array<std::string_view, items::kItemKindCount>;
+
+// The item kinds' default paths below the root, parents before children, in the order they are created.
+BlankStoreFolders blankStoreFolders();
+inline const BlankStoreFolders kBlankStoreFolders = blankStoreFolders();
 
 // Fails with StoreError if the file exists; a failed build leaves no file behind.
 std::shared_ptr<PersonalStore> createBlankStore(const std::filesystem::path& path, StoreOptions options = {});

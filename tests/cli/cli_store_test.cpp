@@ -1,6 +1,7 @@
 // The store commands as scripts see them: a blank store in the profile, reference items, dated amounts,
 // entries with the user's defaults, listing, amounts, refused codes and files, and concurrent writers.
 #include "addin/settings/settingsstore.h"
+#include "tests/support/hostfixture.h"
 #include "tests/support/process.h"
 #include "tests/support/registryenvironment.h"
 
@@ -173,6 +174,36 @@ TEST_F(CliStore, AmountIsTheLatestAndMostSpecificInForce) {
     ok({"add", "rate", "R1"});
     ok({"add", "rate-amount", "--rate", "R1", "--begin", "2026-01-01", "--amount", "95,5"});
     EXPECT_EQ(ok({"list", "RatesData"}).out, "2026-01-01\tR1\t\t\t95.5\n");
+}
+
+// An amount another program stored as text lists as the number it reads as with the user's decimal
+// separator, or as nothing: the answer the explorer and the reports give for the same item.
+TEST_F(CliStore, AmountsStoredAsTextListAsTheNumberTheyReadAs) {
+    struct Case {
+        const char* separator;
+        const char* stored;
+        const char* listed;
+    };
+    for (const Case& c : {Case{",", "12,5", "12.5"}, Case{".", "12,5", ""}, Case{".", "12.5", "12.5"},
+                          Case{",", "1.234,5", ""}}) {
+        const base::RegionalSettings regional{c.separator, "M/d/yyyy", "h:mm:ss tt"};
+        m_env.setRegional(regional);
+        {
+            auto written = store::PersonalStore::open(store(), testsupport::regionalOptions(regional));
+            auto folder =
+                written->rootFolder()->Folders()->Item("1. Time Entries")->Folders()->Item("Rates Data");
+            for (std::int32_t i = folder->Items()->Count(); i >= 1; --i) {
+                folder->Items()->Item(i)->Delete();
+            }
+            auto item = folder->Items()->Add("IPM.Activity.Rates Data");
+            testsupport::setDate(*item, "Begin", base::makeDateTime(2026, 1, 1));
+            testsupport::setText(*item, "Rate", "R1");
+            testsupport::setText(*item, "Amount", c.stored);
+            item->Save();
+        }
+        EXPECT_EQ(ok({"list", "RatesData"}).out, std::string("2026-01-01\tR1\t\t\t") + c.listed + "\n")
+            << c.stored << " with " << c.separator;
+    }
 }
 
 TEST_F(CliStore, FolderPathFollowsTheSettings) {

@@ -224,7 +224,7 @@ TEST_F(ExtractionTest, BulkReadAndItemByItemWalkFillTheSameTable) {
                                              {"count2", 3.0},
                                              {"Billable2", true},
                                              {"BillPurpose2", std::string("line 2")},
-                                             {"Amount5", std::string("7,5")},
+                                             {"Amount5", std::string("7.5")},
                                              {"BillPurpose5", std::string("line 5")}});
     expense(base::makeDateTime(2004, 3, 4), {{"Employee", std::string("E1")}, {"Amount1", 0.0}});
 
@@ -525,6 +525,32 @@ TEST_F(ExtractionTest, DecimalCommaAnotherDateFormatAndAnotherTimeZone) {
     EXPECT_EQ(rows[0].at("Amount"), "0");  // before the rate began
     EXPECT_EQ(rows[1].at("Amount"), "25");
     EXPECT_EQ(rows[1].at("Start"), day(2004, 3, 12));
+}
+
+// An amount stored as text reads with the regional decimal separator, as the explorer and `horalux list`
+// read it: "12,5" is 12.5 where "," is the separator, and no amount (so no line) where "." is.
+TEST_F(ExtractionTest, AmountsStoredAsTextFollowTheRegionalSeparator) {
+    struct Case {
+        const char* separator;
+        const char* shortDate;
+        long lines;
+    };
+    for (const Case& c : {Case{",", "dd.MM.yyyy", 1}, Case{".", "M/d/yyyy", 0}}) {
+        m_regional = base::RegionalSettings{c.separator, c.shortDate, "HH:mm:ss"};
+        openStore(m_regional);
+        auto item = add("Expenses", host::kExpenseClass,
+                        {{"Amount0", std::string("12,5")}, {"Count1", std::string("1.234,5")}});
+        item->setStart(base::makeDateTime(2004, 3, 3));
+        item->Save();
+        const auto summary = extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 2);
+        EXPECT_EQ(summary.expenseLineRows, c.lines) << c.separator;
+        const auto rows = table();
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.lines)) << c.separator;
+        if (c.lines == 1) {
+            EXPECT_EQ(rows[0].at("Amount"), host::toText(host::DbValue{12.5}));
+        }
+        item->Delete();
+    }
 }
 
 TEST_F(ExtractionTest, AMissingWorkingDatabaseCopiesNothingAndAMissingFolderContributesNothing) {

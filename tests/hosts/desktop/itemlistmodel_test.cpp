@@ -17,11 +17,9 @@ class ItemListModelTest : public ::testing::Test {
   protected:
     ItemListModelTest() {
         m_store = store::createBlankStore(m_dir / "horalux.pst", regionalOptions(kUsRegional));
-        m_keys = {{"TimeEntries", "1. Time Entries"},
-                  {"Expenses", "2. Expenses"},
-                  {"Projects", "1. Time Entries\\Projects"},
-                  {"Activities", "1. Time Entries\\Activities"},
-                  {"Employees", "1. Time Entries\\Employees"}};
+        m_keys = {{"TimeEntries", "1. Time Entries"},          {"Expenses", "2. Expenses"},
+                  {"Projects", "1. Time Entries\\Projects"},   {"Activities", "1. Time Entries\\Activities"},
+                  {"Employees", "1. Time Entries\\Employees"}, {"RatesData", "1. Time Entries\\Rates Data"}};
         addReference(*folder("Projects"), "P1", "Apollo");
         addReference(*folder("Projects"), "P2", "Borealis", false);
     }
@@ -31,13 +29,13 @@ class ItemListModelTest : public ::testing::Test {
     }
 
     ListEnvironment environment() {
-        return ListEnvironment{[] { return kUsRegional; },
+        return ListEnvironment{[this] { return m_regional; },
                                [this](std::string_view name) {
                                    const auto found = m_settings.find(std::string(name));
                                    return found == m_settings.end() ? std::string() : found->second;
                                },
-                               [this](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
-                                   const auto found = m_keys.find(std::string(key));
+                               [this](items::ItemKind kind) -> std::shared_ptr<host::MAPIFolder> {
+                                   const auto found = m_keys.find(std::string(items::folderKeyOf(kind)));
                                    if (found == m_keys.end()) {
                                        return nullptr;
                                    }
@@ -61,6 +59,7 @@ class ItemListModelTest : public ::testing::Test {
     std::shared_ptr<store::PersonalStore> m_store;
     std::map<std::string, std::string> m_keys;
     std::map<std::string, std::string> m_settings;
+    base::RegionalSettings m_regional = kUsRegional;
 };
 
 TEST_F(ItemListModelTest, TimeEntriesShowDateStartDurationInWordsAndProjectByCodeAndName) {
@@ -68,7 +67,7 @@ TEST_F(ItemListModelTest, TimeEntriesShowDateStartDurationInWordsAndProjectByCod
     ItemListModel model(environment());
     model.setFolder(folder("TimeEntries"));
 
-    EXPECT_EQ(model.kind(), FolderKind::TimeEntries);
+    EXPECT_EQ(model.kind(), items::ItemKind::TimeEntry);
     ASSERT_EQ(model.columnCount(), 8);
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Duration");
     ASSERT_EQ(model.rowCount(), 1);
@@ -89,7 +88,7 @@ TEST_F(ItemListModelTest, FolderSettingsChooseCodeOrNameFirst) {
         m_settings["Folder_Project"] = c.value;
         ItemListModel model(environment());
         model.setFolder(folder("Projects"));
-        EXPECT_EQ(model.kind(), FolderKind::Projects);
+        EXPECT_EQ(model.kind(), items::ItemKind::Project);
         ASSERT_EQ(model.rowCount(), 2) << c.value;
         EXPECT_EQ(cell(model, 0, 0), c.display) << c.value;
         EXPECT_EQ(cell(model, 1, 3), "Inactive");
@@ -123,6 +122,73 @@ TEST_F(ItemListModelTest, SortsByStoredAndComputedColumnsBothWays) {
     EXPECT_EQ(columnTexts(model, 3), (std::vector<QString>{"40", "15", "2.5"}));
     model.sort(0, Qt::AscendingOrder);
     EXPECT_EQ(columnTexts(model, 4), (std::vector<QString>{"day 1", "day 2", "day 3"}));
+}
+
+// Amounts stored as text (imports, other programs) read with the user's decimal separator or not at all,
+// as the reports and `horalux list` read them.
+struct TextAmountCase {
+    const char* separator;
+    const char* stored;
+    const char* amountShown;  // the rate amount's Number column
+    const char* totalShown;   // an expense with the same text as its one line's amount
+};
+
+void PrintTo(const TextAmountCase& c, std::ostream* out) {
+    *out << '"' << c.stored << "\" with \"" << c.separator << '"';
+}
+
+class TextAmounts : public ItemListModelTest, public ::testing::WithParamInterface<TextAmountCase> {};
+
+TEST_P(TextAmounts, ShowOnlyWhenTheyReadAsNumbers) {
+    const TextAmountCase& c = GetParam();
+    m_regional.decimalSeparator = c.separator;
+    auto rates = folder("RatesData");
+    auto amount = rates->Items()->Add("IPM.Activity.Rates Data");
+    setText(*amount, "Rate", "R1");
+    setText(*amount, "Amount", c.stored);
+    amount->Save();
+    auto expense = folder("Expenses")->Items()->Add("IPM.Activity.Expense");
+    expense->setStart(base::makeDateTime(2026, 11, 1));
+    setText(*expense, "Amount0", c.stored);
+    expense->Save();
+
+    ItemListModel model(environment());
+    model.setFolder(rates);
+    ASSERT_EQ(model.kind(), items::ItemKind::RatesData);
+    ASSERT_EQ(model.columns()[4].value, ColumnValue::Number);
+    EXPECT_EQ(cell(model, 0, 4).toStdString(), c.amountShown);
+    model.setFolder(folder("Expenses"));
+    EXPECT_EQ(cell(model, 0, 3).toStdString(), c.totalShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextAmounts,
+                         ::testing::Values(TextAmountCase{",", "12,5", "12,5", "12,5"},
+                                           TextAmountCase{".", "12,5", "", "0"},
+                                           TextAmountCase{".", "12.5", "12.5", "12.5"},
+                                           TextAmountCase{",", "12.5", "12,5", "12,5"},
+                                           TextAmountCase{",", "1.234,5", "", "0"}));
+
+// Every column that reads a user field names a field of its kind, and a reference column shows the codes
+// of the kind that field points to.
+TEST(FolderKindColumns, NameTheSchemasFieldsAndTheirReferences) {
+    for (const items::KindDef& def : items::allKinds()) {
+        for (const ListColumn& column : columnsOf(def.kind)) {
+            if (column.field.empty()) {
+                continue;
+            }
+            const items::FieldDef* field = items::findField(def.kind, column.field);
+            ASSERT_NE(field, nullptr) << def.folderKey << " " << column.field;
+            if (column.value == ColumnValue::Reference) {
+                EXPECT_EQ(column.reference, field->reference) << def.folderKey << " " << column.field;
+                EXPECT_TRUE(column.reference.has_value()) << def.folderKey << " " << column.field;
+            }
+        }
+        EXPECT_EQ(isReferenceKind(def.kind), def.isReference);
+        EXPECT_EQ(newItemClassOf(def.kind), def.messageClass);
+    }
+    EXPECT_FALSE(isReferenceKind(std::nullopt));
+    EXPECT_EQ(newItemClassOf(std::nullopt), "IPM.Activity");
+    EXPECT_EQ(columnsOf(std::nullopt).size(), 3u);
 }
 
 TEST_F(ItemListModelTest, RefreshShowsWhatAnotherConnectionWroteAndKeepsTheOrder) {
