@@ -74,7 +74,7 @@ void DesktopHost::openProfile() {
     for (const auto& opened : m_nameSpace->stores()) {
         m_storeFiles.push_back(opened->path().string());
     }
-    m_application = std::make_shared<DesktopApplication>(m_nameSpace);
+    m_application = std::make_shared<Application>(m_nameSpace);
     // Folder resolution (the add-in's and the explorer's) walks this application's stores.
     core::setHostApplication(m_application);
 }
