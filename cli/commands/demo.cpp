@@ -11,8 +11,8 @@
 #include "cli/commands/reportrun.h"
 #include "cli/commands/setup.h"
 #include "cli/commands/storesession.h"
-#include "platform/store/blankstore.h"
 #include "hosts/headless/registryprofile.h"
+#include "platform/store/blankstore.h"
 
 #include <fmt/format.h>
 
