@@ -11,8 +11,8 @@
 #include "cli/commands/reportrun.h"
 #include "cli/commands/setup.h"
 #include "cli/commands/storesession.h"
+#include "hosts/headless/registryprofile.h"
 #include "platform/store/blankstore.h"
-#include "platform/store/registryprofile.h"
 
 #include <fmt/format.h>
 
@@ -46,7 +46,7 @@ void makeDemoStore(const std::filesystem::path& file) {
     const base::RegionalSettings regional = host::settingsService()->regionalSettings();
     const store::StoreOptions options = store::optionsFor(regional);
     store::createBlankStore(file, options);
-    auto storage = std::make_shared<store::RegistryProfileStorage>();
+    auto storage = std::make_shared<desktop::RegistryProfileStorage>();
     storage->save({});
     store::StoreNameSpace profile(storage, options);
     profile.AddStore(file.string());

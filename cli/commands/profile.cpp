@@ -1,7 +1,6 @@
 // horalux profile add FILE | list: the ordered list of store files the namespace opens.
 #include "cli/command.h"
-#include "platform/store/personalstore.h"
-#include "platform/store/registryprofile.h"
+#include "hosts/headless/profileopener.h"
 
 #include <iostream>
 #include <memory>
@@ -16,7 +15,7 @@ void registerProfileCommand(CLI::App& app) {
     add->add_option("FILE", *file, "An existing store file")->required();
     add->callback([file] {
         try {
-            store::StoreNameSpace(std::make_shared<store::RegistryProfileStorage>()).AddStore(*file);
+            store::StoreNameSpace(desktop::userProfile()).AddStore(*file);
         } catch (const std::exception& e) {
             throw CommandError(e.what());
         }
@@ -24,19 +23,18 @@ void registerProfileCommand(CLI::App& app) {
     CLI::App* list =
         command->add_subcommand("list", "Print each store file of the profile, a tab, and its name");
     list->callback([] {
-        bool allOpen = true;
-        for (const std::string& path : store::RegistryProfileStorage().load()) {
-            try {
-                const std::string name = store::PersonalStore::open(path)->displayName();
-                std::cout << path << '\t' << name << '\n';
-            } catch (const std::exception& e) {
-                std::cout << path << "\t(skipped)\n";
-                std::cerr << "horalux: " << e.what() << '\n';
-                allOpen = false;
-            }
+        // Opened as every store command opens it, so that list shows what they will skip.
+        const desktop::OpenedProfile opened = desktop::openProfile(desktop::userProfile());
+        for (const store::ListedStore& listed : opened.nameSpace->listed()) {
+            std::cout << listed.path << '\t' << (listed.store ? listed.store->displayName() : "(skipped)")
+                      << '\n';
         }
-        if (!allOpen) {
-            std::cout.flush();
+        std::cout.flush();
+        for (const std::string& problem : opened.skipped) {
+            std::cerr << "horalux: " << problem << '\n';
+        }
+        // An empty profile is an empty list; a listed file that cannot be opened is a failure.
+        if (!opened.skipped.empty()) {
             throw CommandError("some stores of the profile cannot be opened", 3);
         }
     });

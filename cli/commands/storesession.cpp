@@ -4,8 +4,9 @@
 #include "addin/core/folderresolution.h"
 #include "addin/core/hostapplication.h"
 #include "addin/core/typedinput.h"
+#include "base/clocktime.h"
 #include "base/isodate.h"
-#include "platform/store/registryprofile.h"
+#include "hosts/headless/profileopener.h"
 
 #include <fmt/format.h>
 
@@ -17,16 +18,14 @@
 namespace horalux::cli {
 
 StoreSession::StoreSession() : m_regional(host::settingsService()->regionalSettings()) {
-    m_nameSpace = std::make_shared<store::StoreNameSpace>(std::make_shared<store::RegistryProfileStorage>(),
-                                                          store::optionsFor(m_regional));
-    for (const auto& skipped : m_nameSpace->skipped()) {
-        std::cerr << "horalux: skipped a store of the profile: " << skipped.reason << '\n';
+    auto opened = desktop::openProfile(desktop::userProfile(), store::optionsFor(m_regional));
+    for (const std::string& problem : opened.skipped) {
+        std::cerr << "horalux: " << problem << '\n';
     }
-    if (m_nameSpace->stores().empty()) {
-        throw CommandError(m_nameSpace->skipped().empty()
-                               ? "the profile lists no store; add one with: horalux profile add FILE"
-                               : "none of the profile's stores can be opened");
+    if (!opened.noStore.empty()) {
+        throw CommandError(opened.noStore);
     }
+    m_nameSpace = std::move(opened.nameSpace);
     m_app = std::make_shared<desktop::HeadlessApplication>(m_nameSpace);
     core::setHostApplication(m_app);
 }
@@ -69,18 +68,11 @@ base::DateTime parseCliDate(std::string_view text, std::string_view what) {
 }
 
 int parseCliTime(std::string_view text, std::string_view what) {
-    const auto colon = text.find(':');
-    int hour = -1, minute = -1;
-    const bool ok = colon != std::string_view::npos && colon >= 1 && colon <= 2 && text.size() == colon + 3 &&
-                    std::from_chars(text.data(), text.data() + colon, hour).ptr == text.data() + colon &&
-                    std::from_chars(text.data() + colon + 1, text.data() + text.size(), minute).ptr ==
-                        text.data() + text.size() &&
-                    hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
-    if (!ok) {
-        throw CommandError(
-            std::string(what) + ": \"" + std::string(text) + "\" is not a time of the form H:MM", 2);
+    if (const std::optional<int> minutes = base::parseClockTime(text)) {
+        return *minutes;
     }
-    return hour * 60 + minute;
+    throw CommandError(std::string(what) + ": \"" + std::string(text) + "\" is not a time of the form H:MM",
+                       2);
 }
 
 double parseCliNumber(std::string_view text, std::string_view what) {
@@ -118,12 +110,7 @@ bool parseCliYesNo(std::string_view text, std::string_view what) {
 }
 
 std::string clockTime(base::DateTime t) {
-    const auto minutes =
-        std::chrono::duration_cast<std::chrono::minutes>(t - std::chrono::floor<std::chrono::days>(t));
-    char text[8];
-    std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(minutes.count() / 60),
-                  static_cast<int>(minutes.count() % 60));
-    return text;
+    return base::formatClockTime(t);
 }
 
 std::string plainNumber(double value) {

@@ -9,10 +9,12 @@
 #include "hosts/desktop/helpviewer.h"
 #include "hosts/desktop/keyobserver.h"
 #include "hosts/desktop/qtservices.h"
+#include "hosts/headless/profileopener.h"
 #include "platform/registry/registrysettings.h"
-#include "platform/store/registryprofile.h"
 
 #include <QApplication>
+
+#include <cctype>
 
 namespace horalux::desktop {
 namespace {
@@ -62,19 +64,19 @@ DesktopHost::~DesktopHost() {
 }
 
 void DesktopHost::openProfile() {
-    m_nameSpace = std::make_shared<store::StoreNameSpace>(
-        std::make_shared<store::RegistryProfileStorage>(),
-        storeOptions(m_services.settings->regionalSettings(), m_display));
-    for (const auto& skipped : m_nameSpace->skipped()) {
-        m_problems.push_back("A store of the profile was skipped: " + skipped.reason);
+    auto opened =
+        desktop::openProfile(userProfile(), storeOptions(m_services.settings->regionalSettings(), m_display));
+    m_nameSpace = opened.nameSpace;
+    // The opener words each problem as the command line prints it after "horalux: "; the message box lists
+    // them as sentences.
+    for (std::string& problem : opened.problems()) {
+        problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+        m_problems.push_back(std::move(problem));
     }
-    if (m_nameSpace->stores().empty() && m_nameSpace->skipped().empty()) {
-        m_problems.push_back("The profile lists no store yet; add one with: horalux profile add FILE");
+    for (const auto& personal : m_nameSpace->stores()) {
+        m_storeFiles.push_back(personal->path().string());
     }
-    for (const auto& opened : m_nameSpace->stores()) {
-        m_storeFiles.push_back(opened->path().string());
-    }
-    m_application = std::make_shared<DesktopApplication>(m_nameSpace);
+    m_application = std::make_shared<Application>(m_nameSpace);
     // Folder resolution (the add-in's and the explorer's) walks this application's stores.
     core::setHostApplication(m_application);
 }

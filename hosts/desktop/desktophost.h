@@ -5,9 +5,9 @@
 
 #include "addin/host/uiservices.h"
 #include "hosts/desktop/addinloader.h"
-#include "hosts/desktop/desktopapplication.h"
 #include "hosts/desktop/inspectors.h"
 #include "hosts/desktop/itemlistmodel.h"
+#include "hosts/headless/application.h"
 #include "platform/store/profile.h"
 
 #include <QObject>
@@ -45,7 +45,7 @@ class DesktopHost : public QObject {
     // Add-ins get OnBeginShutdown and OnDisconnection; runs once.
     void shutdown();
 
-    std::shared_ptr<DesktopApplication> application() const { return m_application; }
+    std::shared_ptr<Application> application() const { return m_application; }
     const host::HostServices& services() const { return m_services; }
     InspectorManager& inspectors() { return *m_inspectors; }
     AddInLoader& addIns() { return *m_addIns; }
@@ -62,7 +62,7 @@ class DesktopHost : public QObject {
 
     host::HostServices m_services;
     std::shared_ptr<store::StoreNameSpace> m_nameSpace;
-    std::shared_ptr<DesktopApplication> m_application;
+    std::shared_ptr<Application> m_application;
     std::unique_ptr<AddInLoader> m_addIns;
     std::unique_ptr<InspectorManager> m_inspectors;
     std::shared_ptr<std::function<void(std::shared_ptr<host::Item>)>> m_display;

@@ -5,9 +5,9 @@
 
 #include "addin/host/objectmodel.h"
 #include "addin/host/uiservices.h"
-#include "hosts/desktop/desktopapplication.h"
 #include "hosts/desktop/foldertree.h"
 #include "hosts/desktop/itemlistmodel.h"
+#include "hosts/headless/application.h"
 
 #include <QFileSystemWatcher>
 #include <QKeySequence>
@@ -31,7 +31,7 @@ class ExplorerWindow;
 class MenuBarBinder;
 
 struct ExplorerServices {
-    std::shared_ptr<DesktopApplication> application;
+    std::shared_ptr<Application> application;
     std::shared_ptr<host::MessageService> messages;
     // Opens an item in its window.
     std::function<void(std::shared_ptr<host::Item>)> openItem;

@@ -8,7 +8,7 @@
 
 namespace horalux::desktop {
 
-InspectorManager::InspectorManager(std::shared_ptr<DesktopApplication> application, ItemWindowFactory factory,
+InspectorManager::InspectorManager(std::shared_ptr<Application> application, ItemWindowFactory factory,
                                    QObject* parent)
     : QObject(parent), m_application(std::move(application)), m_factory(std::move(factory)) {}
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "addin/host/objectmodel.h"
-#include "hosts/desktop/desktopapplication.h"
+#include "hosts/headless/application.h"
 
 #include <QMainWindow>
 #include <QObject>
@@ -37,7 +37,7 @@ class DesktopInspector : public host::Inspector {
 class InspectorManager : public QObject {
     Q_OBJECT
   public:
-    InspectorManager(std::shared_ptr<DesktopApplication> application, ItemWindowFactory factory,
+    InspectorManager(std::shared_ptr<Application> application, ItemWindowFactory factory,
                      QObject* parent = nullptr);
 
     // Opens the item in a new window and shows it; the window, or none when the factory made none.
@@ -55,7 +55,7 @@ class InspectorManager : public QObject {
   private:
     void closed(QObject* window);
 
-    std::shared_ptr<DesktopApplication> m_application;
+    std::shared_ptr<Application> m_application;
     ItemWindowFactory m_factory;
     std::map<QObject*, std::shared_ptr<DesktopInspector>> m_open;
 };

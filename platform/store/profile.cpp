@@ -47,8 +47,10 @@ StoreNameSpace::StoreNameSpace(std::shared_ptr<ProfileStorage> storage, StoreOpt
     for (const std::string& path : m_storage->load()) {
         try {
             m_stores.push_back(PersonalStore::open(path, m_options));
+            m_listed.push_back({path, m_stores.back(), {}});
         } catch (const std::exception& e) {
             m_skipped.push_back({path, e.what()});
+            m_listed.push_back({path, nullptr, e.what()});
         }
     }
 }
@@ -59,14 +61,24 @@ std::shared_ptr<host::Folders> StoreNameSpace::Folders() const {
 
 void StoreNameSpace::AddStore(std::string_view path) {
     const std::string normal = profilePath(path);
-    auto paths = m_storage->load();
-    if (std::find(paths.begin(), paths.end(), normal) != paths.end()) {
+    const auto listedNow = [&normal](const std::vector<std::string>& paths) {
+        return std::find(paths.begin(), paths.end(), normal) != paths.end();
+    };
+    if (listedNow(m_storage->load())) {
         return;
     }
     auto store = PersonalStore::open(normal, m_options);
-    paths.push_back(normal);
-    m_storage->save(paths);
-    m_stores.push_back(std::move(store));
+    bool added = false;
+    // Another program may have changed the list since: the change is made to the list as it is then.
+    m_storage->update([&](std::vector<std::string>& paths) {
+        if (!listedNow(paths)) {
+            paths.push_back(normal);
+            added = true;
+        }
+    });
+    if (added) {
+        m_stores.push_back(std::move(store));
+    }
 }
 
 }  // namespace horalux::store

@@ -5,18 +5,27 @@
 #include "addin/host/objectmodel.h"
 #include "platform/store/personalstore.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace horalux::store {
 
-// Where the list of store files is kept between sessions.
+// Where the list of store files is kept between sessions. The store library knows it only through this
+// interface; the programs wire the user's (kept in the settings registry, see hosts/headless).
 class ProfileStorage {
   public:
     virtual ~ProfileStorage() = default;
     virtual std::vector<std::string> load() = 0;
     virtual void save(const std::vector<std::string>& paths) = 0;
+    // Reads, changes and writes the list as one step, so that two programs adding a store at the same
+    // time both keep theirs. The default suits a storage that only this process uses.
+    virtual void update(const std::function<void(std::vector<std::string>&)>& change) {
+        auto paths = load();
+        change(paths);
+        save(paths);
+    }
 };
 
 class MemoryProfileStorage : public ProfileStorage {
@@ -34,6 +43,13 @@ struct SkippedStore {
     std::string reason;
 };
 
+// A file of the profile as the namespace met it: opened, or skipped with its reason.
+struct ListedStore {
+    std::string path;
+    std::shared_ptr<PersonalStore> store;  // none when skipped
+    std::string reason;
+};
+
 class StoreNameSpace : public host::NameSpace {
   public:
     StoreNameSpace(std::shared_ptr<ProfileStorage> storage, StoreOptions options = {});
@@ -45,12 +61,15 @@ class StoreNameSpace : public host::NameSpace {
 
     const std::vector<std::shared_ptr<PersonalStore>>& stores() const { return m_stores; }
     const std::vector<SkippedStore>& skipped() const { return m_skipped; }
+    // Every file the profile listed when the namespace opened, in the profile's order.
+    const std::vector<ListedStore>& listed() const { return m_listed; }
 
   private:
     std::shared_ptr<ProfileStorage> m_storage;
     StoreOptions m_options;
     std::vector<std::shared_ptr<PersonalStore>> m_stores;
     std::vector<SkippedStore> m_skipped;
+    std::vector<ListedStore> m_listed;
 };
 
 // The form in which the profile lists a file: absolute and normalised.

@@ -230,6 +230,12 @@ TEST_F(CliStore, AMissingStoreIsReportedAndNeverRecreated) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "") << "the second store's empty list";
     EXPECT_TRUE(contains(r.err, store())) << r.err;
+    // Both commands open the profile the one way, so they word the skipped store alike.
+    const std::string skipped =
+        "horalux: skipped a store of the profile: " + fs::path(store()).lexically_normal().string() +
+        ": no such personal folders file\n";
+    EXPECT_EQ(list.err, skipped + "horalux: some stores of the profile cannot be opened\n");
+    EXPECT_EQ(r.err, skipped);
     EXPECT_FALSE(fs::exists(store()));
 }
 

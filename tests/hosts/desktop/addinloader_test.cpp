@@ -2,7 +2,7 @@
 // loaded or refused with a reason, and the connection events in the order add-ins expect.
 #include "hosts/desktop/addinloader.h"
 
-#include "hosts/desktop/desktopapplication.h"
+#include "hosts/headless/application.h"
 #include "tests/hosts/desktop/desktopfixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ class AddInLoaderTest : public ::testing::Test {
     AddInLoaderTest()
         : m_log(m_fixture.dir() / "plugin.log"),
           m_logEnv("HORALUX_TEST_PLUGIN_LOG", m_log.string()),
-          m_application(std::make_shared<DesktopApplication>(nullptr)) {}
+          m_application(std::make_shared<Application>(nullptr)) {}
 
     std::vector<std::string> logLines() const {
         std::vector<std::string> lines;
@@ -34,13 +34,14 @@ class AddInLoaderTest : public ::testing::Test {
     DesktopFixture m_fixture;
     std::filesystem::path m_log;
     testsupport::ScopedEnv m_logEnv;
-    std::shared_ptr<DesktopApplication> m_application;
+    std::shared_ptr<Application> m_application;
 };
 
 TEST_F(AddInLoaderTest, GoodAddInGetsItsEventsInOrderAndPublishesItsObject) {
     DesktopFixture::registerAddIn("Test.Good", TEST_PLUGIN_good);
     auto messages = std::make_shared<RecordingMessages>();
-    AddInLoader loader(host::HostServices{nullptr, messages, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+    AddInLoader loader(
+        host::HostServices{nullptr, messages, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
     EXPECT_TRUE(loader.connectAll(m_application, host::ConnectMode::Startup).empty());
     loader.startupComplete();
     ASSERT_EQ(loader.connectedCount(), 1u);

@@ -4,9 +4,9 @@
 
 #include "addin/host/registration.h"
 #include "addin/host/uiservices.h"
+#include "hosts/headless/registryprofile.h"
 #include "platform/registry/registry.h"
 #include "platform/store/blankstore.h"
-#include "platform/store/registryprofile.h"
 #include "tests/support/hostfixture.h"
 #include "tests/support/registryenvironment.h"
 
@@ -72,8 +72,8 @@ class DesktopFixture {
   private:
     void list(const std::string& path) {
         m_files.push_back(path);
-        registry::writeRegistryValue(registry::Scope::User, store::kProfileKey, store::kProfileStoresValue,
-                                     m_files);
+        registry::writeRegistryValue(registry::Scope::User, desktop::kProfileKey,
+                                     desktop::kProfileStoresValue, m_files);
     }
 
     testsupport::ScopedRegistry m_registry;

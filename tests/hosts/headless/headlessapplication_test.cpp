@@ -49,5 +49,30 @@ TEST(HeadlessApplication, OffersTheNamespaceAndWindowsAsPlainObjects) {
     EXPECT_EQ(app.Inspectors()->Item(1)->CurrentItem()->MessageClass(), "IPM.Activity.Time Entry");
 }
 
+// Event handlers are the add-in's code: one that throws must leave the windows and the caller as they were.
+TEST(HeadlessApplication, ContainsEventHandlersThatThrow) {
+    horalux::testsupport::TempDir dir;
+    auto store = createBlankStore(dir / "blank.pst");
+    HeadlessApplication app(nullptr);
+    const auto fail = [](auto&&...) { throw host::AutomationError("a handler failed"); };
+    app.Explorers()->NewExplorer().connect(fail);
+    app.Inspectors()->NewInspector().connect(fail);
+
+    std::shared_ptr<HeadlessExplorer> explorer;
+    ASSERT_NO_THROW(explorer = app.openExplorer(store->rootFolder()));
+    EXPECT_EQ(app.ActiveExplorer(), explorer);
+    std::shared_ptr<HeadlessInspector> inspector;
+    ASSERT_NO_THROW(inspector = app.openInspector(nullptr));
+    EXPECT_EQ(app.Inspectors()->Count(), 1);
+
+    explorer->Close().connect(fail);
+    inspector->Close().connect(fail);
+    EXPECT_NO_THROW(app.closeExplorer(explorer));
+    EXPECT_NO_THROW(app.closeInspector(inspector));
+    EXPECT_EQ(app.Explorers()->Count(), 0);
+    EXPECT_EQ(app.Inspectors()->Count(), 0);
+    EXPECT_EQ(app.ActiveExplorer(), nullptr);
+}
+
 }  // namespace
 }  // namespace horalux::desktop

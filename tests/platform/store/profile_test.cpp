@@ -1,14 +1,13 @@
 // The namespace of the profile's stores and the application without a display.
 #include "tests/support/storefixture.h"
 
-#include "platform/registry/registry.h"
 #include "platform/store/profile.h"
-#include "platform/store/registryprofile.h"
 #include "tests/support/registryenvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 namespace horalux::store {
 namespace {
@@ -52,38 +51,72 @@ TEST(Profile, AddStoreAppendsOnceAndRefusesWhatIsNotAStore) {
     EXPECT_EQ(StoreNameSpace(storage).Folders()->Item(1)->Name(), "Horalux");
 }
 
-}  // namespace
-}  // namespace horalux::store
+// A profile kept by the test itself, with another program's write slipped in right after a read.
+class FakeProfile : public ProfileStorage {
+  public:
+    explicit FakeProfile(std::vector<std::string> listed) : paths(std::move(listed)) {}
+    std::vector<std::string> load() override {
+        auto seen = paths;
+        if (!otherWrite.empty()) {
+            paths.push_back(std::exchange(otherWrite, {}));
+        }
+        return seen;
+    }
+    void save(const std::vector<std::string>& list) override { paths = list; }
+    void update(const std::function<void(std::vector<std::string>&)>& change) override {
+        ++updates;
+        change(paths);
+    }
 
-namespace horalux::store {
-namespace {
+    std::vector<std::string> paths;
+    std::string otherWrite;
+    int updates = 0;
+};
 
-TEST(RegistryProfile, AddStoreIsRememberedInTheUserScope) {
+TEST(Profile, WorksFromAProfileSourceWithoutTheRegistry) {
     horalux::testsupport::ScopedRegistry registry;
     horalux::testsupport::TempDir dir;
     createBlankStore(dir / "a.pst");
     PersonalStore::create(dir / "b.pst", "Second");
-    {
-        StoreNameSpace nameSpace(std::make_shared<RegistryProfileStorage>());
-        EXPECT_EQ(nameSpace.Folders()->Count(), 0);
-        nameSpace.AddStore((dir / "a.pst").string());
-        nameSpace.AddStore((dir / "b.pst").string());
-    }
-    const auto stored = registry::readRegistryValue(registry::Scope::User, kProfileKey, kProfileStoresValue);
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(std::get<std::vector<std::string>>(*stored),
-              (std::vector<std::string>{profilePath((dir / "a.pst").string()),
-                                        profilePath((dir / "b.pst").string())}));
-    StoreNameSpace later(std::make_shared<RegistryProfileStorage>());
-    ASSERT_EQ(later.Folders()->Count(), 2);
-    EXPECT_EQ(later.Folders()->Item(2)->Name(), "Second");
+    auto source =
+        std::make_shared<FakeProfile>(std::vector<std::string>{profilePath((dir / "a.pst").string())});
+    StoreNameSpace nameSpace(source);
+    nameSpace.AddStore((dir / "b.pst").string());
+    nameSpace.AddStore((dir / "a.pst").string());
+    EXPECT_EQ(source->paths, (std::vector<std::string>{profilePath((dir / "a.pst").string()),
+                                                       profilePath((dir / "b.pst").string())}));
+    EXPECT_EQ(source->updates, 1) << "a store already listed is not written again";
+    ASSERT_EQ(nameSpace.Folders()->Count(), 2);
+    EXPECT_EQ(nameSpace.Folders()->Item(2)->Name(), "Second");
+    EXPECT_FALSE(std::filesystem::exists(registry.userFile()))
+        << "the store library never reads the registry";
 }
 
-TEST(RegistryProfile, AValueOfAnotherTypeIsAnEmptyProfile) {
-    horalux::testsupport::ScopedRegistry registry;
-    registry::writeRegistryValue(registry::Scope::User, kProfileKey, kProfileStoresValue,
-                                 std::string("x.pst"));
-    EXPECT_TRUE(RegistryProfileStorage().load().empty());
+TEST(Profile, AddStoreKeepsWhatAnotherProgramListedMeanwhile) {
+    horalux::testsupport::TempDir dir;
+    createBlankStore(dir / "mine.pst");
+    auto source = std::make_shared<FakeProfile>(std::vector<std::string>{});
+    StoreNameSpace nameSpace(source);
+    source->otherWrite = profilePath((dir / "theirs.pst").string());
+    nameSpace.AddStore((dir / "mine.pst").string());
+    EXPECT_EQ(source->paths, (std::vector<std::string>{profilePath((dir / "theirs.pst").string()),
+                                                       profilePath((dir / "mine.pst").string())}));
+}
+
+TEST(Profile, ListsEveryFileInTheProfilesOrderWithWhatBecameOfIt) {
+    horalux::testsupport::TempDir dir;
+    createBlankStore(dir / "a.pst");
+    const std::vector<std::string> paths = {profilePath((dir / "gone.pst").string()),
+                                            profilePath((dir / "a.pst").string())};
+    StoreNameSpace nameSpace(std::make_shared<MemoryProfileStorage>(paths));
+    const auto& listed = nameSpace.listed();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].path, paths[0]);
+    EXPECT_EQ(listed[0].store, nullptr);
+    EXPECT_NE(listed[0].reason.find("gone.pst"), std::string::npos);
+    EXPECT_EQ(listed[1].path, paths[1]);
+    ASSERT_NE(listed[1].store, nullptr);
+    EXPECT_EQ(listed[1].store, nameSpace.stores()[0]);
 }
 
 }  // namespace

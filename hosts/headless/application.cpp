@@ -1,6 +1,6 @@
-// The window collections of the desktop application. Explorers are kept in the order they were last
+// The window collections of the application object. Explorers are kept in the order they were last
 // activated, the active one last.
-#include "hosts/desktop/desktopapplication.h"
+#include "hosts/headless/application.h"
 
 #include "base/text.h"
 #include "hosts/headless/windowlists.h"
@@ -9,11 +9,12 @@
 
 namespace horalux::desktop {
 
-struct DesktopApplication::Windows : WindowLists<host::Explorer, host::Inspector> {};
+struct Application::Windows : WindowLists<host::Explorer, host::Inspector> {};
 
 namespace {
 
-// Events are the add-in's code: a failing handler must not take a window of the host down with it.
+// Events run the add-in's code: a failing handler must not take a window of the host, or the command
+// that opened it, down with it.
 template <typename Event, typename... Args>
 void fireContained(Event& event, Args&&... args) {
     try {
@@ -22,57 +23,60 @@ void fireContained(Event& event, Args&&... args) {
     }
 }
 
+template <typename T>
+auto findWindow(std::vector<std::shared_ptr<T>>& list, const T* window) {
+    return std::find_if(list.begin(), list.end(), [window](const auto& w) { return w.get() == window; });
+}
+
 }  // namespace
 
-DesktopApplication::DesktopApplication(std::shared_ptr<host::NameSpace> nameSpace, std::string version)
+Application::Application(std::shared_ptr<host::NameSpace> nameSpace, std::string version)
     : m_nameSpace(std::move(nameSpace)),
       m_version(std::move(version)),
       m_windows(std::make_shared<Windows>()) {}
 
-DesktopApplication::~DesktopApplication() = default;
+Application::~Application() = default;
 
-std::shared_ptr<host::Explorer> DesktopApplication::ActiveExplorer() const {
+std::shared_ptr<host::Explorer> Application::ActiveExplorer() const {
     return m_windows->explorers.empty() ? nullptr : m_windows->explorers.back();
 }
 
-std::shared_ptr<host::NameSpace> DesktopApplication::GetNamespace(std::string_view type) const {
+std::shared_ptr<host::NameSpace> Application::GetNamespace(std::string_view type) const {
     if (!base::equalsIgnoreCase(type, "MAPI") || !m_nameSpace) {
         throw host::AutomationError("no namespace of type \"" + std::string(type) + "\"");
     }
     return m_nameSpace;
 }
 
-std::shared_ptr<host::Explorers> DesktopApplication::Explorers() const {
+std::shared_ptr<host::Explorers> Application::Explorers() const {
     return std::make_shared<ExplorerList<Windows>>(m_windows);
 }
 
-std::shared_ptr<host::Inspectors> DesktopApplication::Inspectors() const {
+std::shared_ptr<host::Inspectors> Application::Inspectors() const {
     return std::make_shared<InspectorList<Windows>>(m_windows);
 }
 
-void DesktopApplication::addExplorer(std::shared_ptr<host::Explorer> explorer) {
+void Application::addExplorer(std::shared_ptr<host::Explorer> explorer) {
     m_windows->explorers.push_back(explorer);
     fireContained(m_windows->newExplorer, explorer);
 }
 
-void DesktopApplication::addInspector(std::shared_ptr<host::Inspector> inspector) {
+void Application::addInspector(std::shared_ptr<host::Inspector> inspector) {
     m_windows->inspectors.push_back(inspector);
     fireContained(m_windows->newInspector, inspector);
 }
 
-void DesktopApplication::activateExplorer(const host::Explorer* explorer) {
+void Application::activateExplorer(const host::Explorer* explorer) {
     auto& list = m_windows->explorers;
-    const auto found =
-        std::find_if(list.begin(), list.end(), [explorer](const auto& e) { return e.get() == explorer; });
+    const auto found = findWindow(list, explorer);
     if (found != list.end()) {
         std::rotate(found, found + 1, list.end());
     }
 }
 
-void DesktopApplication::closeExplorer(const host::Explorer* explorer) {
+void Application::closeExplorer(const host::Explorer* explorer) {
     auto& list = m_windows->explorers;
-    const auto found =
-        std::find_if(list.begin(), list.end(), [explorer](const auto& e) { return e.get() == explorer; });
+    const auto found = findWindow(list, explorer);
     if (found == list.end()) {
         return;
     }
@@ -83,10 +87,9 @@ void DesktopApplication::closeExplorer(const host::Explorer* explorer) {
     fireContained(keep->Close());
 }
 
-void DesktopApplication::closeInspector(const host::Inspector* inspector) {
+void Application::closeInspector(const host::Inspector* inspector) {
     auto& list = m_windows->inspectors;
-    const auto found =
-        std::find_if(list.begin(), list.end(), [inspector](const auto& i) { return i.get() == inspector; });
+    const auto found = findWindow(list, inspector);
     if (found == list.end()) {
         return;
     }

@@ -1,20 +1,19 @@
-// The desktop's application object as the add-in sees it: the namespace "MAPI" of the profile's stores,
-// the explorer and inspector windows with their NewExplorer/NewInspector events, and the active explorer.
-// Windows register here as they open and close; the class itself needs no display.
+// The application object both hosts hand the add-in: the namespace "MAPI" of the profile's stores, the
+// explorer and inspector windows with their NewExplorer/NewInspector events, and the active explorer.
+// A host's windows register here as they open, come to the front and close; the class needs no display.
 #pragma once
 
 #include "addin/host/objectmodel.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace horalux::desktop {
 
-class DesktopApplication : public host::Application {
+class Application : public host::Application {
   public:
-    explicit DesktopApplication(std::shared_ptr<host::NameSpace> nameSpace, std::string version = "10.0");
-    ~DesktopApplication() override;
+    explicit Application(std::shared_ptr<host::NameSpace> nameSpace, std::string version = "10.0");
+    ~Application() override;
 
     std::shared_ptr<host::Explorer> ActiveExplorer() const override;
     std::shared_ptr<host::NameSpace> GetNamespace(std::string_view type) const override;
@@ -30,6 +29,7 @@ class DesktopApplication : public host::Application {
     void activateExplorer(const host::Explorer* explorer);
     // A window closed: it leaves its collection and its Close event fires (an explorer leaves first, so
     // ActiveExplorer names the one that remains; an inspector still counts while its handlers run).
+    // Handlers that throw are contained.
     void closeExplorer(const host::Explorer* explorer);
     void closeInspector(const host::Inspector* inspector);
 

@@ -1,0 +1,37 @@
+// Opening the profile and wording what went wrong, the same for the desktop and the command line.
+#include "hosts/headless/profileopener.h"
+
+#include "hosts/headless/registryprofile.h"
+
+namespace horalux::desktop {
+
+std::vector<std::string> OpenedProfile::problems() const {
+    auto all = skipped;
+    if (!noStore.empty()) {
+        all.push_back(noStore);
+    }
+    return all;
+}
+
+OpenedProfile openProfile(std::shared_ptr<store::ProfileStorage> storage, store::StoreOptions options) {
+    OpenedProfile opened;
+    opened.nameSpace = std::make_shared<store::StoreNameSpace>(std::move(storage), std::move(options));
+    for (const auto& [path, reason] : opened.nameSpace->skipped()) {
+        // Store errors name their file; anything else gets the file put in front.
+        const bool named = reason.find(path) != std::string::npos;
+        opened.skipped.push_back("skipped a store of the profile: " +
+                                 (named ? reason : path + ": " + reason));
+    }
+    if (opened.nameSpace->stores().empty()) {
+        opened.noStore = opened.nameSpace->skipped().empty()
+                             ? "the profile lists no store yet; add one with: horalux profile add FILE"
+                             : "none of the profile's stores can be opened";
+    }
+    return opened;
+}
+
+std::shared_ptr<store::ProfileStorage> userProfile() {
+    return std::make_shared<RegistryProfileStorage>();
+}
+
+}  // namespace horalux::desktop
