@@ -2,7 +2,6 @@
 // so a field says the same thing wherever it is typed.
 #include "addin/items/itemrecord.h"
 
-#include "addin/items/codename.h"
 #include "base/clocktime.h"
 #include "base/text.h"
 

@@ -37,11 +37,7 @@ ExpenseModel::ExpenseModel(std::shared_ptr<host::Item> item, FormEnvironment env
             addField(std::move(spec));
         }
     }
-    for (const FieldSpec& field : fields()) {
-        if (field.kind == FieldKind::Reference) {
-            loadReferences(field.folderKey);
-        }
-    }
+    loadFieldReferences();
     items::ExpenseRecord stored = items::ExpenseRecord::read(*this->item());
     if (isNew()) {
         const bool firstLineUsed = stored.lines[0].used();

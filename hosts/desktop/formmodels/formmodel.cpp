@@ -74,6 +74,10 @@ void FormModel::addFields(items::ItemKind kind) {
     for (const items::FieldDef& field : items::kindDef(kind).fields) {
         addField(FieldSpec::of(field));
     }
+    loadFieldReferences();
+}
+
+void FormModel::loadFieldReferences() {
     for (const FieldSpec& field : m_specs) {
         if (field.kind == FieldKind::Reference) {
             loadReferences(field.folderKey);

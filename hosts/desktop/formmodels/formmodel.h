@@ -111,8 +111,7 @@ class FormModel {
     // Sets a text from inside the model (a looked-up amount), without the hook below.
     void putText(const std::string& id, std::string text) { m_texts[id] = std::move(text); }
 
-    // The field texts' problems (`readErrors`, found while reading them into a record) and the record's
-    // own; a field keeps its reading problem only, since a text that cannot be read also counts as empty.
+    // Every field's problem: those of reading the texts into the kind's record, then the record's own.
     virtual FieldErrors check() const = 0;
     // Writes every field into the item; only called once check() found nothing.
     virtual void write(host::Item& item) const = 0;
@@ -127,7 +126,11 @@ class FormModel {
     items::NewItemDefaults newItemDefaults() const;
     // The codes of every reference list the form could read.
     items::KnownCodes knownCodes() const;
+    // A field keeps its reading problem only: a text that cannot be read is also an empty value to the
+    // record.
     static FieldErrors merged(FieldErrors readErrors, const FieldErrors& recordErrors);
+    // Loads the list of every reference field added so far.
+    void loadFieldReferences();
 
     // --- reading texts into typed values: empty gives none; text that cannot be read adds its message ---
     std::optional<base::DateTime> readDate(FieldErrors& errors, const std::string& id) const;
