@@ -1,22 +1,15 @@
 // horalux add time | expense: entries as the entry forms make them. What is not given takes the user's
-// default setting, and typed durations and start times go through the forms' own services.
+// default setting, and typed durations and start times go through the add-in's duration services.
 #include "addin/core/durationservices.h"
-#include "addin/host/itemclasses.h"
-#include "addin/host/itemfields.h"
-#include "addin/settings/settingsstore.h"
+#include "addin/core/typedinput.h"
+#include "base/clocktime.h"
 #include "cli/commands/addcommands.h"
-#include "cli/commands/storesession.h"
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace horalux::cli {
 namespace {
-
-std::string orDefault(const std::string& given, std::string_view setting) {
-    return !given.empty() ? given : settings::ReadSetting(host::SettingsScope::User, setting);
-}
 
 struct TimeOptions {
     std::string date;
@@ -38,15 +31,8 @@ struct ExpenseOptions {
     bool force = false;
 };
 
-struct ExpenseLine {
-    std::string type;
-    double amount = 0.0;
-    double count = 1.0;
-    bool billable = false;
-    std::string purpose;
-};
-
-ExpenseLine parseLine(const std::string& text) {
+// TYPE:AMOUNT[:COUNT[:billable[:PURPOSE]]]; the purpose may hold colons.
+items::ExpenseLine parseLine(const std::string& text) {
     std::vector<std::string> parts;
     std::size_t from = 0;
     while (parts.size() < 4) {
@@ -61,102 +47,92 @@ ExpenseLine parseLine(const std::string& text) {
     if (parts.size() < 2 || parts[0].empty()) {
         throw CommandError("--line \"" + text + "\": expected TYPE:AMOUNT[:COUNT[:billable[:PURPOSE]]]", 2);
     }
-    ExpenseLine line;
-    line.type = parts[0];
-    line.amount = parseCliNumber(parts[1], "--line amount");
+    items::ExpenseLine line;
+    line.expenseType = parts[0];
+    line.amount = readCliNumber(parts[1], "--line amount");
     if (parts.size() > 2 && !parts[2].empty()) {
-        line.count = parseCliNumber(parts[2], "--line count");
+        line.count = readCliNumber(parts[2], "--line count");
     }
     if (parts.size() > 3) {
         line.billable = parseCliYesNo(parts[3], "--line billable");
     }
     if (parts.size() > 4) {
-        line.purpose = parts[4];
+        line.billPurpose = parts[4];
     }
     return line;
 }
 
 void addExpense(const ExpenseOptions& o) {
-    const base::DateTime date = parseCliDate(o.date, "--date");
-    if (o.lines.empty() || o.lines.size() > static_cast<std::size_t>(host::kExpenseLines)) {
+    items::ExpenseRecord record;
+    record.day = parseCliDate(o.date, "--date");
+    if (o.lines.empty() || o.lines.size() > record.lines.size()) {
         throw CommandError("an expense has one to ten --line options", 2);
     }
-    std::vector<ExpenseLine> lines;
-    for (const std::string& text : o.lines) {
-        lines.push_back(parseLine(text));
+    for (std::size_t n = 0; n < o.lines.size(); ++n) {
+        record.lines[n] = parseLine(o.lines[n]);
     }
+    record.project = o.project;
+    record.employee = o.employee;
+    record.applyDefaults(newItemDefaults());
+    refuseProblems(record.validate({}));
     StoreSession session;
-    const std::string project = orDefault(o.project, "Default_Project");
-    const std::string employee = orDefault(o.employee, "Default_Employee");
-    session.checkReference("Projects", "project", project, o.force);
-    session.checkReference("Employees", "employee", employee, o.force);
-    for (const ExpenseLine& line : lines) {
-        session.checkReference("ExpenseTypes", "expense type", line.type, o.force);
+    if (!o.force) {
+        refuseProblems(record.validate(knownCodes(session, items::referencedKinds(record))));
     }
-    auto item = session.folder("Expenses")->Items()->Add(host::kExpenseClass);
-    item->setStart(date);
-    auto properties = item->UserProperties();
-    properties->Add(host::kProjectField, host::PropertyType::Text)->setValue(project);
-    properties->Add(host::kEmployeeField, host::PropertyType::Text)->setValue(employee);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const host::ExpenseLineFields line = host::expenseLineFields(static_cast<int>(n));
-        properties->Add(line.amount, host::PropertyType::Number)->setValue(lines[n].amount);
-        properties->Add(line.count, host::PropertyType::Number)->setValue(lines[n].count);
-        properties->Add(line.billable, host::PropertyType::YesNo)->setValue(lines[n].billable);
-        properties->Add(line.expenseType, host::PropertyType::Text)->setValue(lines[n].type);
-        properties->Add(line.billPurpose, host::PropertyType::Text)->setValue(lines[n].purpose);
-    }
+    constexpr items::ItemKind kind = items::ItemKind::Expense;
+    auto item = session.folder(items::folderKeyOf(kind))->Items()->Add(items::kindDef(kind).messageClass);
+    record.write(*item);
     item->Save();
 }
 
-// "none" (or nothing) stands for the current time, as on the entry form.
-std::string currentClockTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return std::to_string(local.tm_hour) + ":" + (local.tm_min < 10 ? "0" : "") +
-           std::to_string(local.tm_min);
-}
-
-// The typed duration, else the Default_Duration setting; with neither, no time, as on the entry form.
-std::int32_t entryDuration(const std::string& typed) {
-    if (!typed.empty()) {
-        return parseCliDuration(typed, "--duration");
+// The minutes of a typed duration, read strictly: what the duration grammar does not understand whole is
+// refused rather than guessed. The limits are the record's.
+std::int32_t readCliDuration(std::string_view text, std::string_view what) {
+    if (const auto minutes = core::readTypedDuration(text)) {
+        return *minutes;
     }
-    const std::string setting = settings::ReadSetting(host::SettingsScope::User, "Default_Duration");
-    return setting.empty() ? 0 : parseCliDuration(setting, "the Default_Duration setting");
+    throw CommandError(std::string(what) + ": \"" + std::string(text) +
+                           "\" is not a duration; expected minutes or a number of 0 or more with a unit m, h "
+                           "or d, such as 90, 1,5h, \"30 min\" or \"0.5 days\"",
+                       2);
 }
 
 void addTime(const TimeOptions& o) {
-    const base::DateTime date = parseCliDate(o.date, "--date");
-    StoreSession session;
-    std::string start = orDefault(o.start, "Default_StartTime");
-    if (start.empty() || start == "none") {
-        start = currentClockTime();
+    const items::NewItemDefaults defaults = newItemDefaults();
+    items::TimeEntryRecord record;
+    record.day = parseCliDate(o.date, "--date");
+    if (!o.duration.empty()) {
+        record.durationMinutes = readCliDuration(o.duration, "--duration");
+    } else if (!defaults.duration.empty()) {
+        record.durationMinutes = readCliDuration(defaults.duration, "the Default_Duration setting");
     }
-    const int minutes = parseCliTime(core::strGetStartTime(start, session.regional()), "start time");
-    const std::int32_t duration = entryDuration(o.duration);
-    const std::string project = orDefault(o.project, "Default_Project");
-    const std::string activity = orDefault(o.activity, "Default_Activity");
-    const std::string employee = orDefault(o.employee, "Default_Employee");
-    session.checkReference("Projects", "project", project, o.force);
-    session.checkReference("Activities", "activity", activity, o.force);
-    session.checkReference("Employees", "employee", employee, o.force);
-    auto item = session.folder("TimeEntries")->Items()->Add(host::kTimeEntryClass);
-    item->setStart(date + std::chrono::minutes{minutes});
-    item->setDuration(duration);
-    auto properties = item->UserProperties();
-    properties->Add("Project", host::PropertyType::Text)->setValue(project);
-    properties->Add("Activity", host::PropertyType::Text)->setValue(activity);
-    properties->Add("Employee", host::PropertyType::Text)->setValue(employee);
-    properties->Add("Billable", host::PropertyType::YesNo)->setValue(o.billable);
-    properties->Add("Purpose", host::PropertyType::Text)->setValue(o.purpose);
+    record.project = o.project;
+    record.activity = o.activity;
+    record.employee = o.employee;
+    record.billable = o.billable;
+    record.purpose = o.purpose;
+    record.applyDefaults(defaults);
+    StoreSession session;
+    const std::string start =
+        o.start.empty() ? defaults.startTime : items::startTimeOrNow(o.start, defaults.now);
+    record.startMinutes = base::parseClockTime(core::strGetStartTime(start, session.regional()));
+    if (!record.startMinutes) {
+        throw CommandError("--start: " + items::notAStartTimeMessage(start), 2);
+    }
+    refuseProblems(record.validate({}));
+    if (!o.force) {
+        refuseProblems(record.validate(knownCodes(session, items::referencedKinds(record))));
+    }
+    constexpr items::ItemKind kind = items::ItemKind::TimeEntry;
+    auto item = session.folder(items::folderKeyOf(kind))->Items()->Add(items::kindDef(kind).messageClass);
+    record.write(*item);
     item->Save();
 }
 
 void addTimeCommand(CLI::App& add) {
     auto o = std::make_shared<TimeOptions>();
-    CLI::App* command = add.add_subcommand("time", "Add a time entry");
+    CLI::App* command = add.add_subcommand(std::string(items::kindDef(items::ItemKind::TimeEntry).cliName),
+                                           "Add a time entry");
     command->add_option("--date", o->date, "The day (YYYY-MM-DD)")->required();
     command->add_option("--start", o->start, "Start time (H:MM); default: the Default_StartTime setting");
     command->add_option("--duration", o->duration, "Duration as typed (90, 1,5h); default: Default_Duration");
@@ -174,7 +150,8 @@ void addTimeCommand(CLI::App& add) {
 void addEntryCommands(CLI::App& add) {
     addTimeCommand(add);
     auto o = std::make_shared<ExpenseOptions>();
-    CLI::App* command = add.add_subcommand("expense", "Add an expense with up to ten lines");
+    CLI::App* command = add.add_subcommand(std::string(items::kindDef(items::ItemKind::Expense).cliName),
+                                           "Add an expense with up to ten lines");
     command->add_option("--date", o->date, "The day (YYYY-MM-DD)")->required();
     command->add_option("--project", o->project, "Project code; default: Default_Project");
     command->add_option("--employee", o->employee, "Employee code; default: Default_Employee");

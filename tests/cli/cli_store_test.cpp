@@ -56,7 +56,7 @@ class CliStore : public ::testing::Test {
 TEST_F(CliStore, ReferenceListsRefuseUnknownAndDuplicateCodes) {
     ok({"add", "rate", "R1", "Standard"});
     ok({"add", "project", "P1", "Project One", "--rate", "R1"});
-    refused({"add", "project", "P2", "Two", "--rate", "R9"}, 1, "\"R9\" is not in the list of Rates",
+    refused({"add", "project", "P2", "Two", "--rate", "R9"}, 1, "\"R9\" is not in the list of rates.",
             "Projects");
     ok({"add", "project", "P2", "Two", "--rate", "R9", "--force"});
     refused({"add", "project", "p1", "Again"}, 1, "already in the list", "Projects");
@@ -100,6 +100,9 @@ TEST_F(CliStore, DurationsThatCannotBeReadExactlyAreRefused) {
         refused({"add", "time", "--date", "2026-03-02", std::string("--duration=") + typed}, 2,
                 "is not a duration; expected minutes or a number", "TimeEntries");
     }
+    // Read, but longer than a duration can be, as on the entry form.
+    refused({"add", "time", "--date", "2026-03-02", "--duration=600h"}, 2,
+            "A duration cannot be longer than 32767 minutes.", "TimeEntries");
     ok({"settings", "set", "Default_Duration", "1w"});
     refused({"add", "time", "--date", "2026-03-02"}, 2, "the Default_Duration setting", "TimeEntries");
     for (const char* typed : {"1,5h", "0.5 days", "30 min", " 45 "}) {
@@ -113,14 +116,23 @@ TEST_F(CliStore, DurationsThatCannotBeReadExactlyAreRefused) {
 
 TEST_F(CliStore, AmountsThatAreNoMoneyAreRefused) {
     ok({"add", "expense-type", "KM", "Kilometres"});
-    for (const char* typed : {"NaN", "inf", "1e308", "-5", "1e3", "1,000.50", "0x10", "1000000000001"}) {
-        refused({"add", "expense", "--date", "2026-03-02", "--line", std::string("KM:") + typed}, 2,
-                "is not a number of 0 or more", "Expenses");
+    struct Case {
+        const char* typed;
+        const char* message;  // as the forms say it, for a line and for a dated amount
+    };
+    for (const Case& c :
+         {Case{"NaN", "is not a number"}, Case{"inf", "is not a number"}, Case{"1e308", "is not a number"},
+          Case{"1e3", "is not a number"}, Case{"1,000.50", "is not a number"},
+          Case{"0x10", "is not a number"}, Case{"-5", "he amount cannot be negative."},
+          Case{"1000000000001", "he amount cannot be more than 1,000,000,000,000."}}) {
+        refused({"add", "expense", "--date", "2026-03-02", "--line", std::string("KM:") + c.typed}, 2,
+                c.message, "Expenses");
         refused({"add", "expense-amount", "--type", "KM", "--begin", "2026-01-01",
-                 std::string("--amount=") + typed},
-                2, "is not a number of 0 or more", "ExpenseTypesData");
+                 std::string("--amount=") + c.typed},
+                2, c.message, "ExpenseTypesData");
     }
-    refused({"add", "expense", "--date", "2026-03-02", "--line", "KM:1:-2"}, 2, "--line count", "Expenses");
+    refused({"add", "expense", "--date", "2026-03-02", "--line", "KM:1:-2"}, 2,
+            "Line 1: the count cannot be negative.", "Expenses");
 }
 
 TEST_F(CliStore, AnAmountAboveAnIntegerIsLookedUpWhole) {

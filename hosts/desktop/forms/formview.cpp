@@ -1,7 +1,7 @@
 // Editors for the field kinds, their captions as buddies, the message lines and the expense line grid.
 #include "hosts/desktop/forms/formview.h"
 
-#include "hosts/desktop/forms/expensemodel.h"
+#include "hosts/desktop/formmodels/expensemodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

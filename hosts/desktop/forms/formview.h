@@ -2,7 +2,7 @@
 // line under it, and for an expense the grid of its ten lines. Every edit goes straight to the model.
 #pragma once
 
-#include "hosts/desktop/forms/formmodel.h"
+#include "hosts/desktop/formmodels/formmodel.h"
 
 #include <QWidget>
 

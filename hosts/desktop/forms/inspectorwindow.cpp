@@ -1,7 +1,7 @@
 // The item window around a form: toolbar, shortcuts, status line, title and the questions on close.
 #include "hosts/desktop/forms/inspectorwindow.h"
 
-#include "hosts/desktop/forms/formmodels.h"
+#include "hosts/desktop/formmodels/formmodels.h"
 #include "hosts/desktop/forms/formview.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "addin/host/objectmodel.h"
-#include "hosts/desktop/forms/formenvironment.h"
+#include "hosts/desktop/formmodels/formenvironment.h"
 
 #include <QMainWindow>
 

@@ -2,8 +2,8 @@
 // validation messages beside the fields, the questions on close, defaults and looked-up amounts.
 #include "hosts/desktop/forms/inspectorwindow.h"
 
-#include "hosts/desktop/forms/formmodels.h"
-#include "tests/hosts/desktop/forms/formsfixture.h"
+#include "hosts/desktop/formmodels/formmodels.h"
+#include "tests/hosts/desktop/formmodels/formsfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,7 +266,7 @@ class InspectorWindowTest : public QObject {
             << QString::fromLatin1(host::kRatesDataClass.data()) << "txtAmount"
             << "2000000000000"
             << "lblErrorAmount"
-            << "The amount must lie between -1,000,000,000,000 and 1,000,000,000,000.";
+            << "The amount cannot be more than 1,000,000,000,000.";
         QTest::newRow("duplicate code") << QString::fromLatin1(host::kProjectClass.data()) << "txtCode"
                                         << "P1"
                                         << "lblErrorCode"

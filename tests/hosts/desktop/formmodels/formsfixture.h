@@ -5,7 +5,7 @@
 #include "addin/core/connect.h"
 #include "addin/host/itemclasses.h"
 #include "addin/settings/settingsstore.h"
-#include "hosts/desktop/forms/formenvironment.h"
+#include "hosts/desktop/formmodels/formenvironment.h"
 #include "tests/support/hostfixture.h"
 
 #include <deque>
@@ -101,6 +101,9 @@ class FormsFixture {
     static void setSetting(const std::string& name, const std::string& value) {
         settings::WriteSetting(registry::Scope::User, name, value);
     }
+
+    // The store's file, for a command line run over the same store.
+    std::string storeFile() const { return (m_host.dir() / "horalux.pst").string(); }
 
     const desktop::FormEnvironment& environment() const { return m_environment; }
     ConnectDispatch& addIn() { return *m_addIn; }

@@ -2,7 +2,8 @@
 // "Code (Name)" or "Name (Code)" as the user's Order_ setting for that kind says.
 #pragma once
 
-#include "hosts/desktop/forms/addinclient.h"
+#include "addin/items/itemrecord.h"
+#include "hosts/desktop/formmodels/addinclient.h"
 
 #include <string>
 #include <string_view>
@@ -10,11 +11,7 @@
 
 namespace horalux::desktop {
 
-struct ReferenceEntry {
-    std::string code;
-    std::string name;
-    bool active = true;
-};
+using items::ReferenceEntry;
 
 class ReferenceList {
   public:
@@ -40,6 +37,8 @@ class ReferenceList {
     std::string codeFor(std::string_view text) const;
     // Whether an item of that code is in the folder, active or not.
     bool contains(std::string_view code) const;
+    // Every code of the folder, active or not.
+    std::vector<std::string> codes() const;
 
   private:
     const ReferenceEntry* find(std::string_view code) const;

@@ -1,68 +1,22 @@
 // Reference lists of the forms, read from the add-in's folders.
-#include "hosts/desktop/forms/referencelist.h"
+#include "hosts/desktop/formmodels/referencelist.h"
 
 #include "addin/host/objectmodel.h"
+#include "addin/items/codename.h"
+#include "addin/items/itemschema.h"
 #include "base/text.h"
-#include "hosts/desktop/forms/fieldtext.h"
+#include "hosts/desktop/formmodels/fieldtext.h"
 
 namespace horalux::desktop {
-namespace {
-
-struct Kind {
-    std::string_view folderKey;
-    std::string_view orderSetting;
-    std::string_view listName;
-};
-
-constexpr Kind kKinds[] = {
-    {"Projects", "Order_Project", "projects"},
-    {"Activities", "Order_Activity", "activities"},
-    {"Employees", "Order_Employee", "employees"},
-    {"ExpenseTypes", "Order_ExpenseType", "expense types"},
-    {"Rates", "Order_Rate", "rates"},
-};
-
-const Kind* kindOf(std::string_view folderKey) {
-    for (const Kind& kind : kKinds) {
-        if (kind.folderKey == folderKey) {
-            return &kind;
-        }
-    }
-    return nullptr;
-}
-
-// Rates carry no status: every rate is offered. The other lists offer the items whose Role is "Active".
-bool isActive(std::string_view folderKey, std::string_view role) {
-    return folderKey == "Rates" || role == "Active";
-}
-
-std::vector<ReferenceEntry> readEntries(host::MAPIFolder& folder, const std::string& folderKey) {
-    auto items = folder.Items();
-    items->Sort("[Mileage]", false);
-    std::vector<ReferenceEntry> entries;
-    const bool bulk = items->ReadAll([&](const host::ItemData& data) {
-        entries.push_back({data.mileage, data.subject, isActive(folderKey, data.role)});
-    });
-    if (!bulk) {
-        const std::int32_t count = items->Count();
-        for (std::int32_t i = 1; i <= count; ++i) {
-            const auto item = items->Item(i);
-            entries.push_back({item->Mileage(), item->Subject(), isActive(folderKey, item->Role())});
-        }
-    }
-    return entries;
-}
-
-}  // namespace
 
 std::string orderSettingOf(std::string_view folderKey) {
-    const Kind* kind = kindOf(folderKey);
-    return kind ? std::string(kind->orderSetting) : std::string();
+    const auto kind = items::kindOfFolderKey(folderKey);
+    return kind ? std::string(items::kindDef(*kind).orderSetting) : std::string();
 }
 
 std::string listNameOf(std::string_view folderKey) {
-    const Kind* kind = kindOf(folderKey);
-    return kind ? std::string(kind->listName) : std::string(folderKey);
+    const auto kind = items::kindOfFolderKey(folderKey);
+    return kind ? std::string(items::kindDef(*kind).listName) : std::string(folderKey);
 }
 
 ReferenceList::ReferenceList(std::vector<ReferenceEntry> entries, bool codeFirst)
@@ -70,7 +24,7 @@ ReferenceList::ReferenceList(std::vector<ReferenceEntry> entries, bool codeFirst
 
 ReferenceList ReferenceList::load(const AddInClient& addIn, const std::string& folderKey) {
     // An absent Order_ value means ticked: code first.
-    const bool codeFirst = addIn.getProperty(orderSettingOf(folderKey)) != "1";
+    const bool codeFirst = !items::nameFirstSetting(addIn.getProperty(orderSettingOf(folderKey)));
     ReferenceList list;
     try {
         const auto folder = addIn.openFolder(folderKey);
@@ -79,7 +33,11 @@ ReferenceList ReferenceList::load(const AddInClient& addIn, const std::string& f
             list.m_codeFirst = codeFirst;
             return list;
         }
-        list = ReferenceList(readEntries(*folder, folderKey), codeFirst);
+        const auto kind = items::kindOfFolderKey(folderKey);
+        if (!kind) {
+            throw host::AutomationError("no reference kind has the folder key " + folderKey);
+        }
+        list = ReferenceList(items::readReferenceEntries(*folder, *kind), codeFirst);
     } catch (const std::exception& e) {
         list.m_problem = "the folder of " + listNameOf(folderKey) + " cannot be opened: " + e.what();
         list.m_codeFirst = codeFirst;
@@ -98,7 +56,7 @@ std::vector<ReferenceEntry> ReferenceList::offered() const {
 }
 
 std::string ReferenceList::display(const ReferenceEntry& entry) const {
-    return m_codeFirst ? entry.code + " (" + entry.name + ")" : entry.name + " (" + entry.code + ")";
+    return items::codeAndName(entry.code, entry.name, !m_codeFirst);
 }
 
 const ReferenceEntry* ReferenceList::find(std::string_view code) const {
@@ -130,6 +88,14 @@ std::string ReferenceList::codeFor(std::string_view text) const {
     }
     const ReferenceEntry* entry = find(typed);
     return entry ? entry->code : typed;
+}
+
+std::vector<std::string> ReferenceList::codes() const {
+    std::vector<std::string> all;
+    for (const ReferenceEntry& entry : m_entries) {
+        all.push_back(entry.code);
+    }
+    return all;
 }
 
 bool ReferenceList::contains(std::string_view code) const {

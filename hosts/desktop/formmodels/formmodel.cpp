@@ -1,7 +1,7 @@
 // The form model's shared parts: field texts, change tracking, the common checks and the all-or-nothing save.
-#include "hosts/desktop/forms/formmodel.h"
+#include "hosts/desktop/formmodels/formmodel.h"
 
-#include "hosts/desktop/forms/fieldtext.h"
+#include "hosts/desktop/formmodels/fieldtext.h"
 
 #include <algorithm>
 
@@ -13,26 +13,40 @@ const ReferenceList& emptyList() {
     return list;
 }
 
-// A caption without its mnemonic and colon: "&Project:" -> "Project".
-std::string plainCaption(std::string_view caption) {
-    std::string plain;
-    for (const char c : caption) {
-        if (c != '&' && c != ':') {
-            plain += c;
-        }
+FieldKind kindOf(items::FieldInput input) {
+    switch (input) {
+        case items::FieldInput::LongText:
+            return FieldKind::LongText;
+        case items::FieldInput::Reference:
+            return FieldKind::Reference;
+        case items::FieldInput::Date:
+            return FieldKind::Date;
+        case items::FieldInput::StartTime:
+            return FieldKind::StartTime;
+        case items::FieldInput::Duration:
+            return FieldKind::Duration;
+        case items::FieldInput::Money:
+        case items::FieldInput::Quantity:
+            return FieldKind::Number;
+        case items::FieldInput::Flag:
+            return FieldKind::Flag;
+        case items::FieldInput::Text:
+            break;
     }
-    return trimmed(plain);
+    return FieldKind::Text;
 }
 
 }  // namespace
 
-const std::string* messageFor(const FieldErrors& errors, std::string_view field) {
-    for (const FieldError& error : errors) {
-        if (error.field == field) {
-            return &error.message;
-        }
-    }
-    return nullptr;
+FieldSpec FieldSpec::of(const items::FieldDef& field, int line) {
+    const std::string digit = line < 0 ? std::string() : std::to_string(line);
+    return {std::string(field.name) + digit,
+            std::string(field.caption),
+            kindOf(field.input),
+            std::string(field.objectName) + digit,
+            field.reference ? std::string(items::folderKeyOf(*field.reference)) : std::string(),
+            std::string(field.toolTip),
+            line};
 }
 
 FormModel::FormModel(std::shared_ptr<host::Item> item, FormEnvironment environment, std::string formName)
@@ -54,6 +68,21 @@ const FieldSpec* FormModel::spec(std::string_view id) const {
 void FormModel::addField(FieldSpec spec) {
     m_texts.emplace(spec.id, spec.kind == FieldKind::Flag ? std::string(kNo) : std::string());
     m_specs.push_back(std::move(spec));
+}
+
+void FormModel::addFields(items::ItemKind kind) {
+    for (const items::FieldDef& field : items::kindDef(kind).fields) {
+        addField(FieldSpec::of(field));
+    }
+    loadFieldReferences();
+}
+
+void FormModel::loadFieldReferences() {
+    for (const FieldSpec& field : m_specs) {
+        if (field.kind == FieldKind::Reference) {
+            loadReferences(field.folderKey);
+        }
+    }
 }
 
 void FormModel::loadReferences(const std::string& folderKey) {
@@ -174,29 +203,33 @@ std::string FormModel::title() const {
     return (shown.empty() ? std::string("Untitled") : shown) + " - " + m_formName;
 }
 
-std::string FormModel::captionOf(const std::string& id) const {
-    const FieldSpec* field = spec(id);
-    return field ? plainCaption(field->caption) : id;
+items::NewItemDefaults FormModel::newItemDefaults() const {
+    return items::newItemDefaults(
+        [this](std::string_view name) { return m_addIn.getProperty(std::string(name)); },
+        [this] { return nowOf(m_environment); });
 }
 
-void FormModel::checkReference(FieldErrors& errors, const std::string& id, bool required) const {
-    const FieldSpec* field = spec(id);
-    const std::string code = text(id);
-    if (code.empty()) {
-        if (required) {
-            std::string what = plainCaption(field->caption);
-            if (!what.empty() && what[0] >= 'A' && what[0] <= 'Z') {
-                what[0] = static_cast<char>(what[0] - 'A' + 'a');
-            }
-            errors.push_back({id, "Choose the " + what + "."});
+items::KnownCodes FormModel::knownCodes() const {
+    items::KnownCodes known;
+    for (const auto& [folderKey, list] : m_references) {
+        const auto kind = items::kindOfFolderKey(folderKey);
+        if (kind && list.available()) {
+            known.set(*kind, list.codes());
         }
-        return;
     }
-    const ReferenceList& list = references(field->folderKey);
-    if (list.available() && !list.contains(code)) {
-        errors.push_back(
-            {id, "\"" + code + "\" is not in the list of " + listNameOf(field->folderKey) + "."});
+    return known;
+}
+
+FieldErrors FormModel::merged(FieldErrors readErrors, const FieldErrors& recordErrors) {
+    const std::size_t read = readErrors.size();
+    for (const FieldError& error : recordErrors) {
+        const auto end = readErrors.begin() + static_cast<std::ptrdiff_t>(read);
+        if (std::none_of(readErrors.begin(), end,
+                         [&](const FieldError& e) { return e.field == error.field; })) {
+            readErrors.push_back(error);
+        }
     }
+    return readErrors;
 }
 
 std::optional<base::DateTime> FormModel::dateOf(const std::string& id) const {
@@ -207,10 +240,9 @@ std::optional<double> FormModel::numberOf(const std::string& id) const {
     return parseFieldNumber(text(id), m_regional);
 }
 
-std::optional<base::DateTime> FormModel::checkDate(FieldErrors& errors, const std::string& id) const {
+std::optional<base::DateTime> FormModel::readDate(FieldErrors& errors, const std::string& id) const {
     const std::string value = trimmed(text(id));
     if (value.empty()) {
-        errors.push_back({id, "Enter a date."});
         return std::nullopt;
     }
     const auto day = dateOf(id);
@@ -220,70 +252,26 @@ std::optional<base::DateTime> FormModel::checkDate(FieldErrors& errors, const st
     return day;
 }
 
-std::optional<double> FormModel::checkNumber(FieldErrors& errors, const std::string& id,
-                                             bool required) const {
+std::optional<double> FormModel::readNumber(FieldErrors& errors, const std::string& id) const {
     const std::string value = trimmed(text(id));
     if (value.empty()) {
-        if (required) {
-            errors.push_back({id, "Enter the " + captionOf(id) + "."});
-        }
         return std::nullopt;
     }
     const auto number = numberOf(id);
     if (!number) {
-        errors.push_back({id, "\"" + value + "\" is not a number; use \"" + m_regional.decimalSeparator +
-                                  "\" as decimal separator and no other signs."});
+        const FieldSpec* field = spec(id);
+        const std::string message = items::notANumberMessage(value, m_regional.decimalSeparator);
+        errors.push_back({id, field && field->line >= 0 ? items::inLine(field->line, message) : message});
     }
     return number;
 }
 
-std::optional<host::PropertyValue> FormModel::userField(std::string_view name) const {
-    const auto field = m_item->UserProperties()->Find(name);
-    if (!field) {
-        return std::nullopt;
-    }
-    return field->Value();
+std::string FormModel::dateText(const std::optional<base::DateTime>& day) const {
+    return day ? formatFieldDate(*day, m_regional) : std::string();
 }
 
-bool FormModel::hasUserField(std::string_view name) const {
-    return m_item->UserProperties()->Find(name) != nullptr;
-}
-
-std::string FormModel::userFieldText(std::string_view name) const {
-    const auto value = userField(name);
-    if (!value) {
-        return {};
-    }
-    if (const auto* text = std::get_if<std::string>(&*value)) {
-        return *text;
-    }
-    if (const auto* number = std::get_if<double>(&*value)) {
-        return formatFieldNumber(*number, m_regional);
-    }
-    if (const auto* yes = std::get_if<bool>(&*value)) {
-        return std::string(*yes ? kYes : kNo);
-    }
-    if (const auto* date = std::get_if<base::DateTime>(&*value)) {
-        return formatFieldDate(*date, m_regional);
-    }
-    return {};
-}
-
-void FormModel::writeField(host::Item& item, std::string_view name, host::PropertyType type,
-                           const host::PropertyValue& value) {
-    auto properties = item.UserProperties();
-    // A field written elsewhere with another type is replaced, so the save cannot stop half-way.
-    if (const auto existing = properties->Find(name); existing && existing->Type() != type) {
-        properties->Remove(name);
-    }
-    properties->Add(name, type)->setValue(value);
-}
-
-void FormModel::removeField(host::Item& item, std::string_view name) {
-    auto properties = item.UserProperties();
-    if (properties->Find(name)) {
-        properties->Remove(name);
-    }
+std::string FormModel::numberText(const std::optional<double>& number) const {
+    return number ? formatFieldNumber(*number, m_regional) : std::string();
 }
 
 }  // namespace horalux::desktop

@@ -3,7 +3,7 @@
 // employee, changes.
 #pragma once
 
-#include "hosts/desktop/forms/formmodel.h"
+#include "hosts/desktop/formmodels/formmodel.h"
 
 #include <array>
 
@@ -11,15 +11,13 @@ namespace horalux::desktop {
 
 class ExpenseModel : public FormModel {
   public:
-    static constexpr int kLines = 10;
+    static constexpr int kLines = items::kExpenseLines;
 
     // A new item takes Default_Project, Default_Employee and, for its first line, Default_ExpenseType.
     ExpenseModel(std::shared_ptr<host::Item> item, FormEnvironment environment);
 
     // The field id of line `line`'s field `name` ("Amount" and 3 give "Amount3").
     static std::string lineField(std::string_view name, int line);
-    // Whether a line holds anything the user entered (such a line needs a type and an amount).
-    bool lineUsed(int line) const;
 
   protected:
     FieldErrors check() const override;
@@ -28,9 +26,8 @@ class ExpenseModel : public FormModel {
     void textChanged(const std::string& id) override;
 
   private:
-    void loadExisting();
-    void loadDefaults();
-    void checkLine(FieldErrors& errors, int line) const;
+    void load(const items::ExpenseRecord& record);
+    items::ExpenseRecord record(FieldErrors& readErrors) const;
     // Fills the line's amount from GetAmount: always when its type changed; otherwise only when the
     // amount is empty or was itself looked up, so a typed amount is never overwritten.
     void fillAmount(int line, bool typeChanged);

@@ -4,7 +4,7 @@
 
 #include "addin/host/automation.h"
 #include "addin/host/uiservices.h"
-#include "base/datetime.h"
+#include "base/clock.h"
 #include "platform/registry/regional.h"
 
 #include <functional>
@@ -18,7 +18,7 @@ struct FormEnvironment {
     std::function<base::RegionalSettings()> regional;  // how the user writes dates and numbers
     // Added after the first contract: the clock a new entry takes its day and current start time from;
     // empty means the system's local time.
-    std::function<base::DateTime()> now;
+    base::Clock now;
 };
 
 // The environment's regional settings, or the user's current ones when it has none.

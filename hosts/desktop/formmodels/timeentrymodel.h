@@ -1,7 +1,7 @@
 // The time entry form: day, start time, duration, project, activity, employee, billable and purpose.
 #pragma once
 
-#include "hosts/desktop/forms/formmodel.h"
+#include "hosts/desktop/formmodels/formmodel.h"
 
 namespace horalux::desktop {
 
@@ -19,9 +19,10 @@ class TimeEntryModel : public FormModel {
     std::string subject() const override;
 
   private:
-    void loadExisting();
-    void loadDefaults();
-    std::string durationText(std::int32_t minutes) const;
+    void load(const items::TimeEntryRecord& record);
+    void loadDefaults(items::TimeEntryRecord record);
+    items::TimeEntryRecord record(FieldErrors& readErrors) const;
+    std::string durationText(std::int64_t minutes) const;
     std::optional<int> startMinutes() const;
 };
 

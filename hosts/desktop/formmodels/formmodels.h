@@ -1,7 +1,7 @@
 // Which form an item opens in: one form model per message class of the store.
 #pragma once
 
-#include "hosts/desktop/forms/formmodel.h"
+#include "hosts/desktop/formmodels/formmodel.h"
 
 #include <memory>
 #include <string>

@@ -1,11 +1,11 @@
 // The form models over a real store and the add-in's Connect: defaults, durations, looked-up amounts,
 // validation that saves nothing, the fields written as the CLI writes them, and reference lists.
-#include "hosts/desktop/forms/formmodels.h"
-#include "hosts/desktop/forms/amountdatamodel.h"
-#include "hosts/desktop/forms/expensemodel.h"
-#include "hosts/desktop/forms/referencemodel.h"
-#include "hosts/desktop/forms/timeentrymodel.h"
-#include "tests/hosts/desktop/forms/formsfixture.h"
+#include "hosts/desktop/formmodels/formmodels.h"
+#include "hosts/desktop/formmodels/amountdatamodel.h"
+#include "hosts/desktop/formmodels/expensemodel.h"
+#include "hosts/desktop/formmodels/referencemodel.h"
+#include "hosts/desktop/formmodels/timeentrymodel.h"
+#include "tests/hosts/desktop/formmodels/formsfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadField{"Duration", "-30", "cannot be negative"},
                       BadField{"Duration", "abc", "is not a duration"},
                       BadField{"Duration", "30d", "cannot be longer than 32767 minutes"},
+                      BadField{"Duration", "32768", "A duration cannot be longer than 32767 minutes."},
                       BadField{"Project", "PX", "\"PX\" is not in the list of projects"},
                       BadField{"Employee", "E7", "\"E7\" is not in the list of employees"}));
 
@@ -278,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"Amount1", "", "Line 2: the line has an expense type but no amount"},
         BadField{"Amount1", "12x", "Line 2: \"12x\" is not a number"},
         BadField{"Amount1", "-5", "Line 2: the amount cannot be negative"},
+        BadField{"Amount1", "1000000000001", "Line 2: the amount cannot be more than 1,000,000,000,000."},
+        BadField{"Count1", "-1", "Line 2: the count cannot be negative."},
         BadField{"Count1", "two", "Line 2: \"two\" is not a number"},
         BadField{"ExpenseType1", "TAXI", "Line 2: \"TAXI\" is not in the list of expense types"},
         BadField{"Amount5", "10", "Line 6: choose an expense type", "ExpenseType5"},
@@ -315,6 +318,15 @@ TEST(ReferenceLists, OfferActiveItemsInCodeOrderAsTheOrderSettingSays) {
     EXPECT_EQ(projects.codeFor("Beta (P2)"), "P2");
     EXPECT_EQ(projects.codeFor(" p2 "), "P2");
     EXPECT_EQ(projects.codeFor("NEW"), "NEW");
+}
+
+TEST(ReferenceLists, ShowAnItemWithoutANameByItsCodeAlone) {
+    const ReferenceList codeFirst({{"P1", "", true}, {"P2", "Beta", true}}, true);
+    EXPECT_EQ(codeFirst.display(codeFirst.offered()[0]), "P1");
+    EXPECT_EQ(codeFirst.codeFor("P1"), "P1");
+    const ReferenceList nameFirst({{"P1", "", true}, {"P2", "Beta", true}}, false);
+    EXPECT_EQ(nameFirst.display(nameFirst.offered()[0]), "P1");
+    EXPECT_EQ(nameFirst.displayFor("p2"), "Beta (P2)");
 }
 
 TEST(ReferenceLists, AFolderThatCannotBeOpenedIsNotChecked) {
@@ -399,6 +411,19 @@ TEST(AmountDataForms, KeepDateCompletedEqualToBeginAndAmountsInRange) {
     expense.setText("Project", "P2");
     expense.setText("ExpenseType0", "MEAL");
     EXPECT_EQ(expense.text("Amount0"), "12");
+}
+
+TEST(AmountDataForms, RatesDataAmountsAreNeverNegative) {
+    FormsFixture f;
+    auto model = makeFormModel(newItem(*f.list("Rates Data"), host::kRatesDataClass), f.environment());
+    model->setText("Rate", "R1");
+    model->setText("Amount", "-5");
+    SaveResult result = model->save();
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].field, "Amount");
+    EXPECT_EQ(result.errors[0].message, "The amount cannot be negative.");
+    model->setText("Amount", "1000000000000");
+    EXPECT_TRUE(model->save().saved);
 }
 
 TEST(AmountDataForms, RatesDataNeedsARateCode) {

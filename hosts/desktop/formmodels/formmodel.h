@@ -3,9 +3,11 @@
 #pragma once
 
 #include "addin/host/objectmodel.h"
-#include "hosts/desktop/forms/addinclient.h"
-#include "hosts/desktop/forms/formenvironment.h"
-#include "hosts/desktop/forms/referencelist.h"
+#include "addin/items/itemrecord.h"
+#include "addin/items/itemschema.h"
+#include "hosts/desktop/formmodels/addinclient.h"
+#include "hosts/desktop/formmodels/formenvironment.h"
+#include "hosts/desktop/formmodels/referencelist.h"
 
 #include <map>
 #include <memory>
@@ -35,16 +37,14 @@ struct FieldSpec {
     std::string folderKey;   // for references: "Projects"
     std::string toolTip;
     int line = -1;  // the expense line (0 to 9) the field belongs to, or -1
+
+    // The schema's field, for expense line `line` with the line's digit after id and objectName.
+    static FieldSpec of(const items::FieldDef& field, int line = -1);
 };
 
-struct FieldError {
-    std::string field;
-    std::string message;
-};
-using FieldErrors = std::vector<FieldError>;
-
-// The message of a field, or none.
-const std::string* messageFor(const FieldErrors& errors, std::string_view field);
+using items::FieldError;
+using items::FieldErrors;
+using items::messageFor;
 
 struct SaveResult {
     bool saved = false;
@@ -101,6 +101,8 @@ class FormModel {
     FormModel(std::shared_ptr<host::Item> item, FormEnvironment environment, std::string formName);
 
     void addField(FieldSpec spec);
+    // Every field of the kind, in the schema's order, with the reference lists they choose from.
+    void addFields(items::ItemKind kind);
     void loadReferences(const std::string& folderKey);
     // Loading: sets a text without it counting as a change (call markLoaded once all are set).
     void initText(const std::string& id, std::string text);
@@ -109,6 +111,7 @@ class FormModel {
     // Sets a text from inside the model (a looked-up amount), without the hook below.
     void putText(const std::string& id, std::string text) { m_texts[id] = std::move(text); }
 
+    // Every field's problem: those of reading the texts into the kind's record, then the record's own.
     virtual FieldErrors check() const = 0;
     // Writes every field into the item; only called once check() found nothing.
     virtual void write(host::Item& item) const = 0;
@@ -119,23 +122,24 @@ class FormModel {
 
     const AddInClient& addIn() const { return m_addIn; }
     const FormEnvironment& environment() const { return m_environment; }
+    // What a new item starts with: the user's Default_ settings read through the add-in, and the clock.
+    items::NewItemDefaults newItemDefaults() const;
+    // The codes of every reference list the form could read.
+    items::KnownCodes knownCodes() const;
+    // A field keeps its reading problem only: a text that cannot be read is also an empty value to the
+    // record.
+    static FieldErrors merged(FieldErrors readErrors, const FieldErrors& recordErrors);
+    // Loads the list of every reference field added so far.
+    void loadFieldReferences();
 
-    // --- checks: each adds its message and returns the value when the text can be read ---
-    void checkReference(FieldErrors& errors, const std::string& id, bool required) const;
-    std::optional<base::DateTime> checkDate(FieldErrors& errors, const std::string& id) const;
-    std::optional<double> checkNumber(FieldErrors& errors, const std::string& id, bool required) const;
+    // --- reading texts into typed values: empty gives none; text that cannot be read adds its message ---
+    std::optional<base::DateTime> readDate(FieldErrors& errors, const std::string& id) const;
+    std::optional<double> readNumber(FieldErrors& errors, const std::string& id) const;
     std::optional<double> numberOf(const std::string& id) const;
     std::optional<base::DateTime> dateOf(const std::string& id) const;
-
-    // --- reading and writing item fields ---
-    std::optional<host::PropertyValue> userField(std::string_view name) const;
-    std::string userFieldText(std::string_view name) const;
-    bool hasUserField(std::string_view name) const;
-    static void writeField(host::Item& item, std::string_view name, host::PropertyType type,
-                           const host::PropertyValue& value);
-    static void removeField(host::Item& item, std::string_view name);
-
-    std::string captionOf(const std::string& id) const;
+    // --- and typed values into texts ---
+    std::string dateText(const std::optional<base::DateTime>& day) const;
+    std::string numberText(const std::optional<double>& number) const;
 
   private:
     std::string tidied(const FieldSpec& spec, const std::string& text) const;

@@ -2,20 +2,16 @@
 // and, for a project, its rate code. A code is unique within its list.
 #pragma once
 
-#include "hosts/desktop/forms/formmodel.h"
+#include "hosts/desktop/formmodels/formmodel.h"
 
 namespace horalux::desktop {
 
-struct ReferenceKind {
-    std::string formName;   // "Project"
-    std::string folderKey;  // "Projects": the list the code must be unique in
-    bool hasStatus = true;  // rates carry no status
-    bool hasRate = false;   // projects name their rate
-};
-
 class ReferenceModel : public FormModel {
   public:
-    ReferenceModel(std::shared_ptr<host::Item> item, FormEnvironment environment, ReferenceKind kind);
+    // `kind`: one of the reference kinds, or none for an item of a class no form knows (code, name and
+    // status, with no list its code must be unique in). `formName` is what the title shows.
+    ReferenceModel(std::shared_ptr<host::Item> item, FormEnvironment environment,
+                   std::optional<items::ItemKind> kind, std::string formName);
 
   protected:
     FieldErrors check() const override;
@@ -23,7 +19,9 @@ class ReferenceModel : public FormModel {
     std::string subject() const override;
 
   private:
-    ReferenceKind m_kind;
+    items::ReferenceRecord record() const;
+
+    std::optional<items::ItemKind> m_kind;
     std::string m_loadedCode;
 };
 

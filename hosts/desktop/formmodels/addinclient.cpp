@@ -1,5 +1,5 @@
 // Calls by name into the add-in object and the reading of what comes back.
-#include "hosts/desktop/forms/addinclient.h"
+#include "hosts/desktop/formmodels/addinclient.h"
 
 #include <chrono>
 #include <type_traits>

@@ -1,5 +1,7 @@
 // Field texts: numbers in the user's decimal separator, clock times as the start-time service writes them.
-#include "hosts/desktop/forms/fieldtext.h"
+#include "hosts/desktop/formmodels/fieldtext.h"
+
+#include "base/clocktime.h"
 
 #include "tests/support/hostfixture.h"
 
@@ -36,13 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"-", ".", std::nullopt}, NumberCase{"1e3", ".", std::nullopt},
                       NumberCase{"5-", ".", std::nullopt}));
 
+// The forms read and show start times with the one "H:MM" of base/.
 TEST(ClockTimes, ReadHoursAndMinutesOfADay) {
-    EXPECT_EQ(parseClockTime("9:05"), 9 * 60 + 5);
-    EXPECT_EQ(parseClockTime("23:59"), 23 * 60 + 59);
-    EXPECT_EQ(parseClockTime("24:60"), std::nullopt);
-    EXPECT_EQ(parseClockTime("9:5"), std::nullopt);
-    EXPECT_EQ(parseClockTime("-1:00"), std::nullopt);
-    EXPECT_EQ(formatClockTime(base::makeDateTime(2026, 1, 2, 7, 3)), "7:03");
+    EXPECT_EQ(base::parseClockTime("9:05"), 9 * 60 + 5);
+    EXPECT_EQ(base::parseClockTime("23:59"), 23 * 60 + 59);
+    EXPECT_EQ(base::parseClockTime("24:60"), std::nullopt);
+    EXPECT_EQ(base::parseClockTime("9:5"), std::nullopt);
+    EXPECT_EQ(base::parseClockTime("-1:00"), std::nullopt);
+    EXPECT_EQ(base::formatClockTime(base::makeDateTime(2026, 1, 2, 7, 3)), "7:03");
 }
 
 TEST(FieldDates, DropATypedTimeAndFollowTheShortDate) {
