@@ -2,6 +2,8 @@
 // so a field says the same thing wherever it is typed.
 #include "addin/items/itemrecord.h"
 
+#include "base/numbertext.h"
+
 #include "base/clocktime.h"
 #include "base/text.h"
 
@@ -34,7 +36,9 @@ const FieldDef& lineFieldOf(std::string_view name) {
 
 std::string lowerFirst(std::string text) {
     if (!text.empty()) {
-        text[0] = base::foldChar(text[0]);
+        if (text[0] >= 'A' && text[0] <= 'Z') {
+            text[0] = static_cast<char>(text[0] - 'A' + 'a');
+        }
     }
     return text;
 }
@@ -264,45 +268,7 @@ std::string notAStartTimeMessage(std::string_view typed) {
 }
 
 std::optional<double> readNumber(std::string_view text, std::string_view decimalSeparator) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::string_view typed = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-    // Copied character by character so the separator (which may be longer than one byte) becomes ".".
-    std::string number;
-    bool point = false;
-    bool digit = false;
-    for (std::size_t i = 0; i < typed.size();) {
-        const bool isSeparator =
-            !decimalSeparator.empty() && typed.substr(i, decimalSeparator.size()) == decimalSeparator;
-        if (isSeparator || typed[i] == '.') {
-            if (point) {
-                return std::nullopt;  // a second separator: thousands grouping, which is not read
-            }
-            point = true;
-            number += '.';
-            i += isSeparator ? decimalSeparator.size() : 1;
-        } else if ((typed[i] == '-' || typed[i] == '+') && i == 0) {
-            number += typed[i] == '-' ? "-" : "";
-            ++i;
-        } else if (typed[i] >= '0' && typed[i] <= '9') {
-            digit = true;
-            number += typed[i++];
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!digit) {
-        return std::nullopt;
-    }
-    double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
-    if (error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return base::parseStrictNumber(text, decimalSeparator);
 }
 
 std::vector<ReferenceEntry> readReferenceEntries(host::MAPIFolder& folder, ItemKind kind) {

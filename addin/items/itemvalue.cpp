@@ -4,69 +4,15 @@
 #include "addin/items/itemvalue.h"
 
 #include "addin/items/itemschema.h"
-
 #include "base/isodate.h"
+#include "base/numbertext.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace horalux::items {
-namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view withoutBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-}  // namespace
-
 std::optional<double> numberFromText(std::string_view text, const base::RegionalSettings& regional) {
-    std::string_view rest = withoutBlanks(text);
-    bool negative = false;
-    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    const std::string_view separator = regional.decimalSeparator;
-    std::string whole;
-    std::string fraction;
-    bool separated = false;
-    while (!rest.empty()) {
-        const char c = rest.front();
-        if (c >= '0' && c <= '9') {
-            (separated ? fraction : whole).push_back(c);
-            rest.remove_prefix(1);
-            continue;
-        }
-        // The regional separator may be longer than one character; "." is taken beside it.
-        const std::size_t width =
-            !separator.empty() && rest.starts_with(separator) ? separator.size() : (c == '.' ? 1 : 0);
-        if (width == 0 || separated) {
-            return std::nullopt;
-        }
-        separated = true;
-        rest.remove_prefix(width);
-    }
-    if (whole.empty() && fraction.empty()) {
-        return std::nullopt;
-    }
-    const std::string plain = (whole.empty() ? "0" : whole) + "." + (fraction.empty() ? "0" : fraction);
-    double value = 0.0;
-    const auto read =
-        std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
-    if (read.ec != std::errc{} || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return negative && value != 0.0 ? -value : value;
+    return base::parseStrictNumber(text, regional.decimalSeparator);
 }
 
 std::optional<double> numberOf(const host::PropertyValue& value, const base::RegionalSettings& regional) {
