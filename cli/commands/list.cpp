@@ -3,6 +3,7 @@
 // tabs, line breaks and backslashes inside values are escaped.
 #include "addin/items/itemschema.h"
 #include "addin/items/itemvalue.h"
+#include "base/clocktime.h"
 #include "base/isodate.h"
 #include "cli/commands/storesession.h"
 
@@ -76,7 +77,7 @@ std::string columnText(host::Item& item, const items::FieldDef& field,
             if (!start) {
                 return "";
             }
-            return field.input == items::FieldInput::StartTime ? clockTime(*start)
+            return field.input == items::FieldInput::StartTime ? base::formatClockTime(*start)
                                                                : base::formatIsoDate(*start);
         }
         case items::FieldStorage::Duration:

@@ -3,17 +3,11 @@
 
 #include "addin/core/folderresolution.h"
 #include "addin/core/hostapplication.h"
-#include "addin/core/typedinput.h"
-#include "base/clocktime.h"
 #include "base/isodate.h"
 #include "hosts/headless/profileopener.h"
 
-#include <fmt/format.h>
-
-#include <charconv>
 #include <cstdio>
 #include <iostream>
-#include <limits>
 
 namespace horalux::cli {
 
@@ -67,35 +61,6 @@ base::DateTime parseCliDate(std::string_view text, std::string_view what) {
         std::string(what) + ": \"" + std::string(text) + "\" is not a date of the form YYYY-MM-DD", 2);
 }
 
-int parseCliTime(std::string_view text, std::string_view what) {
-    if (const std::optional<int> minutes = base::parseClockTime(text)) {
-        return *minutes;
-    }
-    throw CommandError(std::string(what) + ": \"" + std::string(text) + "\" is not a time of the form H:MM",
-                       2);
-}
-
-double parseCliNumber(std::string_view text, std::string_view what) {
-    if (const auto value = core::readTypedAmount(text)) {
-        return *value;
-    }
-    throw CommandError(fmt::format("{}: \"{}\" is not a number of 0 or more written like 12.50 or 12,50 (at "
-                                   "most {:.0f}, no sign, exponent or thousands separator)",
-                                   what, text, core::kMaxTypedAmount),
-                       2);
-}
-
-std::int32_t parseCliDuration(std::string_view text, std::string_view what) {
-    if (const auto minutes = core::readTypedDuration(text)) {
-        return *minutes;
-    }
-    throw CommandError(fmt::format("{}: \"{}\" is not a duration; expected minutes or a number of 0 or more "
-                                   "with a unit m, h or d, such as 90, 1,5h, \"30 min\" or \"0.5 days\" "
-                                   "(at most {} minutes)",
-                                   what, text, std::numeric_limits<std::int32_t>::max()),
-                       2);
-}
-
 bool parseCliYesNo(std::string_view text, std::string_view what) {
     static const std::pair<const char*, bool> words[] = {{"billable", true}, {"yes", true}, {"1", true},
                                                          {"true", true},     {"", false},   {"-", false},
@@ -107,10 +72,6 @@ bool parseCliYesNo(std::string_view text, std::string_view what) {
     }
     throw CommandError(std::string(what) + ": \"" + std::string(text) + "\" is not billable, yes, no, 1 or 0",
                        2);
-}
-
-std::string clockTime(base::DateTime t) {
-    return base::formatClockTime(t);
 }
 
 std::string plainNumber(double value) {

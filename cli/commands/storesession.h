@@ -40,15 +40,8 @@ class StoreSession {
 };
 
 base::DateTime parseCliDate(std::string_view text, std::string_view what);
-// Minutes since midnight of "H:MM".
-int parseCliTime(std::string_view text, std::string_view what);
-// An amount or count as readTypedAmount reads it; anything else is refused with what is expected.
-double parseCliNumber(std::string_view text, std::string_view what);
-// The minutes of a duration as readTypedDuration reads it; anything else is refused with what is expected.
-std::int32_t parseCliDuration(std::string_view text, std::string_view what);
 bool parseCliYesNo(std::string_view text, std::string_view what);
 
-std::string clockTime(base::DateTime t);
 std::string plainNumber(double value);
 
 }  // namespace horalux::cli
