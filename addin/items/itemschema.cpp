@@ -67,7 +67,7 @@ constexpr FieldDef kTimeEntryFields[] = {
      {},
      {},
      "Billable to the customer"},
-    {"Purpose", "Pu&rpose:", "txtPurpose", S::UserText, I::LongText, false, {}, {}, "What the work was"},
+    {kPurposeField, "Pu&rpose:", "txtPurpose", S::UserText, I::LongText, false, {}, {}, "What the work was"},
 };
 
 constexpr FieldDef kExpenseFields[] = {
@@ -103,8 +103,16 @@ constexpr FieldDef kExpenseLineFields[] = {
      ItemKind::ExpenseType,
      {},
      "The expense type"},
-    {"Count", "&Count", "txtCount", S::UserNumber, I::Quantity, false, {}, kAmountLimits, "The quantity"},
-    {"Amount", "A&mount", "txtAmount", S::UserNumber, I::Money, true, {}, kAmountLimits, "The money amount"},
+    {kCountField, "&Count", "txtCount", S::UserNumber, I::Quantity, false, {}, kAmountLimits, "The quantity"},
+    {kAmountField,
+     "A&mount",
+     "txtAmount",
+     S::UserNumber,
+     I::Money,
+     true,
+     {},
+     kAmountLimits,
+     "The money amount"},
     {"Billable",
      "&Billable",
      "chkBillable",
@@ -114,7 +122,7 @@ constexpr FieldDef kExpenseLineFields[] = {
      {},
      {},
      "Billable to the customer"},
-    {"BillPurpose", "Pu&rpose", "txtBillPurpose", S::UserText, I::Text, false, {}, {}, "What it was for"},
+    {kBillPurposeField, "Pu&rpose", "txtBillPurpose", S::UserText, I::Text, false, {}, {}, "What it was for"},
 };
 
 constexpr FieldDef kCodeField{
@@ -283,6 +291,16 @@ std::optional<ItemKind> kindOfMessageClass(std::string_view messageClass) {
 
 std::string_view folderKeyOf(ItemKind kind) {
     return kindDef(kind).folderKey;
+}
+
+std::string_view messageClassOf(ItemKind kind) {
+    return kindDef(kind).messageClass;
+}
+
+ExpenseLineNames expenseLineNames(int line) {
+    return {lineFieldName(kAmountField, line), lineFieldName(kCountField, line),
+            lineFieldName(kBillableField, line), lineFieldName(kExpenseTypeField, line),
+            lineFieldName(kBillPurposeField, line)};
 }
 
 std::span<const FieldDef> expenseLineFields() {

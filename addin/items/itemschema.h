@@ -89,6 +89,22 @@ struct KindDef {
     std::span<const FieldDef> fields;
 };
 
+// Stored field names that code outside the table reads by name (extraction, lookups). The table below uses
+// the same constants, so each stored name is written once. Stored in every store file: never rename.
+inline constexpr std::string_view kProjectField = "Project";
+inline constexpr std::string_view kActivityField = "Activity";
+inline constexpr std::string_view kEmployeeField = "Employee";
+inline constexpr std::string_view kBillableField = "Billable";
+inline constexpr std::string_view kPurposeField = "Purpose";
+inline constexpr std::string_view kRateField = "Rate";
+inline constexpr std::string_view kExpenseTypeField = "ExpenseType";
+inline constexpr std::string_view kAmountField = "Amount";
+inline constexpr std::string_view kCountField = "Count";
+inline constexpr std::string_view kBillPurposeField = "BillPurpose";
+inline constexpr std::string_view kBeginField = "Begin";
+// Role of a reference item that is offered in the forms' lists; any other text means inactive.
+inline constexpr std::string_view kActiveRole = "Active";
+
 // The fields of one expense line; expense item fields are the whole expense's fields then these, once
 // per line, with the line's digit after name and objectName ("Amount3", "txtAmount3").
 inline constexpr int kExpenseLines = 10;
@@ -108,6 +124,7 @@ std::optional<ItemKind> kindOfFolderKey(std::string_view folderKey);
 // The kind of a message class, compared exactly.
 std::optional<ItemKind> kindOfMessageClass(std::string_view messageClass);
 std::string_view folderKeyOf(ItemKind kind);
+std::string_view messageClassOf(ItemKind kind);
 
 // The fields of an expense line (without the line's digit).
 std::span<const FieldDef> expenseLineFields();
@@ -115,6 +132,12 @@ std::span<const FieldDef> expenseLineFields();
 const FieldDef* findField(ItemKind kind, std::string_view name);
 // "Amount" + 3 = "Amount3".
 std::string lineFieldName(std::string_view name, int line);
+
+// The stored names of expense line n's fields ("Amount3", "Count3", ...).
+struct ExpenseLineNames {
+    std::string amount, count, billable, expenseType, billPurpose;
+};
+ExpenseLineNames expenseLineNames(int line);
 
 // The folder keys in kSchema order, comma-separated, for messages: "TimeEntries, Expenses, ...".
 std::string folderKeyList();

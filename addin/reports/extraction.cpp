@@ -4,7 +4,6 @@
 #include "addin/reports/extraction.h"
 
 #include "addin/host/database.h"
-#include "addin/host/itemfields.h"
 #include "addin/items/itemschema.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/itemvalues.h"
@@ -66,7 +65,7 @@ class ItemFields {
 struct FieldNames {
     FieldNames() {
         for (std::size_t n = 0; n < amount.size(); ++n) {
-            const host::ExpenseLineFields line = host::expenseLineFields(static_cast<int>(n));
+            const items::ExpenseLineNames line = items::expenseLineNames(static_cast<int>(n));
             amount[n] = base::foldCase(line.amount);
             count[n] = base::foldCase(line.count);
             expenseType[n] = base::foldCase(line.expenseType);
@@ -74,12 +73,12 @@ struct FieldNames {
             billPurpose[n] = base::foldCase(line.billPurpose);
         }
     }
-    std::string project = base::foldCase(host::kProjectField);
-    std::string activity = base::foldCase(host::kActivityField);
-    std::string employee = base::foldCase(host::kEmployeeField);
-    std::string billable = base::foldCase(host::kBillableField);
-    std::string purpose = base::foldCase(host::kPurposeField);
-    using Lines = std::array<std::string, host::kExpenseLines>;
+    std::string project = base::foldCase(items::kProjectField);
+    std::string activity = base::foldCase(items::kActivityField);
+    std::string employee = base::foldCase(items::kEmployeeField);
+    std::string billable = base::foldCase(items::kBillableField);
+    std::string purpose = base::foldCase(items::kPurposeField);
+    using Lines = std::array<std::string, items::kExpenseLines>;
     Lines amount, count, expenseType, billableLine, billPurpose;
 };
 
@@ -279,7 +278,7 @@ class Extraction {
         row.start = start;
         row.project = reference(items::ItemKind::Project, fields.text(m_names.project));
         row.employee = reference(items::ItemKind::Employee, fields.text(m_names.employee));
-        for (std::size_t n = 0; n < static_cast<std::size_t>(host::kExpenseLines); ++n) {
+        for (std::size_t n = 0; n < static_cast<std::size_t>(items::kExpenseLines); ++n) {
             const double amount = fields.number(m_names.amount[n], m_context.regional);
             const double count = fields.number(m_names.count[n], m_context.regional);
             if (!(amount > 0 || count > 0)) {

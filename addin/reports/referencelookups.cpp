@@ -2,7 +2,6 @@
 // kept: the reference folders, the projects' rate codes and the rate items do not change while a report runs.
 #include "addin/reports/referencelookups.h"
 
-#include "addin/host/itemfields.h"
 #include "addin/items/itemschema.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/itemvalues.h"
@@ -59,7 +58,7 @@ std::optional<ReferenceLookups::Reference> ReferenceLookups::LookupReference(std
         const auto items = folderItems(folderKey);
         const auto item = items ? items->Find("[Mileage]=" + base::filterQuoted(code) + " ") : nullptr;
         if (item) {
-            reference.status = item->Role() == host::kActiveRole ? 1 : 0;
+            reference.status = item->Role() == items::kActiveRole ? 1 : 0;
             reference.name = applyNameTemplate(m_context.nameTemplate, code, item->Subject());
         }
     } catch (const std::exception&) {

@@ -2,7 +2,6 @@
 #include "cli/commands/demodata.h"
 
 #include "addin/core/folderresolution.h"
-#include "addin/host/itemfields.h"
 #include "addin/items/itemschema.h"
 #include "addin/reports/reportperiod.h"
 #include "base/isodate.h"
@@ -85,7 +84,7 @@ class DemoWriter {
         auto item = add(kind, extra);
         item->setMileage(code);
         item->setSubject(name);
-        item->setRole(active ? std::string(host::kActiveRole) : "Inactive");
+        item->setRole(active ? std::string(items::kActiveRole) : "Inactive");
         item->Save();
     }
 

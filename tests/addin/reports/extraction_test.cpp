@@ -4,7 +4,7 @@
 
 #include "addin/core/folderresolution.h"
 #include "addin/core/hostapplication.h"
-#include "addin/host/itemclasses.h"
+#include "addin/items/itemschema.h"
 #include "addin/reports/workingtablewriter.h"
 #include "hosts/headless/headlessapplication.h"
 #include "platform/store/blankstore.h"
@@ -88,7 +88,7 @@ class ExtractionTest : public ::testing::Test {
 
     void rate(const std::string& code, base::DateTime begin, double amount, const std::string& activity = "",
               const std::string& employee = "") {
-        auto item = add("RatesData", host::kRatesDataClass,
+        auto item = add("RatesData", items::messageClassOf(items::ItemKind::RatesData),
                         {{"Rate", code},
                          {"Begin", begin},
                          {"Amount", amount},
@@ -100,14 +100,14 @@ class ExtractionTest : public ::testing::Test {
 
     void timeEntry(base::DateTime start, int minutes,
                    const std::map<std::string, PropertyValue>& properties) {
-        auto item = add("TimeEntries", host::kTimeEntryClass, properties);
+        auto item = add("TimeEntries", items::messageClassOf(items::ItemKind::TimeEntry), properties);
         item->setStart(start);
         item->setDuration(minutes);
         item->Save();
     }
 
     void expense(base::DateTime start, const std::map<std::string, PropertyValue>& properties) {
-        auto item = add("Expenses", host::kExpenseClass, properties);
+        auto item = add("Expenses", items::messageClassOf(items::ItemKind::Expense), properties);
         item->setStart(start);
         item->Save();
     }
@@ -172,7 +172,7 @@ TEST_F(ExtractionTest, BothEndsOfThePeriodAreWholeDays) {
 }
 
 TEST_F(ExtractionTest, WithoutRestrictEveryItemIsWalkedAndTheDateTestStillHolds) {
-    reference("Projects", host::kProjectClass, "P01", "Website", true);
+    reference("Projects", items::messageClassOf(items::ItemKind::Project), "P01", "Website", true);
     timeEntry(base::makeDateTime(2004, 2, 29, 23, 59), 10, {{"Project", std::string("P01")}});
     timeEntry(base::makeDateTime(2004, 3, 1), 20, {{"Project", std::string("P01")}});
     timeEntry(base::makeDateTime(2004, 3, 31, 23, 59), 30, {{"Project", std::string("P02")}});
@@ -196,11 +196,14 @@ TEST_F(ExtractionTest, WithoutRestrictEveryItemIsWalkedAndTheDateTestStillHolds)
 // The store answers extraction with one bulk read; a host without it is read item by item. Both fill the
 // same table from the same items, down to field names in other case, missing fields and empty lines.
 TEST_F(ExtractionTest, BulkReadAndItemByItemWalkFillTheSameTable) {
-    reference("Projects", host::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
-    reference("Projects", host::kProjectClass, "P02", "Shop", false, {{"rate", std::string("LOW")}});
-    reference("Activities", host::kActivityClass, "DEV", "Development", true);
-    reference("Employees", host::kEmployeeClass, "E1", "Ann", true);
-    reference("ExpenseTypes", host::kExpenseTypeClass, "TRAVEL", "Travel costs", true);
+    reference("Projects", items::messageClassOf(items::ItemKind::Project), "P01", "Website", true,
+              {{"Rate", std::string("STD")}});
+    reference("Projects", items::messageClassOf(items::ItemKind::Project), "P02", "Shop", false,
+              {{"rate", std::string("LOW")}});
+    reference("Activities", items::messageClassOf(items::ItemKind::Activity), "DEV", "Development", true);
+    reference("Employees", items::messageClassOf(items::ItemKind::Employee), "E1", "Ann", true);
+    reference("ExpenseTypes", items::messageClassOf(items::ItemKind::ExpenseType), "TRAVEL", "Travel costs",
+              true);
     rate("STD", base::makeDateTime(2004, 1, 1), 40);
     rate("STD", base::makeDateTime(2004, 3, 10), 55, "DEV");
     rate("LOW", base::makeDateTime(2004, 1, 1), 20, "", "E1");
@@ -246,10 +249,10 @@ TEST_F(ExtractionTest, BulkReadAndItemByItemWalkFillTheSameTable) {
 }
 
 TEST_F(ExtractionTest, TimeEntryRowWithNamesStatusesRateAndQuotesStoredWhole) {
-    reference("Projects", host::kProjectClass, "P01", "Website \"Relaunch\"", true,
-              {{"Rate", std::string("STD")}});
-    reference("Activities", host::kActivityClass, "DEV", "Development", false);
-    reference("Employees", host::kEmployeeClass, "E1", "O'Neil", true);
+    reference("Projects", items::messageClassOf(items::ItemKind::Project), "P01", "Website \"Relaunch\"",
+              true, {{"Rate", std::string("STD")}});
+    reference("Activities", items::messageClassOf(items::ItemKind::Activity), "DEV", "Development", false);
+    reference("Employees", items::messageClassOf(items::ItemKind::Employee), "E1", "O'Neil", true);
     rate("STD", base::makeDateTime(2004, 1, 1), 40);
     timeEntry(base::makeDateTime(2004, 3, 5, 9, 30), 90,
               {{"Project", std::string("P01")},
@@ -338,7 +341,8 @@ const RateCase kRateCases[] = {
 // Each case in a fresh rates folder. Through the folder filter: a rate item whose "Activity" is a number
 // keeps the lookup table from being built, so every rate is asked of the folder's own Find.
 void ExtractionTest::checkRateCases(bool throughFolderFilter) {
-    reference("Projects", host::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
+    reference("Projects", items::messageClassOf(items::ItemKind::Project), "P01", "Website", true,
+              {{"Rate", std::string("STD")}});
     for (const RateCase& c : kRateCases) {
         auto items = core::GetFolder("RatesData")->Items();
         while (items->Count() > 0) {
@@ -349,7 +353,7 @@ void ExtractionTest::checkRateCases(bool throughFolderFilter) {
             rate("STD", begin, amount, activity, employee);
         }
         if (throughFolderFilter) {
-            auto odd = add("RatesData", host::kRatesDataClass,
+            auto odd = add("RatesData", items::messageClassOf(items::ItemKind::RatesData),
                            {{"Rate", std::string("OTHER")},
                             {"Begin", base::makeDateTime(2004, 1, 1)},
                             {"Amount", 1.0},
@@ -390,8 +394,10 @@ TEST_F(ExtractionTest, RatesAskedOfTheFolderFilterGetTheSameAnswers) {
 // Codes compare without regard to case, as the folder's filters compare them; a code outside ASCII and a
 // rate field of another type are answered by the folder's own filter.
 TEST_F(ExtractionTest, RateCodesCompareAsTheFolderFilterDoes) {
-    reference("Projects", host::kProjectClass, "P01", "Website", true, {{"Rate", std::string("std")}});
-    reference("Projects", host::kProjectClass, "P02", "Shop", true, {{"Rate", std::string("TÄG")}});
+    reference("Projects", items::messageClassOf(items::ItemKind::Project), "P01", "Website", true,
+              {{"Rate", std::string("std")}});
+    reference("Projects", items::messageClassOf(items::ItemKind::Project), "P02", "Shop", true,
+              {{"Rate", std::string("TÄG")}});
     rate("STD", base::makeDateTime(2004, 1, 1), 40, "dev", "");
     rate("tÄG", base::makeDateTime(2004, 1, 1), 55);  // ASCII letters fold, others compare as they are
     timeEntry(
@@ -407,7 +413,7 @@ TEST_F(ExtractionTest, RateCodesCompareAsTheFolderFilterDoes) {
 
     // A rate item whose "Amount" is kept as text still counts; one whose "Activity" is a number sends
     // every lookup through the folder's filter, with the same answers.
-    auto odd = add("RatesData", host::kRatesDataClass,
+    auto odd = add("RatesData", items::messageClassOf(items::ItemKind::RatesData),
                    {{"Rate", std::string("OTHER")},
                     {"Begin", base::makeDateTime(2004, 1, 1)},
                     {"Amount", 1.0},
@@ -423,9 +429,10 @@ TEST_F(ExtractionTest, RateCodesCompareAsTheFolderFilterDoes) {
 }
 
 TEST_F(ExtractionTest, ExpenseLinesUsedNarrowedAndPriced) {
-    reference("ExpenseTypes", host::kExpenseTypeClass, "TRAVEL", "Travel costs", true);
-    reference("ExpenseTypes", host::kExpenseTypeClass, "MEAL", "Meals", false);
-    reference("Employees", host::kEmployeeClass, "E1", "Jane", true);
+    reference("ExpenseTypes", items::messageClassOf(items::ItemKind::ExpenseType), "TRAVEL", "Travel costs",
+              true);
+    reference("ExpenseTypes", items::messageClassOf(items::ItemKind::ExpenseType), "MEAL", "Meals", false);
+    reference("Employees", items::messageClassOf(items::ItemKind::Employee), "E1", "Jane", true);
     expense(base::makeDateTime(2004, 3, 10, 14, 0), {{"Project", std::string("P01")},
                                                      {"Employee", std::string("E1")},
                                                      {"Amount0", 12.345},
@@ -485,8 +492,8 @@ TEST_F(ExtractionTest, ExpenseLinesUsedNarrowedAndPriced) {
 }
 
 TEST_F(ExtractionTest, NarrowingByProjectNameTemplateAndEstimateZero) {
-    reference("Projects", host::kProjectClass, "P01", "Website", true);
-    reference("Projects", host::kProjectClass, "P02", "Shop", true);
+    reference("Projects", items::messageClassOf(items::ItemKind::Project), "P01", "Website", true);
+    reference("Projects", items::messageClassOf(items::ItemKind::Project), "P02", "Shop", true);
     timeEntry(base::makeDateTime(2004, 3, 2), 60,
               {{"Project", std::string("P01")}, {"Purpose", std::string("a")}});
     timeEntry(base::makeDateTime(2004, 3, 3), 60,
@@ -514,7 +521,8 @@ TEST_F(ExtractionTest, DecimalCommaAnotherDateFormatAndAnotherTimeZone) {
     tzset();
     m_regional = base::RegionalSettings{",", "dd.MM.yyyy", "HH:mm:ss"};
     openStore(m_regional);
-    reference("Projects", host::kProjectClass, "P01", "Website", true, {{"Rate", std::string("STD")}});
+    reference("Projects", items::messageClassOf(items::ItemKind::Project), "P01", "Website", true,
+              {{"Rate", std::string("STD")}});
     rate("STD", base::makeDateTime(2004, 3, 10), 60);
     timeEntry(base::makeDateTime(2004, 3, 12, 8, 0), 25, {{"Project", std::string("P01")}});
     timeEntry(base::makeDateTime(2004, 3, 9, 8, 0), 25, {{"Project", std::string("P01")}});
@@ -538,7 +546,7 @@ TEST_F(ExtractionTest, AmountsStoredAsTextFollowTheRegionalSeparator) {
     for (const Case& c : {Case{",", "dd.MM.yyyy", 1}, Case{".", "M/d/yyyy", 0}}) {
         m_regional = base::RegionalSettings{c.separator, c.shortDate, "HH:mm:ss"};
         openStore(m_regional);
-        auto item = add("Expenses", host::kExpenseClass,
+        auto item = add("Expenses", items::messageClassOf(items::ItemKind::Expense),
                         {{"Amount0", std::string("12,5")}, {"Count1", std::string("1.234,5")}});
         item->setStart(base::makeDateTime(2004, 3, 3));
         item->Save();

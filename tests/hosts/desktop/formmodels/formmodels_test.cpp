@@ -30,7 +30,8 @@ TEST(TimeEntryForm, NewEntryTakesTheDefaultsThroughTheAddIn) {
     FormsFixture::setSetting("Default_Employee", "E1");
     FormsFixture::setSetting("Default_Duration", "90");
     FormsFixture::setSetting("Default_StartTime", "08:30");
-    TimeEntryModel model(newItem(*f.timeEntries(), host::kTimeEntryClass), f.environment());
+    TimeEntryModel model(newItem(*f.timeEntries(), items::messageClassOf(items::ItemKind::TimeEntry)),
+                         f.environment());
     EXPECT_EQ(model.text("Date"), "3/15/2026");
     EXPECT_EQ(model.text("StartTime"), "8:30");
     EXPECT_EQ(model.text("Duration"), "1.5 hours");
@@ -46,14 +47,16 @@ TEST(TimeEntryForm, NewEntryTakesTheDefaultsThroughTheAddIn) {
 TEST(TimeEntryForm, NoDefaultStartTimeMeansTheCurrentTime) {
     FormsFixture f;
     FormsFixture::setSetting("Default_StartTime", "none");
-    TimeEntryModel model(newItem(*f.timeEntries(), host::kTimeEntryClass), f.environment());
+    TimeEntryModel model(newItem(*f.timeEntries(), items::messageClassOf(items::ItemKind::TimeEntry)),
+                         f.environment());
     EXPECT_EQ(model.text("StartTime"), "10:20");
     EXPECT_EQ(model.text("Duration"), "");
 }
 
 TEST(TimeEntryForm, SavesAsTheCommandLineDoesAndReopens) {
     FormsFixture f;
-    TimeEntryModel model(newItem(*f.timeEntries(), host::kTimeEntryClass), f.environment());
+    TimeEntryModel model(newItem(*f.timeEntries(), items::messageClassOf(items::ItemKind::TimeEntry)),
+                         f.environment());
     model.setText("Date", "3/14/2026");
     model.setText("StartTime", "9:5");
     model.finishEditing("StartTime");
@@ -110,7 +113,8 @@ class TimeEntryValidation : public ::testing::TestWithParam<BadField> {};
 
 TEST_P(TimeEntryValidation, NamesTheFieldAndSavesNothing) {
     FormsFixture f;
-    TimeEntryModel model(newItem(*f.timeEntries(), host::kTimeEntryClass), f.environment());
+    TimeEntryModel model(newItem(*f.timeEntries(), items::messageClassOf(items::ItemKind::TimeEntry)),
+                         f.environment());
     model.setText("Duration", "30");
     ASSERT_TRUE(model.validate().empty());
     const BadField& c = GetParam();
@@ -139,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TimeEntryForm, AFailedSaveOfAnExistingItemLeavesTheStoreAsItWas) {
     FormsFixture f;
-    TimeEntryModel model(newItem(*f.timeEntries(), host::kTimeEntryClass), f.environment());
+    TimeEntryModel model(newItem(*f.timeEntries(), items::messageClassOf(items::ItemKind::TimeEntry)),
+                         f.environment());
     model.setText("Duration", "30");
     model.setText("Project", "P1");
     ASSERT_TRUE(model.save().saved);
@@ -154,7 +159,7 @@ TEST(TimeEntryForm, AFailedSaveOfAnExistingItemLeavesTheStoreAsItWas) {
 
 TEST(TimeEntryForm, AStoreThatRefusesTheSaveSaysWhy) {
     FormsFixture f;
-    auto item = newItem(*f.timeEntries(), host::kTimeEntryClass);
+    auto item = newItem(*f.timeEntries(), items::messageClassOf(items::ItemKind::TimeEntry));
     item->Delete();
     TimeEntryModel model(item, f.environment());
     model.setText("Duration", "30");
@@ -166,7 +171,8 @@ TEST(TimeEntryForm, AStoreThatRefusesTheSaveSaysWhy) {
 
 TEST(ExpenseForm, ATypeFillsCountAndAmountThroughGetAmount) {
     FormsFixture f;
-    ExpenseModel model(newItem(*f.expenses(), host::kExpenseClass), f.environment());
+    ExpenseModel model(newItem(*f.expenses(), items::messageClassOf(items::ItemKind::Expense)),
+                       f.environment());
     model.setText("ExpenseType0", "KM");
     EXPECT_EQ(model.text("Count0"), "1");
     EXPECT_EQ(model.text("Amount0"), "30");
@@ -193,12 +199,14 @@ TEST(ExpenseForm, ATypeFillsCountAndAmountThroughGetAmount) {
 TEST(ExpenseForm, AFailingLookupIsReportedAndLeavesTheAmount) {
     FormsFixture f;
     // A dated amount without its "Amount": the add-in's lookup fails, as the form then receives it.
-    auto broken = f.list("Expense Types Data")->Items()->Add(host::kExpenseTypesDataClass);
+    auto broken =
+        f.list("Expense Types Data")->Items()->Add(items::messageClassOf(items::ItemKind::ExpenseTypesData));
     testsupport::setDate(*broken, "Begin", base::makeDateTime(2026, 1, 1));
     testsupport::setText(*broken, "ExpenseType", "MEAL");
     broken->setDateCompleted(base::makeDateTime(2026, 1, 1));
     broken->Save();
-    ExpenseModel model(newItem(*f.expenses(), host::kExpenseClass), f.environment());
+    ExpenseModel model(newItem(*f.expenses(), items::messageClassOf(items::ItemKind::Expense)),
+                       f.environment());
     model.setText("Amount0", "7");
     model.setText("ExpenseType0", "MEAL");
     EXPECT_EQ(model.text("Amount0"), "7");
@@ -210,7 +218,8 @@ TEST(ExpenseForm, NewExpenseTakesTheDefaultTypeForItsFirstLine) {
     FormsFixture f;
     FormsFixture::setSetting("Default_Project", "P1");
     FormsFixture::setSetting("Default_ExpenseType", "KM");
-    ExpenseModel model(newItem(*f.expenses(), host::kExpenseClass), f.environment());
+    ExpenseModel model(newItem(*f.expenses(), items::messageClassOf(items::ItemKind::Expense)),
+                       f.environment());
     EXPECT_EQ(model.text("Project"), "P1");
     EXPECT_EQ(model.text("ExpenseType0"), "KM");
     EXPECT_EQ(model.text("Amount0"), "40");
@@ -219,7 +228,8 @@ TEST(ExpenseForm, NewExpenseTakesTheDefaultTypeForItsFirstLine) {
 
 TEST(ExpenseForm, SavesItsLinesAndDropsTheEmptiedOnes) {
     FormsFixture f;
-    ExpenseModel model(newItem(*f.expenses(), host::kExpenseClass), f.environment());
+    ExpenseModel model(newItem(*f.expenses(), items::messageClassOf(items::ItemKind::Expense)),
+                       f.environment());
     model.setText("Date", "3/2/2026");
     model.setText("Employee", "E1");
     model.setText("ExpenseType0", "KM");
@@ -259,7 +269,8 @@ class ExpenseValidation : public ::testing::TestWithParam<BadField> {};
 
 TEST_P(ExpenseValidation, NamesTheLineFieldAndSavesNothing) {
     FormsFixture f;
-    ExpenseModel model(newItem(*f.expenses(), host::kExpenseClass), f.environment());
+    ExpenseModel model(newItem(*f.expenses(), items::messageClassOf(items::ItemKind::Expense)),
+                       f.environment());
     model.setText("ExpenseType1", "HOTEL");
     ASSERT_TRUE(model.validate().empty());
     const BadField& c = GetParam();
@@ -288,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExpenseForm, ReadsAndWritesNumbersWithADecimalComma) {
     FormsFixture f(testsupport::kGermanRegional);
-    ExpenseModel model(newItem(*f.expenses(), host::kExpenseClass), f.environment());
+    ExpenseModel model(newItem(*f.expenses(), items::messageClassOf(items::ItemKind::Expense)),
+                       f.environment());
     EXPECT_EQ(model.text("Date"), "15.03.2026");
     model.setText("ExpenseType0", "HOTEL");
     model.setText("Amount0", "89,5");
@@ -336,7 +348,8 @@ TEST(ReferenceLists, AFolderThatCannotBeOpenedIsNotChecked) {
     const ReferenceList projects = ReferenceList::load(addIn, "Projects");
     EXPECT_FALSE(projects.available());
     EXPECT_FALSE(projects.problem().empty());
-    TimeEntryModel model(newItem(*f.timeEntries(), host::kTimeEntryClass), f.environment());
+    TimeEntryModel model(newItem(*f.timeEntries(), items::messageClassOf(items::ItemKind::TimeEntry)),
+                         f.environment());
     model.setText("Project", "P1");
     EXPECT_TRUE(model.validate().empty());
     ASSERT_FALSE(model.notices().empty());
@@ -345,7 +358,8 @@ TEST(ReferenceLists, AFolderThatCannotBeOpenedIsNotChecked) {
 
 TEST(ProjectForm, WritesCodeNameStatusAndRateAndRefusesADuplicateCode) {
     FormsFixture f;
-    auto model = makeFormModel(newItem(*f.list("Projects"), host::kProjectClass), f.environment());
+    auto model = makeFormModel(newItem(*f.list("Projects"), items::messageClassOf(items::ItemKind::Project)),
+                               f.environment());
     EXPECT_EQ(model->title(), "Untitled - Project");
     EXPECT_TRUE(model->flag("Active"));
     model->setText("Code", "p1");
@@ -377,7 +391,8 @@ TEST(ProjectForm, WritesCodeNameStatusAndRateAndRefusesADuplicateCode) {
 
 TEST(RateForm, HasNoStatusAndStaysActive) {
     FormsFixture f;
-    auto model = makeFormModel(newItem(*f.list("Rates"), host::kRateClass), f.environment());
+    auto model = makeFormModel(newItem(*f.list("Rates"), items::messageClassOf(items::ItemKind::Rate)),
+                               f.environment());
     EXPECT_EQ(model->spec("Active"), nullptr);
     model->setText("Code", "R2");
     ASSERT_TRUE(model->save().saved);
@@ -390,7 +405,8 @@ TEST(RateForm, HasNoStatusAndStaysActive) {
 TEST(AmountDataForms, KeepDateCompletedEqualToBeginAndAmountsInRange) {
     FormsFixture f;
     auto data = f.list("Expense Types Data");
-    auto model = makeFormModel(newItem(*data, host::kExpenseTypesDataClass), f.environment());
+    auto model = makeFormModel(newItem(*data, items::messageClassOf(items::ItemKind::ExpenseTypesData)),
+                               f.environment());
     EXPECT_EQ(model->formName(), "Expense Types Data");
     model->setText("ExpenseType", "MEAL");
     model->setText("Begin", "3/1/2026");
@@ -407,7 +423,8 @@ TEST(AmountDataForms, KeepDateCompletedEqualToBeginAndAmountsInRange) {
     EXPECT_EQ(found->DateCompleted(), base::makeDateTime(2026, 3, 1));
     EXPECT_EQ(field(*found, "Project"), host::PropertyValue(std::string("P2")));
     // The add-in finds what the form saved.
-    ExpenseModel expense(newItem(*f.expenses(), host::kExpenseClass), f.environment());
+    ExpenseModel expense(newItem(*f.expenses(), items::messageClassOf(items::ItemKind::Expense)),
+                         f.environment());
     expense.setText("Project", "P2");
     expense.setText("ExpenseType0", "MEAL");
     EXPECT_EQ(expense.text("Amount0"), "12");
@@ -415,7 +432,8 @@ TEST(AmountDataForms, KeepDateCompletedEqualToBeginAndAmountsInRange) {
 
 TEST(AmountDataForms, RatesDataAmountsAreNeverNegative) {
     FormsFixture f;
-    auto model = makeFormModel(newItem(*f.list("Rates Data"), host::kRatesDataClass), f.environment());
+    auto model = makeFormModel(
+        newItem(*f.list("Rates Data"), items::messageClassOf(items::ItemKind::RatesData)), f.environment());
     model->setText("Rate", "R1");
     model->setText("Amount", "-5");
     SaveResult result = model->save();
@@ -428,7 +446,8 @@ TEST(AmountDataForms, RatesDataAmountsAreNeverNegative) {
 
 TEST(AmountDataForms, RatesDataNeedsARateCode) {
     FormsFixture f;
-    auto model = makeFormModel(newItem(*f.list("Rates Data"), host::kRatesDataClass), f.environment());
+    auto model = makeFormModel(
+        newItem(*f.list("Rates Data"), items::messageClassOf(items::ItemKind::RatesData)), f.environment());
     model->setText("Amount", "80");
     const SaveResult result = model->save();
     ASSERT_EQ(result.errors.size(), 1u);
@@ -440,8 +459,8 @@ TEST(AmountDataForms, RatesDataNeedsARateCode) {
 }
 
 TEST(FormNames, AreTheLastPartOfTheMessageClass) {
-    EXPECT_EQ(formNameOf(host::kTimeEntryClass), "Time Entry");
-    EXPECT_EQ(formNameOf(host::kExpenseTypesDataClass), "Expense Types Data");
+    EXPECT_EQ(formNameOf(items::messageClassOf(items::ItemKind::TimeEntry)), "Time Entry");
+    EXPECT_EQ(formNameOf(items::messageClassOf(items::ItemKind::ExpenseTypesData)), "Expense Types Data");
     EXPECT_EQ(formNameOf("Plain"), "Plain");
 }
 

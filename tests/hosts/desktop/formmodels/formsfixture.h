@@ -3,7 +3,7 @@
 #pragma once
 
 #include "addin/core/connect.h"
-#include "addin/host/itemclasses.h"
+#include "addin/items/itemschema.h"
 #include "addin/settings/settingsstore.h"
 #include "hosts/desktop/formmodels/formenvironment.h"
 #include "tests/support/hostfixture.h"

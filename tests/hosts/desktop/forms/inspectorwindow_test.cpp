@@ -116,15 +116,15 @@ class InspectorWindowTest : public QObject {
     }
     std::shared_ptr<host::MAPIFolder> folderOf(const QString& messageClass) {
         const std::string cls = messageClass.toStdString();
-        if (cls == host::kTimeEntryClass)
+        if (cls == horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry))
             return f->timeEntries();
-        if (cls == host::kExpenseClass)
+        if (cls == horalux::items::messageClassOf(horalux::items::ItemKind::Expense))
             return f->expenses();
-        if (cls == host::kProjectClass)
+        if (cls == horalux::items::messageClassOf(horalux::items::ItemKind::Project))
             return f->list("Projects");
-        if (cls == host::kRatesDataClass)
+        if (cls == horalux::items::messageClassOf(horalux::items::ItemKind::RatesData))
             return f->list("Rates Data");
-        if (cls == host::kExpenseTypesDataClass)
+        if (cls == horalux::items::messageClassOf(horalux::items::ItemKind::ExpenseTypesData))
             return f->list("Expense Types Data");
         return f->list("Activities");
     }
@@ -134,7 +134,8 @@ class InspectorWindowTest : public QObject {
     void cleanup() { f.reset(); }
 
     void timeEntryRoundTrip() {
-        auto window = open(f->timeEntries()->Items()->Add(host::kTimeEntryClass));
+        auto window = open(f->timeEntries()->Items()->Add(
+            horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry)));
         QCOMPARE(window->windowTitle(), QStringLiteral("Untitled - Time Entry"));
         QSignalSpy saved(window.get(), &InspectorWindow::itemSaved);
         type(window.get(), "txtDate", QStringLiteral("3/9/2026"));
@@ -172,7 +173,8 @@ class InspectorWindowTest : public QObject {
     }
 
     void expenseRoundTrip() {
-        auto window = open(f->expenses()->Items()->Add(host::kExpenseClass));
+        auto window = open(
+            f->expenses()->Items()->Add(horalux::items::messageClassOf(horalux::items::ItemKind::Expense)));
         QCOMPARE(window->windowTitle(), QStringLiteral("Untitled - Expense"));
         type(window.get(), "txtDate", QStringLiteral("3/2/2026"));
         choose(window.get(), "cboExpenseType0", QStringLiteral("KM (Mileage)"));
@@ -210,7 +212,9 @@ class InspectorWindowTest : public QObject {
     }
 
     void projectRoundTrip() {
-        auto window = open(f->list("Projects")->Items()->Add(host::kProjectClass));
+        auto window = open(f->list("Projects")
+                               ->Items()
+                               ->Add(horalux::items::messageClassOf(horalux::items::ItemKind::Project)));
         QCOMPARE(window->windowTitle(), QStringLiteral("Untitled - Project"));
         QVERIFY(child<QCheckBox>(window.get(), "chkActive")->isChecked());
         type(window.get(), "txtCode", QStringLiteral("P5"));
@@ -240,8 +244,10 @@ class InspectorWindowTest : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("message");
-        const QString time = QString::fromLatin1(host::kTimeEntryClass.data());
-        const QString expense = QString::fromLatin1(host::kExpenseClass.data());
+        const QString time =
+            QString::fromLatin1(horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry).data());
+        const QString expense =
+            QString::fromLatin1(horalux::items::messageClassOf(horalux::items::ItemKind::Expense).data());
         QTest::newRow("negative duration") << time << "txtDuration"
                                            << "-30"
                                            << "lblErrorDuration"
@@ -263,14 +269,17 @@ class InspectorWindowTest : public QObject {
                                              << "lblErrorLine4"
                                              << "Line 5: choose an expense type.";
         QTest::newRow("amount out of range")
-            << QString::fromLatin1(host::kRatesDataClass.data()) << "txtAmount"
+            << QString::fromLatin1(horalux::items::messageClassOf(horalux::items::ItemKind::RatesData).data())
+            << "txtAmount"
             << "2000000000000"
             << "lblErrorAmount"
             << "The amount cannot be more than 1,000,000,000,000.";
-        QTest::newRow("duplicate code") << QString::fromLatin1(host::kProjectClass.data()) << "txtCode"
-                                        << "P1"
-                                        << "lblErrorCode"
-                                        << "\"P1\" is already in the list of projects.";
+        QTest::newRow("duplicate code")
+            << QString::fromLatin1(horalux::items::messageClassOf(horalux::items::ItemKind::Project).data())
+            << "txtCode"
+            << "P1"
+            << "lblErrorCode"
+            << "\"P1\" is already in the list of projects.";
     }
 
     void badFieldShowsItsMessageAndSavesNothing() {
@@ -282,7 +291,8 @@ class InspectorWindowTest : public QObject {
         auto folder = folderOf(messageClass);
         const int before = folder->Items()->Count();
         auto window = open(folder->Items()->Add(messageClass.toStdString()));
-        if (messageClass == QString::fromLatin1(host::kRatesDataClass.data())) {
+        if (messageClass ==
+            QString::fromLatin1(horalux::items::messageClassOf(horalux::items::ItemKind::RatesData).data())) {
             choose(window.get(), "cboRate", QStringLiteral("R1 (Standard)"));
         }
         type(window.get(), qPrintable(editor), typed);
@@ -315,7 +325,8 @@ class InspectorWindowTest : public QObject {
         QFETCH(host::MessageResult, answer);
         QFETCH(bool, closed);
         QFETCH(int, stored);
-        auto window = open(f->timeEntries()->Items()->Add(host::kTimeEntryClass));
+        auto window = open(f->timeEntries()->Items()->Add(
+            horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry)));
         QSignalSpy closedSpy(window.get(), &InspectorWindow::windowClosed);
         type(window.get(), "txtDuration", QStringLiteral("45"));
         f->messages().answers = {answer};
@@ -328,7 +339,8 @@ class InspectorWindowTest : public QObject {
     }
 
     void closeWithABadFieldAndSaveStaysOpen() {
-        auto window = open(f->timeEntries()->Items()->Add(host::kTimeEntryClass));
+        auto window = open(f->timeEntries()->Items()->Add(
+            horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry)));
         QSignalSpy closedSpy(window.get(), &InspectorWindow::windowClosed);
         type(window.get(), "txtDuration", QStringLiteral("-5"));
         f->messages().answers = {host::MessageResult::Yes};
@@ -340,7 +352,8 @@ class InspectorWindowTest : public QObject {
     }
 
     void aRefusedSaveSaysWhyAndKeepsTheWindow() {
-        auto item = f->timeEntries()->Items()->Add(host::kTimeEntryClass);
+        auto item = f->timeEntries()->Items()->Add(
+            horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry));
         auto window = open(item);
         item->Delete();  // the store now refuses to save it
         type(window.get(), "txtDuration", QStringLiteral("30"));
@@ -355,7 +368,8 @@ class InspectorWindowTest : public QObject {
     }
 
     void unchangedNewItemClosesWithoutAskingAndLeavesNothing() {
-        auto window = open(f->expenses()->Items()->Add(host::kExpenseClass));
+        auto window = open(
+            f->expenses()->Items()->Add(horalux::items::messageClassOf(horalux::items::ItemKind::Expense)));
         QSignalSpy closedSpy(window.get(), &InspectorWindow::windowClosed);
         child<QAction>(window.get(), "actClose")->trigger();  // what Esc does
         QVERIFY(!window->isVisible());
@@ -365,7 +379,8 @@ class InspectorWindowTest : public QObject {
     }
 
     void keyboardSavesAndCloses() {
-        auto window = open(f->timeEntries()->Items()->Add(host::kTimeEntryClass));
+        auto window = open(f->timeEntries()->Items()->Add(
+            horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry)));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QSignalSpy saved(window.get(), &InspectorWindow::itemSaved);
@@ -388,7 +403,8 @@ class InspectorWindowTest : public QObject {
     }
 
     void tabWalksTheExpenseLinesRowByRow() {
-        auto window = open(f->expenses()->Items()->Add(host::kExpenseClass));
+        auto window = open(
+            f->expenses()->Items()->Add(horalux::items::messageClassOf(horalux::items::ItemKind::Expense)));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         child<QWidget>(window.get(), "cboEmployee")->setFocus();
@@ -411,7 +427,8 @@ class InspectorWindowTest : public QObject {
         FormsFixture::setSetting("Default_Duration", "90");
         FormsFixture::setSetting("Default_StartTime", "08:30");
         FormsFixture::setSetting("Order_Employee", "1");
-        auto window = open(f->timeEntries()->Items()->Add(host::kTimeEntryClass));
+        auto window = open(f->timeEntries()->Items()->Add(
+            horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry)));
         QCOMPARE(textOf(window.get(), "txtDate"), QStringLiteral("3/15/2026"));
         QCOMPARE(textOf(window.get(), "txtStartTime"), QStringLiteral("8:30"));
         QCOMPARE(textOf(window.get(), "txtDuration"), QStringLiteral("1.5 hours"));
@@ -426,7 +443,8 @@ class InspectorWindowTest : public QObject {
     }
 
     void lineTypeFillsTheAmountThroughGetAmount() {
-        auto window = open(f->expenses()->Items()->Add(host::kExpenseClass));
+        auto window = open(
+            f->expenses()->Items()->Add(horalux::items::messageClassOf(horalux::items::ItemKind::Expense)));
         choose(window.get(), "cboExpenseType3", QStringLiteral("HOTEL (Hotel)"));
         QCOMPARE(textOf(window.get(), "txtAmount3"), QStringLiteral("95"));
         QCOMPARE(f->addIn().calls["GetAmount"], 1);
@@ -439,9 +457,15 @@ class InspectorWindowTest : public QObject {
 
     void everyFieldHasACaptionAndTakesTheFocus_data() {
         QTest::addColumn<QString>("messageClass");
-        for (const auto cls : {host::kTimeEntryClass, host::kExpenseClass, host::kProjectClass,
-                               host::kActivityClass, host::kEmployeeClass, host::kExpenseTypeClass,
-                               host::kRateClass, host::kRatesDataClass, host::kExpenseTypesDataClass}) {
+        for (const auto cls : {horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::Expense),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::Project),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::Activity),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::Employee),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::ExpenseType),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::Rate),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::RatesData),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::ExpenseTypesData)}) {
             QTest::newRow(cls.data()) << QString::fromLatin1(cls.data());
         }
     }
@@ -480,17 +504,21 @@ class InspectorWindowTest : public QObject {
         FormsFixture::setSetting("Default_Project", "P1");
         FormsFixture::setSetting("Default_ExpenseType", "KM");
         FormsFixture::setSetting("Default_Duration", "60");
-        for (const auto cls :
-             {host::kTimeEntryClass, host::kExpenseClass, host::kProjectClass, host::kActivityClass,
-              host::kRateClass, host::kRatesDataClass, host::kExpenseTypesDataClass}) {
+        for (const auto cls : {horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::Expense),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::Project),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::Activity),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::Rate),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::RatesData),
+                               horalux::items::messageClassOf(horalux::items::ItemKind::ExpenseTypesData)}) {
             auto window = open(folderOf(QString::fromLatin1(cls.data()))->Items()->Add(cls));
-            if (cls == host::kExpenseClass) {
+            if (cls == horalux::items::messageClassOf(horalux::items::ItemKind::Expense)) {
                 choose(window.get(), "cboExpenseType1", QStringLiteral("HOTEL (Hotel)"));
                 type(window.get(), "txtBillPurpose1", QStringLiteral("Two nights"));
                 choose(window.get(), "cboExpenseType2", QStringLiteral("MEAL (Meal)"));
                 window->save();  // line 3 has no amount: its message shows
             }
-            if (cls == host::kTimeEntryClass) {
+            if (cls == horalux::items::messageClassOf(horalux::items::ItemKind::TimeEntry)) {
                 type(window.get(), "txtDuration", QStringLiteral("-1,5h"));
                 window->save();
             }
