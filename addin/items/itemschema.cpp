@@ -11,126 +11,37 @@ using I = FieldInput;
 constexpr FieldLimits kDurationLimits{0, kLongestDurationMinutes};
 constexpr FieldLimits kAmountLimits{0, kLargestAmount};
 
+// One field or kind per line reads as the table it is.
+// clang-format off
 constexpr FieldDef kTimeEntryFields[] = {
     {"Date", "&Date:", "txtDate", S::Start, I::Date, true, {}, {}, "The day the work was done"},
-    {"StartTime",
-     "&Start time:",
-     "txtStartTime",
-     S::Start,
-     I::StartTime,
-     true,
-     {},
-     {},
-     "When the work began, as hours:minutes"},
-    {"Duration",
-     "D&uration:",
-     "txtDuration",
-     S::Duration,
-     I::Duration,
-     false,
-     {},
-     kDurationLimits,
-     "How long the work took: 90, 1,5h, 0.5 days"},
-    {"Project",
-     "&Project:",
-     "cboProject",
-     S::UserText,
-     I::Reference,
-     false,
-     ItemKind::Project,
-     {},
-     "The project worked for"},
-    {"Activity",
-     "&Activity:",
-     "cboActivity",
-     S::UserText,
-     I::Reference,
-     false,
-     ItemKind::Activity,
-     {},
-     "What kind of work"},
-    {"Employee",
-     "&Employee:",
-     "cboEmployee",
-     S::UserText,
-     I::Reference,
-     false,
-     ItemKind::Employee,
-     {},
-     "Who did the work"},
-    {"Billable",
-     "&Billable",
-     "chkBillable",
-     S::UserYesNo,
-     I::Flag,
-     false,
-     {},
-     {},
-     "Billable to the customer"},
+    {"StartTime", "&Start time:", "txtStartTime", S::Start, I::StartTime, true, {}, {}, "When the work began, as hours:minutes"},
+    {"Duration", "D&uration:", "txtDuration", S::Duration, I::Duration, false, {}, kDurationLimits, "How long the work took: 90, 1,5h, 0.5 days"},
+    {kProjectField, "&Project:", "cboProject", S::UserText, I::Reference, false, ItemKind::Project, {}, "The project worked for"},
+    {kActivityField, "&Activity:", "cboActivity", S::UserText, I::Reference, false, ItemKind::Activity, {}, "What kind of work"},
+    {kEmployeeField, "&Employee:", "cboEmployee", S::UserText, I::Reference, false, ItemKind::Employee, {}, "Who did the work"},
+    {kBillableField, "&Billable", "chkBillable", S::UserYesNo, I::Flag, false, {}, {}, "Billable to the customer"},
     {kPurposeField, "Pu&rpose:", "txtPurpose", S::UserText, I::LongText, false, {}, {}, "What the work was"},
 };
 
 constexpr FieldDef kExpenseFields[] = {
     {"Date", "&Date:", "txtDate", S::Start, I::Date, true, {}, {}, "The day of the expense"},
-    {"Project",
-     "&Project:",
-     "cboProject",
-     S::UserText,
-     I::Reference,
-     false,
-     ItemKind::Project,
-     {},
-     "The project it is for"},
-    {"Employee",
-     "&Employee:",
-     "cboEmployee",
-     S::UserText,
-     I::Reference,
-     false,
-     ItemKind::Employee,
-     {},
-     "Who spent it"},
+    {kProjectField, "&Project:", "cboProject", S::UserText, I::Reference, false, ItemKind::Project, {}, "The project it is for"},
+    {kEmployeeField, "&Employee:", "cboEmployee", S::UserText, I::Reference, false, ItemKind::Employee, {}, "Who spent it"},
 };
 
 // Per line; the form adds "of line n" to the expense type's tooltip.
 constexpr FieldDef kExpenseLineFields[] = {
-    {"ExpenseType",
-     "&Type",
-     "cboExpenseType",
-     S::UserText,
-     I::Reference,
-     true,
-     ItemKind::ExpenseType,
-     {},
-     "The expense type"},
+    {kExpenseTypeField, "&Type", "cboExpenseType", S::UserText, I::Reference, true, ItemKind::ExpenseType, {}, "The expense type"},
     {kCountField, "&Count", "txtCount", S::UserNumber, I::Quantity, false, {}, kAmountLimits, "The quantity"},
-    {kAmountField,
-     "A&mount",
-     "txtAmount",
-     S::UserNumber,
-     I::Money,
-     true,
-     {},
-     kAmountLimits,
-     "The money amount"},
-    {"Billable",
-     "&Billable",
-     "chkBillable",
-     S::UserYesNo,
-     I::Flag,
-     false,
-     {},
-     {},
-     "Billable to the customer"},
+    {kAmountField, "A&mount", "txtAmount", S::UserNumber, I::Money, true, {}, kAmountLimits, "The money amount"},
+    {kBillableField, "&Billable", "chkBillable", S::UserYesNo, I::Flag, false, {}, {}, "Billable to the customer"},
     {kBillPurposeField, "Pu&rpose", "txtBillPurpose", S::UserText, I::Text, false, {}, {}, "What it was for"},
 };
 
-constexpr FieldDef kCodeField{
-    "Code", "&Code:", "txtCode", S::Code, I::Text, true, {}, {}, "The code entries refer to"};
-constexpr FieldDef kNameField{
-    "Name", "&Name:", "txtName", S::Name, I::Text, false, {}, {}, "The name shown beside the code"};
-constexpr FieldDef kActiveField{
-    "Active", "&Active", "chkActive", S::Status, I::Flag, false, {}, {}, "Offered in the lists of the forms"};
+constexpr FieldDef kCodeField{"Code", "&Code:", "txtCode", S::Code, I::Text, true, {}, {}, "The code entries refer to"};
+constexpr FieldDef kNameField{"Name", "&Name:", "txtName", S::Name, I::Text, false, {}, {}, "The name shown beside the code"};
+constexpr FieldDef kActiveField{"Active", "&Active", "chkActive", S::Status, I::Flag, false, {}, {}, "Offered in the lists of the forms"};
 
 constexpr FieldDef kStatusReferenceFields[] = {kCodeField, kNameField, kActiveField};
 constexpr FieldDef kRateFields[] = {kCodeField, kNameField};
@@ -138,85 +49,25 @@ constexpr FieldDef kProjectFields[] = {
     kCodeField,
     kNameField,
     kActiveField,
-    {"Rate",
-     "&Rate:",
-     "cboRate",
-     S::UserText,
-     I::Reference,
-     false,
-     ItemKind::Rate,
-     {},
-     "The project's hourly rate"},
+    {kRateField, "&Rate:", "cboRate", S::UserText, I::Reference, false, ItemKind::Rate, {}, "The project's hourly rate"},
 };
 
-constexpr FieldDef kEmployeeOfAmount{
-    "Employee",         "&Employee:", "cboEmployee",
-    S::UserText,        I::Reference, false,
-    ItemKind::Employee, {},           "Only for this employee; empty for every employee"};
-constexpr FieldDef kBeginField{
-    "Begin", "&Begin:", "txtBegin", S::UserDate, I::Date, true, {}, {}, "The first day the amount applies"};
+constexpr FieldDef kEmployeeOfAmount{kEmployeeField, "&Employee:", "cboEmployee", S::UserText, I::Reference, false, ItemKind::Employee, {}, "Only for this employee; empty for every employee"};
+constexpr FieldDef kBeginDef{kBeginField, "&Begin:", "txtBegin", S::UserDate, I::Date, true, {}, {}, "The first day the amount applies"};
 
 constexpr FieldDef kRatesDataFields[] = {
-    {"Rate",
-     "&Rate:",
-     "cboRate",
-     S::UserText,
-     I::Reference,
-     true,
-     ItemKind::Rate,
-     {},
-     "The rate this hourly amount belongs to"},
-    kBeginField,
-    {"Amount",
-     "A&mount:",
-     "txtAmount",
-     S::UserNumber,
-     I::Money,
-     true,
-     {},
-     kAmountLimits,
-     "The amount per hour"},
-    {"Activity",
-     "&Activity:",
-     "cboActivity",
-     S::UserText,
-     I::Reference,
-     false,
-     ItemKind::Activity,
-     {},
-     "Only for this activity; empty for every activity"},
+    {kRateField, "&Rate:", "cboRate", S::UserText, I::Reference, true, ItemKind::Rate, {}, "The rate this hourly amount belongs to"},
+    kBeginDef,
+    {kAmountField, "A&mount:", "txtAmount", S::UserNumber, I::Money, true, {}, kAmountLimits, "The amount per hour"},
+    {kActivityField, "&Activity:", "cboActivity", S::UserText, I::Reference, false, ItemKind::Activity, {}, "Only for this activity; empty for every activity"},
     kEmployeeOfAmount,
 };
 
 constexpr FieldDef kExpenseTypesDataFields[] = {
-    {"ExpenseType",
-     "Expense &type:",
-     "cboExpenseType",
-     S::UserText,
-     I::Reference,
-     true,
-     ItemKind::ExpenseType,
-     {},
-     "The expense type this amount belongs to"},
-    kBeginField,
-    {"Amount",
-     "A&mount:",
-     "txtAmount",
-     S::UserNumber,
-     I::Money,
-     true,
-     {},
-     kAmountLimits,
-     "The amount of one unit"},
-    {"Project",
-     "&Project:",
-     "cboProject",
-     S::UserText,
-     I::Reference,
-     false,
-     ItemKind::Project,
-     {},
-     "Only for this project; empty for every project"},
+    {kExpenseTypeField, "Expense &type:", "cboExpenseType", S::UserText, I::Reference, true, ItemKind::ExpenseType, {}, "The expense type this amount belongs to"},
+    kBeginDef,
+    {kAmountField, "A&mount:", "txtAmount", S::UserNumber, I::Money, true, {}, kAmountLimits, "The amount of one unit"},
+    {kProjectField, "&Project:", "cboProject", S::UserText, I::Reference, false, ItemKind::Project, {}, "Only for this project; empty for every project"},
     kEmployeeOfAmount,
 };
 
@@ -249,6 +100,7 @@ constexpr std::array<KindDef, kItemKindCount> kSchema = {{
      "Path_RatesData", "", "", "Rates Data", "Rate amount", "rate amounts", "rate-amount", false, false,
      kRatesDataFields},
 }};
+// clang-format on
 
 static_assert(
     [] {
