@@ -1,5 +1,6 @@
 // The "Hora&lux" menu and the two Help menu entries: building them in the active explorer, and what each
 // button does when clicked. Every control is temporary, so the host drops them when it exits.
+#include "addin/core/addindialogs.h"
 #include "addin/core/clshelp.h"
 #include "addin/core/folderresolution.h"
 #include "addin/core/horaluxaddin.h"
@@ -91,7 +92,11 @@ void HoraluxAddIn::BuildCommandBar() {
     m_buttons = {};
     addMenuButtons(popup, helpMenu);
     connectClicks();
-    // The Tip of the Day is offered here once its dialog exists; until then this step shows nothing.
+    skipOnFailure([] {
+        if (const auto dialogs = addInDialogs()) {
+            dialogs->offerTipOfTheDay();
+        }
+    });
 }
 
 void HoraluxAddIn::addMenuButtons(const ControlPtr& popup, const ControlPtr& helpMenu) {
@@ -171,12 +176,17 @@ void HoraluxAddIn::connectClicks() {
     connect(b.ExpenseTypes, [this] { openFolder(items::ItemKind::ExpenseType); });
     connect(b.Employees, [this] { openFolder(items::ItemKind::Employee); });
     connect(b.Rates, [this] { openFolder(items::ItemKind::Rate); });
-    // Reports (the Create Report dialog), Options (the Options dialog) and About (the About box) open
-    // dialogs that are not part of the add-in yet; until they are, these buttons do nothing.
-    connect(b.Reports, [] {});
-    connect(b.Options, [] {});
+    const auto withDialogs = [](void (AddInDialogs::*show)()) {
+        return [show] {
+            if (const auto dialogs = addInDialogs()) {
+                (dialogs.get()->*show)();
+            }
+        };
+    };
+    connect(b.Reports, withDialogs(&AddInDialogs::showReports));
+    connect(b.Options, withDialogs(&AddInDialogs::showOptions));
     connect(b.Help, [this] { showHelp(); });
-    connect(b.About, [] {});
+    connect(b.About, withDialogs(&AddInDialogs::showAbout));
 }
 
 void HoraluxAddIn::disconnectClicks() {

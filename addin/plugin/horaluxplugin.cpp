@@ -5,6 +5,7 @@
 #include "addin/core/connect.h"
 #include "addin/core/liveobjects.h"
 #include "addin/host/plugin.h"
+#include "addin/ui/addinwindows.h"
 #include "platform/registry/registrysettings.h"
 
 #include <filesystem>
@@ -55,10 +56,13 @@ class HelpClass : public host::ClassObject {
 };
 
 // The plug-in's wiring: the library keeps its own copy of the process-wide services (its static
-// libraries stay private to it), so it installs the settings service itself, as every program does.
+// libraries stay private to it), so it installs the settings service and its own windows itself.
 void wirePlugin() {
     static std::once_flag wired;
-    std::call_once(wired, [] { registry::installRegistrySettings(); });
+    std::call_once(wired, [] {
+        registry::installRegistrySettings();
+        core::setAddInDialogs(std::make_shared<ui::AddInWindows>());
+    });
 }
 
 }  // namespace

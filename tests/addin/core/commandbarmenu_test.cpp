@@ -1,5 +1,6 @@
 // The "Hora&lux" menu and the Help entries as the add-in builds them in the active explorer, and what the
 // buttons do.
+#include "addin/core/addindialogs.h"
 #include "addin/core/connect.h"
 #include "addin/core/horaluxaddin.h"
 #include "addin/settings/settingsstore.h"
@@ -232,6 +233,39 @@ TEST(CommandBarMenu, HelpOpensTheHelpFileOfTheInstallationInTheMainWindow) {
     ASSERT_EQ(host.help->calls.size(), 1U);
     EXPECT_EQ(host.help->calls[0].target, "/opt/horalux/horalux.chm>Main_window");
     EXPECT_EQ(host.help->calls[0].context, std::nullopt);
+}
+
+// Records which window each entry asked for; installed around one connection.
+struct RecordingDialogs : AddInDialogs {
+    void showReports() override { shown.push_back("Reports"); }
+    void showOptions() override { shown.push_back("Options"); }
+    void showAbout() override { shown.push_back("About"); }
+    void offerTipOfTheDay() override { shown.push_back("Tip"); }
+    std::vector<std::string> shown;
+};
+
+struct InstalledDialogs {
+    InstalledDialogs() { setAddInDialogs(dialogs); }
+    ~InstalledDialogs() { setAddInDialogs(nullptr); }
+    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+};
+
+TEST(CommandBarMenu, ReportsOptionsAndAboutOpenTheInstalledWindowsAndTheTipIsOfferedOncePerMenu) {
+    InstalledDialogs installed;
+    ConnectedHost host;
+    EXPECT_EQ(installed.dialogs->shown, std::vector<std::string>{"Tip"});
+    click(host.buttons().Reports);
+    click(host.buttons().Options);
+    click(host.buttons().About);
+    EXPECT_EQ(installed.dialogs->shown, (std::vector<std::string>{"Tip", "Reports", "Options", "About"}));
+}
+
+TEST(CommandBarMenu, WithoutInstalledWindowsTheDialogEntriesDoNothing) {
+    ConnectedHost host;
+    click(host.buttons().Reports);
+    click(host.buttons().Options);
+    click(host.buttons().About);
+    EXPECT_TRUE(host.help->calls.empty());
 }
 
 }  // namespace
