@@ -65,12 +65,17 @@ std::int32_t virtualKeyOf(int qtKey) {
     }
 }
 
-std::optional<host::KeyEvent> hostKeyEvent(const QKeyEvent& event) {
+std::optional<host::KeyEvent> hostKeyEvent(const QKeyEvent& event, const BaseLayout* layout) {
     if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease) {
         return std::nullopt;
     }
     host::KeyEvent key;
     key.virtualKey = virtualKeyOf(event.key());
+    if (key.virtualKey == 0 && layout != nullptr && event.nativeScanCode() != 0) {
+        if (const auto letter = layout->latinLetter(event.nativeScanCode())) {
+            key.virtualKey = virtualKeyOf(Qt::Key_A + (*letter - 'A'));
+        }
+    }
     key.keyDown = event.type() == QEvent::KeyPress;
     key.autoRepeat = event.isAutoRepeat();
     key.shiftDown = event.modifiers().testFlag(Qt::ShiftModifier);
@@ -85,7 +90,8 @@ std::optional<host::KeyEvent> hostKeyEvent(const QKeyEvent& event) {
     return key;
 }
 
-KeyObserver::KeyObserver(QObject* parent) : QObject(parent) {
+KeyObserver::KeyObserver(QObject* parent, std::shared_ptr<const BaseLayout> layout)
+    : QObject(parent), m_layout(layout != nullptr ? std::move(layout) : BaseLayout::system()) {
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -123,7 +129,7 @@ bool KeyObserver::eventFilter(QObject* watched, QEvent* event) {
     if (propagated) {
         return QObject::eventFilter(watched, event);
     }
-    if (const auto hostKey = hostKeyEvent(*keyEvent)) {
+    if (const auto hostKey = hostKeyEvent(*keyEvent, m_layout.get())) {
         // Copied: an observer may remove itself or others while it runs.
         const auto observers = m_observers;
         for (const auto& [token, observer] : observers) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "addin/host/uiservices.h"
+#include "hosts/desktop/baselayout.h"
 
 #include <QObject>
 
@@ -18,14 +19,17 @@ namespace horalux::desktop {
 // the usual codes of function, editing and arrow keys; 0 for keys that have none.
 std::int32_t virtualKeyOf(int qtKey);
 
-// The host's view of a Qt key event; none for events that are not key presses or releases.
-std::optional<host::KeyEvent> hostKeyEvent(const QKeyEvent& event);
+// The host's view of a Qt key event; none for events that are not key presses or releases. A key whose
+// active-layout symbol has no virtual-key code (a Cyrillic or Greek letter) is the letter its position
+// carries in the base layout, as on the platform whose codes these are.
+std::optional<host::KeyEvent> hostKeyEvent(const QKeyEvent& event, const BaseLayout* layout = nullptr);
 
 class KeyObserver : public QObject, public host::KeyObserverService {
     Q_OBJECT
   public:
-    // Installs itself as an event filter of the running application.
-    explicit KeyObserver(QObject* parent = nullptr);
+    // Installs itself as an event filter of the running application. Letters under other layouts are read
+    // in the given keyboard, by default the session's.
+    explicit KeyObserver(QObject* parent = nullptr, std::shared_ptr<const BaseLayout> layout = nullptr);
     ~KeyObserver() override;
 
     Token install(std::function<void(const host::KeyEvent&)> observer) override;
@@ -35,6 +39,7 @@ class KeyObserver : public QObject, public host::KeyObserverService {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    std::shared_ptr<const BaseLayout> m_layout;
     std::map<Token, std::function<void(const host::KeyEvent&)>> m_observers;
     Token m_lastToken = 0;
     // A key event that no widget takes travels up from the focus widget to its parents and passes the
