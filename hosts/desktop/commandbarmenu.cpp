@@ -112,10 +112,14 @@ void MenuBarBinder::redraw() {
     }
     m_menus.clear();
     for (const MenuEntry& entry : describeMenuBar(*m_bars)) {
+        if (entry.popup && entry.children.empty()) {
+            // A menu with nothing in it (Tools until an add-in adds to it) is left out, not shown greyed.
+            continue;
+        }
         if (entry.popup) {
             auto* menu = new QMenu(QString::fromStdString(entry.caption), m_menuBar);
             menu->setObjectName("menu_" + QString::fromStdString(entry.caption).remove('&'));
-            menu->setEnabled(entry.enabled && !entry.children.empty());
+            menu->setEnabled(entry.enabled);
             fill(*menu, entry.children);
             m_menuBar->addMenu(menu);
             m_menus.emplace_back(menu);

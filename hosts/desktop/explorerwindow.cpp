@@ -26,35 +26,6 @@ namespace {
 // Store writes come in bursts (a save touches the database and its log); one refresh follows a burst.
 constexpr int kRefreshDelayMs = 150;
 
-// A typical long value of a column, so the list opens with columns that fit their contents without
-// measuring every row.
-const char* sampleText(ColumnValue value) {
-    switch (value) {
-        case ColumnValue::StartDate:
-        case ColumnValue::Date:
-            return "12/31/2026";
-        case ColumnValue::StartTime:
-            return "12:00 PM";
-        case ColumnValue::Duration:
-            return "10.25 hours";
-        case ColumnValue::YesNo:
-            return "Yes";
-        case ColumnValue::Status:
-            return "Inactive";
-        case ColumnValue::Number:
-        case ColumnValue::ExpenseTotal:
-            return "100000.00";
-        case ColumnValue::Code:
-            return "CODE-123";
-        case ColumnValue::FormName:
-            return "Expense Types Data";
-        case ColumnValue::Reference:
-            return "P123 (Website relaunch)";
-        default:
-            return "P123 (Website relaunch - Client)";
-    }
-}
-
 }  // namespace
 
 DesktopExplorer::DesktopExplorer(ExplorerWindow* window)
@@ -143,6 +114,7 @@ void ExplorerWindow::buildWidgets() {
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName("itemCount");
     statusBar()->addWidget(m_countLabel);
+    setUpListReading();
 
     connect(m_folderView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { folderChosen(current); });
@@ -203,14 +175,8 @@ void ExplorerWindow::addHostCommands() {
                [this] { m_itemView->setFocus(); });
     addCommand(kActions, "New &Item", "New item in this folder", QKeySequence(), [this] { newItem(); });
     // The Help menu starts with the host's own entry; an add-in's help goes after it, its about box last.
-    addCommand(host::kHelpMenuId, "&Keyboard Shortcuts", "The keys of this window's commands", QKeySequence(),
-               [this] {
-                   if (m_services.messages) {
-                       m_services.messages->messageBox(shortcutList(), "Keyboard Shortcuts",
-                                                       host::MessageButtons::Ok,
-                                                       host::MessageIcon::Information);
-                   }
-               });
+    addCommand(host::kHelpMenuId, "&Keyboard Shortcuts", "The keys of the program's commands", QKeySequence(),
+               [this] { showShortcuts(); });
     addCommand(host::kHelpMenuId, "&About Horalux Desktop", "About this program", QKeySequence(), [this] {
         if (m_services.messages) {
             m_services.messages->messageBox(
@@ -219,30 +185,6 @@ void ExplorerWindow::addHostCommands() {
                 "About Horalux Desktop", host::MessageButtons::Ok, host::MessageIcon::Information);
         }
     });
-}
-
-std::string ExplorerWindow::shortcutList() const {
-    std::string text;
-    const auto menus = m_explorer->CommandBars()->Item(1)->Controls();
-    for (std::int32_t m = 1; m <= menus->Count(); ++m) {
-        const auto menu = menus->Item(m);
-        if (menu->Type() != host::kControlPopup) {
-            continue;
-        }
-        const auto entries = menu->Controls();
-        for (std::int32_t e = 1; e <= entries->Count(); ++e) {
-            const auto entry = entries->Item(e);
-            const auto found = m_shortcuts.find(entry.get());
-            if (found == m_shortcuts.end() || found->second.isEmpty()) {
-                continue;
-            }
-            QString caption = QString::fromStdString(entry->Caption());
-            caption.remove('&');
-            text += found->second.toString(QKeySequence::NativeText).toStdString() + "  " +
-                    caption.toStdString() + "\n";
-        }
-    }
-    return text;
 }
 
 bool ExplorerWindow::showFolder(std::shared_ptr<host::MAPIFolder> folder) {
@@ -283,20 +225,18 @@ void ExplorerWindow::folderChosen(const QModelIndex& index) {
 
 void ExplorerWindow::showInList(std::shared_ptr<host::MAPIFolder> folder) {
     QString name;
+    std::string columnsKey = m_tree.pathAt(m_folderView->currentIndex());
     try {
         name = QString::fromStdString(folder->Name());
+        if (columnsKey.empty()) {
+            columnsKey = folder->EntryID();
+        }
     } catch (const std::exception&) {
     }
+    keepColumnWidths();
     m_list->setFolder(std::move(folder));
     m_itemView->header()->setSortIndicator(m_list->sortColumn(), m_list->sortOrder());
-    const QFontMetrics metrics(m_itemView->font());
-    const QFontMetrics headerMetrics(m_itemView->header()->font());
-    for (int column = 0; column < m_list->columnCount(); ++column) {
-        const ListColumn& shown = m_list->columns()[static_cast<std::size_t>(column)];
-        const int width = std::max(metrics.horizontalAdvance(sampleText(shown.value)),
-                                   headerMetrics.horizontalAdvance(QString::fromStdString(shown.title)) + 16);
-        m_itemView->header()->resizeSection(column, width + 24);
-    }
+    sizeColumns(columnsKey);
     setWindowTitle(name + " - Horalux");
     selectRow(0);
 }
@@ -474,6 +414,7 @@ void ExplorerWindow::closeEvent(QCloseEvent* event) {
     }
     m_closed = true;
     savePlace();
+    saveColumnWidths();
     if (m_services.application) {
         m_services.application->closeExplorer(m_explorer.get());
     }

@@ -47,6 +47,8 @@ struct ExplorerServices {
 inline constexpr std::string_view kGeometrySetting = "Desktop_ExplorerGeometry";
 inline constexpr std::string_view kSplitterSetting = "Desktop_ExplorerSplitter";
 inline constexpr std::string_view kLastFolderSetting = "Desktop_LastFolder";
+// Column widths the user gave each folder's list: a JSON object of folder path -> widths.
+inline constexpr std::string_view kColumnWidthsSetting = "Desktop_ColumnWidths";
 
 // The Explorer of one window; after the window has gone it shows no folder.
 class DesktopExplorer : public host::Explorer {
@@ -97,8 +99,6 @@ class ExplorerWindow : public QMainWindow {
     void addHostCommands();
     void addCommand(std::int32_t menuId, const char* caption, const char* tooltip, QKeySequence shortcut,
                     std::function<void()> action, bool beginGroup = false);
-    // The window's commands that have keys, in menu order: "Ctrl+N  New", one a line.
-    std::string shortcutList() const;
     void folderChosen(const QModelIndex& index);
     void showInList(std::shared_ptr<host::MAPIFolder> folder);
     void listReset();
@@ -107,6 +107,19 @@ class ExplorerWindow : public QMainWindow {
     void savePlace();
     void selectRow(int row);
     std::vector<int> selectedRows() const;
+
+    // The list's column widths and the status bar's totals (explorerlist.cpp).
+    void setUpListReading();
+    void sizeColumns(const std::string& folderKey);
+    void keepColumnWidths();
+    void saveColumnWidths();
+    void showTotals();
+    // Help > Keyboard Shortcuts: this window's keys in menu order, then the program's other keys.
+    void showShortcuts();
+    std::string m_columnsKey;
+    std::map<std::string, std::vector<int>> m_columnWidths;
+    bool m_columnWidthsRead = false;
+    QLabel* m_totalsLabel = nullptr;
 
     ExplorerServices m_services;
     std::shared_ptr<DesktopExplorer> m_explorer;

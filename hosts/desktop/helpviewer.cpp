@@ -3,6 +3,7 @@
 
 #include "hosts/desktop/windowplacement.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScreen>
@@ -58,6 +59,13 @@ HelpWindow::HelpWindow(const QString& windowName, QWidget* parent)
     setObjectName(windowName);
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(m_browser);
+    // Escape closes help, as it closes the program's other secondary windows.
+    auto* close = new QAction(tr("Close"), this);
+    close->setObjectName("actCloseHelp");
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
     resize(760, 560);
 }
 

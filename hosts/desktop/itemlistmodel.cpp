@@ -2,13 +2,15 @@
 // until the folder, its order or its contents change.
 #include "hosts/desktop/itemlistmodel.h"
 
-#include "addin/core/durationservices.h"
 #include "addin/items/codename.h"
 #include "addin/items/itemvalue.h"
 #include "addin/settings/settingsstore.h"
+#include "base/clocktime.h"
+#include "base/numbers.h"
 #include "base/text.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace horalux::desktop {
@@ -28,24 +30,18 @@ std::int64_t secondsOf(base::DateTime t) {
     return t.time_since_epoch().count();
 }
 
-// The short time of the user's time format: hours and minutes, without the seconds.
-std::string withoutSeconds(std::string pattern) {
-    for (const char* seconds : {":ss", ":s"}) {
-        const auto at = pattern.find(seconds);
-        if (at != std::string::npos) {
-            pattern.erase(at, std::string_view(seconds).size());
-            break;
-        }
-    }
-    return pattern;
-}
-
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// Numbers, money, times and durations line up on the right.
 bool isNumeric(ColumnValue value) {
-    return value == ColumnValue::ExpenseTotal || value == ColumnValue::Number;
+    return value == ColumnValue::ExpenseTotal || value == ColumnValue::Number ||
+           value == ColumnValue::Duration || value == ColumnValue::StartTime;
+}
+
+std::int64_t dayNumber(base::DateTime t) {
+    return std::chrono::floor<std::chrono::days>(t).time_since_epoch().count();
 }
 
 // A key for a computed column, from the fields of one item as a bulk read gives them.
@@ -123,6 +119,22 @@ double expenseTotal(host::Item& item, const base::RegionalSettings& regional) {
     return summariseItem(item, regional).total;
 }
 
+QString durationText(std::int64_t minutes) {
+    const std::int64_t whole = minutes < 0 ? -minutes : minutes;
+    return QStringLiteral("%1%2:%3")
+        .arg(minutes < 0 ? "-" : "")
+        .arg(whole / 60)
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString moneyText(double amount, const base::RegionalSettings& regional) {
+    QString text = QString::number(base::roundToCents(amount), 'f', 2);
+    if (text == "-0.00") {
+        text = "0.00";
+    }
+    return text.replace('.', QString::fromStdString(regional.decimalSeparator));
+}
+
 ListEnvironment defaultListEnvironment() {
     return ListEnvironment{
         [] { return registry::currentRegionalSettings(); },
@@ -153,6 +165,7 @@ void ItemListModel::refresh() {
 }
 
 void ItemListModel::reload() {
+    m_tallies.reset();
     m_rows.clear();
     m_dayTexts.clear();
     m_timeTexts.clear();
@@ -233,6 +246,7 @@ void ItemListModel::sort(int column, Qt::SortOrder order) {
     m_sortColumn = column;
     m_sortOrder = order;
     m_rows.clear();
+    m_tallies.reset();
     try {
         if (m_items) {
             applySort();
@@ -378,19 +392,15 @@ QString ItemListModel::cellText(host::Item& item, host::UserProperties& properti
             if (!start) {
                 return {};
             }
+            // Written as the form writes it, so a time reads the same in both.
             return remembered(
                 m_timeTexts,
                 static_cast<std::int64_t>((*start - std::chrono::floor<std::chrono::days>(*start)).count()),
-                [&] {
-                    base::RegionalSettings shortTime = m_regional;
-                    shortTime.timeFormat = withoutSeconds(shortTime.timeFormat);
-                    return qs(base::formatTime(*start, shortTime));
-                });
+                [&] { return qs(base::formatClockTime(*start)); });
         }
         case ColumnValue::Duration: {
             const std::int32_t minutes = item.Duration();
-            return remembered(m_durationTexts, minutes,
-                              [&] { return qs(core::strGetDuration(std::to_string(minutes), m_regional)); });
+            return remembered(m_durationTexts, minutes, [&] { return durationText(minutes); });
         }
         case ColumnValue::Text:
             return qs(items::textOf(userValue(properties, column.field)));
@@ -406,10 +416,14 @@ QString ItemListModel::cellText(host::Item& item, host::UserProperties& properti
             const auto* date = std::get_if<base::DateTime>(&value);
             return date ? qs(base::formatShortDate(*date, m_regional)) : QString();
         }
-        case ColumnValue::Number:
-            return qs(items::numberDisplay(userValue(properties, column.field), m_regional));
+        case ColumnValue::Number: {
+            // Amounts: money when they read as a number, else as stored so nothing is hidden.
+            const auto value = userValue(properties, column.field);
+            const auto number = items::numberOf(value, m_regional);
+            return number ? moneyText(*number, m_regional) : qs(items::numberDisplay(value, m_regional));
+        }
         case ColumnValue::ExpenseTotal:
-            return qs(base::formatGeneralNumber(summariseItem(item, m_regional).total, m_regional));
+            return moneyText(summariseItem(item, m_regional).total, m_regional);
         case ColumnValue::ExpensePurpose:
             return qs(summariseItem(item, m_regional).purposes);
         case ColumnValue::Code:
@@ -427,6 +441,79 @@ QString ItemListModel::cellText(host::Item& item, host::UserProperties& properti
         }
     }
     return {};
+}
+
+std::optional<base::DateTime> ItemListModel::startAt(int row) const {
+    const auto item = itemAt(row);
+    if (!item) {
+        return std::nullopt;
+    }
+    try {
+        return item->Start();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+const std::vector<ItemListModel::Tally>& ItemListModel::tallies() const {
+    if (m_tallies) {
+        return *m_tallies;
+    }
+    m_tallies.emplace();
+    if (!m_items || !m_kind ||
+        (*m_kind != items::ItemKind::TimeEntry && *m_kind != items::ItemKind::Expense)) {
+        return *m_tallies;
+    }
+    const bool expenses = *m_kind == items::ItemKind::Expense;
+    auto& tallies = *m_tallies;
+    const auto keep = [&tallies](const std::optional<base::DateTime>& start, std::int32_t minutes,
+                                 double amount) {
+        tallies.push_back(
+            {start ? dayNumber(*start) : std::numeric_limits<std::int64_t>::min(), minutes, amount});
+    };
+    try {
+        const bool bulk = m_items->ReadAll([&](const host::ItemData& data) {
+            keep(data.start, data.duration, expenses ? summariseData(data, m_regional).total : 0.0);
+        });
+        for (std::int32_t i = 1; !bulk && i <= m_items->Count(); ++i) {
+            const auto item = m_items->Item(i);
+            keep(item->Start(), item->Duration(), expenses ? summariseItem(*item, m_regional).total : 0.0);
+        }
+    } catch (const std::exception&) {
+        // No totals rather than wrong ones.
+        tallies.clear();
+    }
+    return tallies;
+}
+
+ListTotals ItemListModel::totals(base::DateTime day, int firstDay, const std::vector<int>& rows) const {
+    ListTotals totals;
+    const auto& all = tallies();
+    const std::int64_t thisDay = dayNumber(day);
+    // Day 0 of the clock's days is a Thursday (ISO weekday 4).
+    const std::int64_t weekday = ((thisDay + 3) % 7 + 7) % 7 + 1;
+    const std::int64_t weekStart = thisDay - ((weekday - firstDay) % 7 + 7) % 7;
+    for (const Tally& tally : all) {
+        if (tally.day == thisDay) {
+            totals.dayMinutes += tally.minutes;
+            totals.dayAmount += tally.amount;
+        }
+        if (tally.day >= weekStart && tally.day < weekStart + 7) {
+            totals.weekMinutes += tally.minutes;
+            totals.weekAmount += tally.amount;
+        }
+    }
+    for (const int row : rows) {
+        if (row < 0 || row >= m_count) {
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(storeIndex(row) - 1);
+        if (index < all.size()) {
+            totals.selectedMinutes += all[index].minutes;
+            totals.selectedAmount += all[index].amount;
+        }
+    }
+    return totals;
 }
 
 int ItemListModel::rowCount(const QModelIndex& parent) const {

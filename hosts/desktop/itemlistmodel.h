@@ -30,6 +30,22 @@ struct ListEnvironment {
 // The desktop's own: the user's regional settings, the settings store and the add-in's folder resolution.
 ListEnvironment defaultListEnvironment();
 
+// "H:MM" of a number of minutes, hours beyond a day included ("26:05"); how the list and the status bar
+// show durations.
+QString durationText(std::int64_t minutes);
+// An amount of money with two decimals and the user's decimal separator ("1250.50").
+QString moneyText(double amount, const base::RegionalSettings& regional);
+
+// Hours and money of a day, of its week and of the selected rows, for the status bar.
+struct ListTotals {
+    std::int64_t dayMinutes = 0;
+    std::int64_t weekMinutes = 0;
+    std::int64_t selectedMinutes = 0;
+    double dayAmount = 0.0;
+    double weekAmount = 0.0;
+    double selectedAmount = 0.0;
+};
+
 class ItemListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -57,6 +73,12 @@ class ItemListModel : public QAbstractTableModel {
 
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // The start of a row's item, or none.
+    std::optional<base::DateTime> startAt(int row) const;
+    // The totals of the day of `day`, of its week (starting on `firstDay`, 1 = Monday .. 7 = Sunday) and of
+    // the rows given. The folder is read once per order; later calls add up what that read kept.
+    ListTotals totals(base::DateTime day, int firstDay, const std::vector<int>& rows) const;
 
   signals:
     // A read failed (the folder changed under the list, the store went away); the text says why.
@@ -98,6 +120,14 @@ class ItemListModel : public QAbstractTableModel {
     mutable std::unordered_map<std::int64_t, QString> m_timeTexts;
     mutable std::unordered_map<std::int32_t, QString> m_durationTexts;
     mutable std::unordered_map<std::string, QString> m_referenceTexts;
+    // Day, minutes and money of each item in the store's order, read for the totals.
+    struct Tally {
+        std::int64_t day = 0;
+        std::int32_t minutes = 0;
+        double amount = 0.0;
+    };
+    const std::vector<Tally>& tallies() const;
+    mutable std::optional<std::vector<Tally>> m_tallies;
 };
 
 // Shared with the benchmark: the sum of an expense's used lines, amounts stored as text read as

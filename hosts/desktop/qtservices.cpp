@@ -1,6 +1,8 @@
 // Host services over Qt widgets and the desktop.
 #include "hosts/desktop/qtservices.h"
 
+#include "hosts/desktop/shortcutsdialog.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -99,6 +101,7 @@ host::MessageResult QtMessageService::messageBox(const std::string& text, const 
                                                  host::MessageButtons buttons, host::MessageIcon icon) {
     QMessageBox box(iconOf(icon), qs(title), qs(text), buttonsOf(buttons), QApplication::activeWindow());
     box.setObjectName("messageBox");
+    fitTitle(box);
     return resultOf(box.exec(), buttons);
 }
 

@@ -8,13 +8,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using namespace horalux;
 using namespace horalux::desktop;
@@ -174,7 +178,7 @@ void ExplorerTest::showsEveryStoreAndOpensOnTheTimeEntries() {
 
     QCOMPARE(list->model()->rowCount(), 3);
     QCOMPARE(cell(list, 0, 7), QString("newer"));
-    QCOMPARE(cell(list, 0, 2), QString("1.5 hours"));
+    QCOMPARE(cell(list, 0, 2), QString("1:30"));
     QCOMPARE(cell(list, 0, 3), QString("P1 (Apollo)"));
     QCOMPARE(list->currentIndex().row(), 0);
     QVERIFY(stores.messages->texts.empty());
@@ -343,7 +347,7 @@ void ExplorerTest::menuBarFollowsTheCommandBarModel() {
     DesktopHost host(stores.services());
     ExplorerWindow* window = host.startInteractive();
     QMenuBar* bar = window->menuBar();
-    QCOMPARE(menuTitles(bar), QStringList({"&File", "&Edit", "&View", "&Go", "&Tools", "&Actions", "&Help"}));
+    QCOMPARE(menuTitles(bar), QStringList({"&File", "&Edit", "&View", "&Go", "&Actions", "&Help"}));
 
     const auto controls = host.application()->ActiveExplorer()->CommandBars()->Item(1)->Controls();
     auto popup = controls->Add(host::kControlPopup, 0, "", 4, true);
@@ -353,7 +357,7 @@ void ExplorerTest::menuBarFollowsTheCommandBarModel() {
     int clicks = 0;
     button->Click().connect([&clicks](std::shared_ptr<host::CommandBarControl>, bool&) { ++clicks; });
     QTRY_COMPARE(menuTitles(bar),
-                 QStringList({"&File", "&Edit", "&View", "Hora&lux", "&Go", "&Tools", "&Actions", "&Help"}));
+                 QStringList({"&File", "&Edit", "&View", "Hora&lux", "&Go", "&Actions", "&Help"}));
     QMenu* menu = menuAction(bar, "Hora&lux")->menu();
     QCOMPARE(menu->actions().size(), 1);
     menu->actions().first()->trigger();
@@ -363,11 +367,14 @@ void ExplorerTest::menuBarFollowsTheCommandBarModel() {
     QTRY_COMPARE(menuAction(bar, "Hora&lux")->menu()->actions().first()->text(), QString("New &Time Entry"));
     button->setEnabled(false);
     QTRY_VERIFY(!menuAction(bar, "Hora&lux")->menu()->actions().first()->isEnabled());
+    // A menu with nothing to offer is left out rather than shown greyed (as Tools is until filled).
     button->setVisible(false);
-    QTRY_VERIFY(menuAction(bar, "Hora&lux")->menu()->actions().isEmpty());
-    popup->Delete();
+    QTRY_COMPARE(menuTitles(bar), QStringList({"&File", "&Edit", "&View", "&Go", "&Actions", "&Help"}));
+    button->setVisible(true);
     QTRY_COMPARE(menuTitles(bar),
-                 QStringList({"&File", "&Edit", "&View", "&Go", "&Tools", "&Actions", "&Help"}));
+                 QStringList({"&File", "&Edit", "&View", "Hora&lux", "&Go", "&Actions", "&Help"}));
+    popup->Delete();
+    QTRY_COMPARE(menuTitles(bar), QStringList({"&File", "&Edit", "&View", "&Go", "&Actions", "&Help"}));
 
     // The host's own entries are drawn from the model too, with their shortcuts.
     QMenu* view = menuAction(bar, "&View")->menu();
@@ -466,12 +473,49 @@ void ExplorerTest::helpMenuListsTheWindowsKeys() {
     QTRY_VERIFY((help = window->menuBar()->findChild<QMenu*>("menu_Help")) != nullptr);
     QCOMPARE(help->actions().first()->text(), QString("&Keyboard Shortcuts"));
     help->actions().first()->trigger();
-    QCOMPARE(stores.messages->titles.back(), std::string("Keyboard Shortcuts"));
-    const QString text = QString::fromStdString(stores.messages->texts.back());
-    QVERIFY2(
-        text.contains(QKeySequence(QKeySequence::Refresh).toString(QKeySequence::NativeText) + "  Refresh"),
-        qPrintable(text));
-    QVERIFY2(text.contains("Ctrl+1  Folder List"), qPrintable(text));
+    QDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = window->findChild<QDialog*>("dlgShortcuts")) != nullptr && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QString("Keyboard Shortcuts"));
+
+    // Keys in one column and commands in the next, so they line up; every key of the program is there.
+    auto* table = dialog->findChild<QTreeWidget*>("tblShortcuts");
+    QVERIFY(table != nullptr);
+    QMap<QString, QStringList> commandsOfKeys;
+    for (int group = 0; group < table->topLevelItemCount(); ++group) {
+        QTreeWidgetItem* heading = table->topLevelItem(group);
+        QVERIFY(heading->childCount() > 0);
+        for (int row = 0; row < heading->childCount(); ++row) {
+            commandsOfKeys[heading->child(row)->text(0)] << heading->child(row)->text(1);
+        }
+    }
+    const auto native = [](const QKeySequence& keys) { return keys.toString(QKeySequence::NativeText); };
+    const QList<QPair<QString, QString>> expected = {
+        {native(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)), "New time entry"},
+        {native(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)), "New expense"},
+        {native(QKeySequence::Save), "Save"},
+        {native(QKeySequence(Qt::CTRL | Qt::Key_Return)), "Save and Close"},
+        {native(QKeySequence::Refresh), "Refresh"},
+        {native(QKeySequence::New), "New"},
+        {native(QKeySequence::Delete), "Delete"},
+        {"Ctrl+1", "Folder List"},
+        {"Esc", "Close"},
+    };
+    for (const auto& [keys, command] : expected) {
+        QVERIFY2(commandsOfKeys.value(keys).contains(command), qPrintable(keys + " " + command));
+    }
+    // Neither column cuts its texts.
+    for (int column = 0; column < 2; ++column) {
+        for (int group = 0; group < table->topLevelItemCount(); ++group) {
+            for (int row = 0; row < table->topLevelItem(group)->childCount(); ++row) {
+                const QString text = table->topLevelItem(group)->child(row)->text(column);
+                QVERIFY2(table->fontMetrics().horizontalAdvance(text) < table->header()->sectionSize(column),
+                         qPrintable(text));
+            }
+        }
+    }
+    QVERIFY(dialog->width() > dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 100);
+    QTest::keyClick(table, Qt::Key_Escape);
+    QTRY_VERIFY(window->findChild<QDialog*>("dlgShortcuts") == nullptr);
     window->close();
 }
 

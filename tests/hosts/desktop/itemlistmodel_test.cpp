@@ -62,7 +62,7 @@ class ItemListModelTest : public ::testing::Test {
     base::RegionalSettings m_regional = kUsRegional;
 };
 
-TEST_F(ItemListModelTest, TimeEntriesShowDateStartDurationInWordsAndProjectByCodeAndName) {
+TEST_F(ItemListModelTest, TimeEntriesShowDateStartAndDurationAsHoursAndMinutesAndProjectByCodeAndName) {
     addTimeEntry(*folder("TimeEntries"), base::makeDateTime(2026, 11, 3, 9, 5), 90, "P1", "Kick-off");
     ItemListModel model(environment());
     model.setFolder(folder("TimeEntries"));
@@ -72,8 +72,9 @@ TEST_F(ItemListModelTest, TimeEntriesShowDateStartDurationInWordsAndProjectByCod
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Duration");
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(cell(model, 0, 0), "11/3/2026");
-    EXPECT_EQ(cell(model, 0, 1), "9:05 AM");
-    EXPECT_EQ(cell(model, 0, 2), "1.5 hours");
+    // The start as the form writes it, whatever the user's clock format.
+    EXPECT_EQ(cell(model, 0, 1), "9:05");
+    EXPECT_EQ(cell(model, 0, 2), "1:30");
     EXPECT_EQ(cell(model, 0, 3), "P1 (Apollo)");
     EXPECT_EQ(cell(model, 0, 6), "Yes");
     EXPECT_EQ(cell(model, 0, 7), "Kick-off");
@@ -116,10 +117,10 @@ TEST_F(ItemListModelTest, SortsByStoredAndComputedColumnsBothWays) {
     // Newest first, as entries open.
     EXPECT_EQ(columnTexts(model, 0), (std::vector<QString>{"11/3/2026", "11/2/2026", "11/1/2026"}));
     model.sort(3, Qt::AscendingOrder);
-    EXPECT_EQ(columnTexts(model, 3), (std::vector<QString>{"2.5", "15", "40"}));
+    EXPECT_EQ(columnTexts(model, 3), (std::vector<QString>{"2.50", "15.00", "40.00"}));
     EXPECT_EQ(model.itemAt(0)->Start(), base::makeDateTime(2026, 11, 3));
     model.sort(3, Qt::DescendingOrder);
-    EXPECT_EQ(columnTexts(model, 3), (std::vector<QString>{"40", "15", "2.5"}));
+    EXPECT_EQ(columnTexts(model, 3), (std::vector<QString>{"40.00", "15.00", "2.50"}));
     model.sort(0, Qt::AscendingOrder);
     EXPECT_EQ(columnTexts(model, 4), (std::vector<QString>{"day 1", "day 2", "day 3"}));
 }
@@ -162,11 +163,130 @@ TEST_P(TextAmounts, ShowOnlyWhenTheyReadAsNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextAmounts,
-                         ::testing::Values(TextAmountCase{",", "12,5", "12,5", "12,5"},
-                                           TextAmountCase{".", "12,5", "", "0"},
-                                           TextAmountCase{".", "12.5", "12.5", "12.5"},
-                                           TextAmountCase{",", "12.5", "12,5", "12,5"},
-                                           TextAmountCase{",", "1.234,5", "", "0"}));
+                         ::testing::Values(TextAmountCase{",", "12,5", "12,50", "12,50"},
+                                           TextAmountCase{".", "12,5", "", "0.00"},
+                                           TextAmountCase{".", "12.5", "12.50", "12.50"},
+                                           TextAmountCase{",", "12.5", "12,50", "12,50"},
+                                           TextAmountCase{",", "1.234,5", "", "0,00"},
+                                           TextAmountCase{".", "110.505", "110.51", "110.51"}));
+
+TEST(ListTexts, DurationsAreHoursAndMinutesAndMoneyHasTwoDecimals) {
+    struct DurationCase {
+        std::int64_t minutes;
+        const char* text;
+    };
+    for (const DurationCase& c :
+         {DurationCase{0, "0:00"}, DurationCase{5, "0:05"}, DurationCase{150, "2:30"},
+          DurationCase{600, "10:00"}, DurationCase{1565, "26:05"}, DurationCase{-90, "-1:30"}}) {
+        EXPECT_EQ(durationText(c.minutes).toStdString(), c.text) << c.minutes;
+    }
+    struct MoneyCase {
+        double amount;
+        const char* separator;
+        const char* text;
+    };
+    for (const MoneyCase& c :
+         {MoneyCase{110.5, ".", "110.50"}, MoneyCase{0.3, ",", "0,30"}, MoneyCase{2.005, ".", "2.01"},
+          MoneyCase{-2.005, ".", "-2.01"}, MoneyCase{-0.001, ".", "0.00"},
+          MoneyCase{1234567.891, ",", "1234567,89"}, MoneyCase{250, ".", "250.00"}}) {
+        base::RegionalSettings regional = kUsRegional;
+        regional.decimalSeparator = c.separator;
+        EXPECT_EQ(moneyText(c.amount, regional).toStdString(), c.text) << c.amount;
+    }
+}
+
+TEST_F(ItemListModelTest, NumbersTimesAndDurationsAlignRightAndTextLeft) {
+    addTimeEntry(*folder("TimeEntries"), base::makeDateTime(2026, 11, 3, 14, 30), 150, "P1", "Design");
+    ItemListModel model(environment());
+    model.setFolder(folder("TimeEntries"));
+    const auto alignment = [&model](int column) {
+        return model.data(model.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+               Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignment(1), Qt::AlignRight);  // Start
+    EXPECT_EQ(alignment(2), Qt::AlignRight);  // Duration
+    EXPECT_EQ(alignment(3), Qt::AlignLeft);   // Project
+    EXPECT_EQ(alignment(7), Qt::AlignLeft);   // Purpose
+    EXPECT_EQ(cell(model, 0, 1), "14:30");
+    EXPECT_EQ(cell(model, 0, 2), "2:30");
+    auto rate = folder("RatesData")->Items()->Add("IPM.Activity.Rates Data");
+    setText(*rate, "Rate", "R1");
+    setNumber(*rate, "Amount", 110.5);
+    rate->Save();
+    model.setFolder(folder("RatesData"));
+    ASSERT_EQ(model.columns()[4].value, ColumnValue::Number);
+    EXPECT_EQ(cell(model, 0, 4), "110.50");
+    EXPECT_EQ(alignment(4), Qt::AlignRight);
+}
+
+// The entries of two weeks around Tuesday 11/3/2026 (Monday 11/2, Sunday 11/1 and 11/8).
+TEST_F(ItemListModelTest, TotalsOfTheDayTheWeekAndTheSelection) {
+    auto entries = folder("TimeEntries");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 1, 10, 0), 15, "P1", "Sunday before");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 2, 9, 0), 60, "P1", "Monday");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 3, 8, 0), 90, "P1", "Tuesday early");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 3, 23, 30), 30, "P2", "Tuesday late");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 8, 12, 0), 45, "P1", "Sunday after");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 9, 7, 0), 20, "P1", "next Monday");
+    ItemListModel model(environment());
+    model.setFolder(entries);
+    const auto tuesday = base::makeDateTime(2026, 11, 3, 12, 0);
+
+    struct WeekCase {
+        int firstDay;
+        std::int64_t weekMinutes;
+    };
+    for (const WeekCase& c :
+         {WeekCase{1, 60 + 90 + 30 + 45}, WeekCase{7, 15 + 60 + 90 + 30}, WeekCase{3, 15 + 60 + 90 + 30}}) {
+        const ListTotals totals = model.totals(tuesday, c.firstDay, {});
+        EXPECT_EQ(totals.dayMinutes, 120) << c.firstDay;
+        EXPECT_EQ(totals.weekMinutes, c.weekMinutes) << c.firstDay;
+        EXPECT_EQ(totals.selectedMinutes, 0);
+    }
+    // Newest first: rows 0 and 2 are next Monday and Tuesday late; rows out of range count nothing.
+    EXPECT_EQ(model.totals(tuesday, 1, {0, 2, 99, -1}).selectedMinutes, 20 + 30);
+    // The selection follows the order the rows are shown in.
+    model.sort(7, Qt::AscendingOrder);
+    ASSERT_EQ(cell(model, 0, 7), "Monday");
+    EXPECT_EQ(model.totals(tuesday, 1, {0}).selectedMinutes, 60);
+    EXPECT_EQ(model.startAt(0), base::makeDateTime(2026, 11, 2, 9, 0));
+    EXPECT_EQ(model.startAt(6), std::nullopt);
+
+    // What another process adds counts after the refresh.
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 3, 17, 0), 5, "P1", "added");
+    EXPECT_EQ(model.totals(tuesday, 1, {}).dayMinutes, 120);
+    model.refresh();
+    EXPECT_EQ(model.totals(tuesday, 1, {}).dayMinutes, 125);
+}
+
+TEST_F(ItemListModelTest, ExpenseTotalsAddUpMoneyWithCents) {
+    auto expenses = folder("Expenses");
+    const auto addExpense = [&](int day, double first, double second) {
+        auto item = expenses->Items()->Add("IPM.Activity.Expense");
+        item->setStart(base::makeDateTime(2026, 11, day));
+        setNumber(*item, "Amount0", first);
+        setNumber(*item, "Amount1", second);
+        item->Save();
+    };
+    addExpense(3, 110.5, 0.3);
+    addExpense(3, 25, 0);
+    addExpense(5, 12.25, 0);
+    addExpense(10, 99, 0);
+    ItemListModel model(environment());
+    model.setFolder(expenses);
+    const ListTotals totals = model.totals(base::makeDateTime(2026, 11, 3), 1, {0, 1});
+    EXPECT_DOUBLE_EQ(totals.dayAmount, 110.8 + 25);
+    EXPECT_DOUBLE_EQ(totals.weekAmount, 110.8 + 25 + 12.25);
+    EXPECT_DOUBLE_EQ(totals.selectedAmount, 99 + 12.25);
+    EXPECT_EQ(totals.dayMinutes, 0);
+    EXPECT_EQ(moneyText(totals.dayAmount, m_regional), "135.80");
+
+    // Other folders have no totals.
+    model.setFolder(folder("Projects"));
+    const ListTotals none = model.totals(base::makeDateTime(2026, 11, 3), 1, {0});
+    EXPECT_EQ(none.dayMinutes, 0);
+    EXPECT_EQ(none.selectedAmount, 0.0);
+}
 
 // Every column that reads a user field names a field of its kind, and a reference column shows the codes
 // of the kind that field points to.

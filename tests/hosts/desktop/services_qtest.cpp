@@ -2,9 +2,13 @@
 // swallows a key, and the help viewer opening a topic by context number in its named window.
 #include "hosts/desktop/helpviewer.h"
 #include "hosts/desktop/keyobserver.h"
+#include "hosts/desktop/shortcutsdialog.h"
 #include "tests/support/tempdir.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <zip.h>
@@ -20,8 +24,11 @@ class ServicesTest : public QObject {
   private slots:
     void keyEventsReachTheObserver_data();
     void keyEventsReachTheObserver();
+    void lettersUnderAnotherLayoutAreTheBaseLayoutKeys_data();
+    void lettersUnderAnotherLayoutAreTheBaseLayoutKeys();
     void observerNeverSwallowsAndStopsWhenRemoved();
     void helpOpensTheTopicOfAContextNumber();
+    void messageBoxesShowTheirWholeTitle();
 };
 
 void ServicesTest::keyEventsReachTheObserver_data() {
@@ -85,6 +92,67 @@ void ServicesTest::keyEventsReachTheObserver() {
     QVERIFY(!event.autoRepeat);
 }
 
+void ServicesTest::lettersUnderAnotherLayoutAreTheBaseLayoutKeys_data() {
+    // What the platform delivers with a Cyrillic or Greek layout active: the active layout's symbol as the
+    // key, the key's position as the native scan code (XKB key code), the typed letter as text.
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("scanCode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ctrlShift");
+    QTest::addColumn<int>("virtualKey");
+
+    QTest::newRow("Ctrl+Shift+T, Russian") << "ru" << 0x0415 << 28 << "\u0415" << true << 84;
+    QTest::newRow("Ctrl+Shift+X, Russian") << "ru" << 0x0427 << 53 << "\u0427" << true << 88;
+    QTest::newRow("Ctrl+Shift+T, Russian then US") << "ru,us" << 0x0415 << 28 << "\u0415" << true << 84;
+    QTest::newRow("Ctrl+Shift+T, Greek") << "gr" << 0x03A4 << 28 << "\u03A4" << true << 84;
+    QTest::newRow("Ctrl+Shift+X, Greek") << "gr" << 0x03A7 << 53 << "\u03A7" << true << 88;
+    QTest::newRow("typed Cyrillic letter") << "ru" << 0x0415 << 28 << "\u0435" << false << 84;
+    // The position's letter in a Latin base layout that moves letters: Z on the German Y key.
+    QTest::newRow("Ctrl+Shift+Z key, German base, Russian active")
+        << "de,ru" << 0x041D << 29 << "\u041D" << true << 90;
+    // A key with no letter in any layout stays without a code.
+    QTest::newRow("Cyrillic IO on the grave key") << "ru" << 0x0401 << 49 << "\u0451" << false << 0;
+}
+
+void ServicesTest::lettersUnderAnotherLayoutAreTheBaseLayoutKeys() {
+    QFETCH(QString, layouts);
+    QFETCH(int, key);
+    QFETCH(int, scanCode);
+    QFETCH(QString, text);
+    QFETCH(bool, ctrlShift);
+    QFETCH(int, virtualKey);
+
+    const auto layout = BaseLayout::fromNames({"evdev", "pc105", layouts.toStdString(), "", ""});
+    QVERIFY(layout != nullptr);
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    field->setFocus();
+    KeyObserver observer(nullptr, layout);
+    std::vector<host::KeyEvent> seen;
+    observer.install([&seen](const host::KeyEvent& event) { seen.push_back(event); });
+
+    const auto modifiers =
+        ctrlShift ? Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) : Qt::KeyboardModifiers();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, static_cast<quint32>(scanCode), 0, 0, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, static_cast<quint32>(scanCode), 0, 0, text);
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
+
+    QCOMPARE(seen.size(), std::size_t{2});
+    QCOMPARE(seen[0].virtualKey, virtualKey);
+    QVERIFY(seen[0].keyDown);
+    QCOMPARE(seen[1].virtualKey, virtualKey);
+    QVERIFY(!seen[1].keyDown);
+    QCOMPARE(seen[0].ctrlDown, ctrlShift);
+    QCOMPARE(seen[0].shiftDown, ctrlShift);
+    // The letter itself still reaches the field.
+    if (!ctrlShift) {
+        QCOMPARE(field->text(), text);
+    }
+}
+
 void ServicesTest::observerNeverSwallowsAndStopsWhenRemoved() {
     QWidget window;
     auto* field = new QLineEdit(&window);
@@ -141,6 +209,26 @@ void ServicesTest::helpOpensTheTopicOfAContextNumber() {
     QCOMPARE(viewer.window("Main_window"), window);
     QVERIFY(window->browser()->toPlainText().contains("Welcome"));
     QVERIFY(!viewer.showTopic((dir / "missing.chm").string() + ">Main_window"));
+
+    // Escape closes help, from the page as from anywhere in its window.
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->browser()->setFocus();
+    QTest::keyClick(window->browser(), Qt::Key_Escape);
+    QTRY_VERIFY(viewer.window("Main_window") == nullptr);
+}
+
+void ServicesTest::messageBoxesShowTheirWholeTitle() {
+    // A short text under a long title: the box is as wide as the title needs beside the title bar's buttons.
+    QMessageBox box(QMessageBox::Information, "Horalux: the store could not be opened for writing", "No.",
+                    QMessageBox::Ok);
+    fitTitle(box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    QVERIFY2(box.width() >= metrics.horizontalAdvance(box.windowTitle()) + 100,
+             qPrintable(QString::number(box.width())));
+    box.close();
 }
 
 QTEST_MAIN(ServicesTest)
