@@ -83,6 +83,9 @@ class FormModel {
 
     // Every field's problem, in form order; empty when the item can be saved.
     FieldErrors validate() const;
+    // What a readable text that may surprise was read as ("2 minutes - only the first number counts" for
+    // "2h 30m"); "" when the text reads as it looks (readingnote.cpp).
+    std::string readingNote(std::string_view id) const;
     // Validates everything first; writes the fields and saves the item only when nothing is wrong.
     SaveResult save();
 

@@ -47,10 +47,34 @@ QString hintOf(const FieldSpec& spec, const base::RegionalSettings& regional) {
     }
 }
 
+// Fusion and most desktop styles draw no focus mark on a check box's caption or on a multi-line text box;
+// the frames here make the keyboard's place plain to see. Both states keep the same size.
+constexpr const char* kFocusStyle =
+    "QCheckBox { border: 1px solid transparent; border-radius: 2px; padding: 1px; }"
+    "QCheckBox:focus { border: 1px solid palette(highlight); }"
+    "QPlainTextEdit { border: 1px solid palette(mid); border-radius: 2px; padding: 1px; }"
+    "QPlainTextEdit:focus { border: 2px solid palette(highlight); padding: 0px; }";
+
+const QColor kErrorColour(0xb0, 0x00, 0x20);
+
+void setMessage(QLabel* label, const QString& text, bool error) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText,
+                     error ? kErrorColour : label->parentWidget()->palette().color(QPalette::WindowText));
+    label->setPalette(palette);
+    label->setText(text);
+    label->setToolTip(text);
+    // The lines under the main fields stay in place, empty when there is nothing to say.
+    if (label->wordWrap()) {
+        label->setVisible(!text.isEmpty());
+    }
+}
+
 }  // namespace
 
 FormView::FormView(FormModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("frmItem"));
+    setStyleSheet(QString::fromLatin1(kFocusStyle));
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
@@ -101,6 +125,8 @@ QWidget* FormView::createEditor(const FieldSpec& spec) {
             connect(combo, &QComboBox::currentTextChanged, this,
                     [this, id, combo](const QString& text) { userChanged(id, plain(text), combo); });
             connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, id] { userLeft(id); });
+            // The typing box inside is what takes the focus; it answers to the caption too.
+            combo->lineEdit()->setAccessibleName(spoken(spec.caption));
             editor = combo;
             break;
         }
@@ -121,7 +147,9 @@ QWidget* FormView::createEditor(const FieldSpec& spec) {
             if (!widest.isEmpty()) {
                 line->setMaximumWidth(line->fontMetrics().horizontalAdvance(widest) + 24);
             }
-            connect(line, &QLineEdit::textEdited, this,
+            // Every change, not only keystrokes: voice control and other assistive tools set the text through
+            // the accessibility interface, and what they set must reach the item as typing does.
+            connect(line, &QLineEdit::textChanged, this,
                     [this, id, line](const QString& text) { userChanged(id, plain(text), line); });
             connect(line, &QLineEdit::editingFinished, this, [this, id] { userLeft(id); });
             editor = line;
@@ -139,10 +167,15 @@ QWidget* FormView::createEditor(const FieldSpec& spec) {
 QLabel* FormView::createErrorLabel(const FieldSpec& spec) {
     auto* label = new QLabel(this);
     label->setObjectName(qt("lblError" + spec.id));
+    if (spec.line < 0) {
+        // One line kept free under each field (a form layout gives hidden widgets no room, so it is shown
+        // empty): a message that comes or goes never moves the fields below, and never grows the window. A
+        // long one is cut at the field's width; its tooltip says it all.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        label->setFixedHeight(label->fontMetrics().lineSpacing() + 2);
+        return label;
+    }
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
-    label->setPalette(palette);
     label->setVisible(false);
     return label;
 }
@@ -152,21 +185,18 @@ void FormView::addMainFields(QFormLayout* layout) {
         if (spec.line >= 0) {
             continue;
         }
+        // Caption and editor are siblings in the form, so the caption labels the editor for screen readers
+        // (a label relation is found among the editor's siblings only); the message line is a row of its own.
         Binding binding{&spec, createEditor(spec), createErrorLabel(spec)};
-        auto* cell = new QWidget(this);
-        auto* box = new QVBoxLayout(cell);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->setSpacing(2);
-        box->addWidget(binding.editor);
-        box->addWidget(binding.error);
         if (spec.kind == FieldKind::Flag) {
-            layout->addRow(QString(), cell);
+            layout->setWidget(layout->rowCount(), QFormLayout::FieldRole, binding.editor);
         } else {
             auto* caption = new QLabel(qt(spec.caption), this);
             caption->setObjectName(qt("lbl" + spec.id));
             caption->setBuddy(binding.editor);
-            layout->addRow(caption, cell);
+            layout->addRow(caption, binding.editor);
         }
+        layout->setWidget(layout->rowCount(), QFormLayout::FieldRole, binding.error);
         m_bindings.push_back(binding);
     }
 }
@@ -269,14 +299,17 @@ void FormView::userChanged(const std::string& id, const std::string& text, QWidg
         return;
     }
     m_model.setText(id, text);
+    m_notes[id] = qt(m_model.readingNote(id));
     // The model may have filled other fields (a looked-up amount, a count of 1).
     refresh(from);
+    recheck();
     emit edited();
 }
 
 void FormView::userLeft(const std::string& id) {
     m_model.finishEditing(id);
     refresh();
+    recheck();
     emit edited();
 }
 
@@ -288,17 +321,46 @@ void FormView::finishAll() {
 }
 
 void FormView::showErrors(const FieldErrors& errors) {
-    // Expense lines share one message line: the first message of the line is shown.
-    for (const Binding& binding : m_bindings) {
-        binding.error->clear();
-        binding.error->setVisible(false);
+    m_errorFields.clear();
+    for (const FieldError& error : errors) {
+        m_errorFields.insert(error.field);
     }
+    present(errors);
+}
+
+void FormView::recheck() {
+    FieldErrors standing;
+    if (!m_errorFields.empty()) {
+        // Only the messages on show are checked again: typing never raises a new one before a save.
+        for (const FieldError& error : m_model.validate()) {
+            if (m_errorFields.count(error.field) != 0) {
+                standing.push_back(error);
+            }
+        }
+        m_errorFields.clear();
+        for (const FieldError& error : standing) {
+            m_errorFields.insert(error.field);
+        }
+    }
+    present(standing);
+}
+
+void FormView::present(const FieldErrors& errors) {
+    // Expense lines share one message line: the first message of the line is shown.
+    std::set<QLabel*> used;
     for (const Binding& binding : m_bindings) {
         const std::string* message = messageFor(errors, binding.spec->id);
         binding.editor->setAccessibleDescription(message ? qt(*message) : QString());
-        if (message != nullptr && binding.error->text().isEmpty()) {
-            binding.error->setText(qt(*message));
-            binding.error->setVisible(true);
+        if (message != nullptr && used.insert(binding.error).second) {
+            setMessage(binding.error, qt(*message), true);
+        }
+    }
+    for (const Binding& binding : m_bindings) {
+        if (used.count(binding.error) == 0) {
+            const auto noted = m_notes.find(binding.spec->id);
+            const QString note = noted == m_notes.end() ? QString() : noted->second;
+            binding.editor->setAccessibleDescription(note);
+            setMessage(binding.error, note, false);
         }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,8 @@ class FormView : public QWidget {
 
     // Shows the model's texts in every editor except `except` (the one the user is typing in).
     void refresh(const QWidget* except = nullptr);
-    // Puts each message under its field and clears the others.
+    // Puts each message under its field and clears the others. A message stays until its field reads
+    // well; fields whose text may read unexpectedly show what it was read as meanwhile.
     void showErrors(const FieldErrors& errors);
     // Tidies every field as leaving it would (before a save).
     void finishAll();
@@ -47,10 +50,17 @@ class FormView : public QWidget {
     void userChanged(const std::string& id, const std::string& text, QWidget* from);
     void userLeft(const std::string& id);
     void show(const Binding& binding);
+    // The message lines after an edit: errors that no longer hold go, reading notes follow the text.
+    void recheck();
+    void present(const FieldErrors& errors);
 
     FormModel& m_model;
     std::vector<Binding> m_bindings;
     bool m_refreshing = false;
+    // The fields whose errors are on show.
+    std::set<std::string> m_errorFields;
+    // What the user's own text in a field was read as, kept after leaving tidies the text.
+    std::map<std::string, QString> m_notes;
 };
 
 }  // namespace horalux::desktop

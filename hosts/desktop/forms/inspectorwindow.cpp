@@ -22,6 +22,7 @@ QString qt(const std::string& text) {
 }
 
 constexpr const char* kProductTitle = "Horalux";
+constexpr const char* kSavedMessage = "Saved.";
 
 // Used only when the host gave the form no message service.
 host::MessageResult askWithQt(QWidget* parent, const std::string& text) {
@@ -48,6 +49,10 @@ InspectorWindow::InspectorWindow(std::shared_ptr<host::Item> item, FormEnvironme
         statusBar()->showMessage(qt(m_model->notices().back()));
     }
     connect(m_view, &FormView::edited, this, [this] {
+        // "Saved." speaks of the item as it was; after an edit it no longer is.
+        if (statusBar()->currentMessage() == QLatin1String(kSavedMessage)) {
+            statusBar()->clearMessage();
+        }
         if (!m_model->notices().empty()) {
             statusBar()->showMessage(qt(m_model->notices().back()));
         }
@@ -124,7 +129,7 @@ bool InspectorWindow::save() {
         }
         return false;
     }
-    statusBar()->showMessage(QStringLiteral("Saved."), 5000);
+    statusBar()->showMessage(QString::fromLatin1(kSavedMessage), 5000);
     updateTitle();
     emit itemSaved();
     return true;
