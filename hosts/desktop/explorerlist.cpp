@@ -24,6 +24,8 @@ constexpr int kMeasuredRows = 50;
 // Space around a cell's text, and room for the sort arrow beside a caption.
 constexpr int kCellPadding = 24;
 constexpr int kSortArrow = 16;
+// The most of the window's width one column takes when sized to its contents.
+constexpr int kColumnShare = 6;
 
 // A typical long value of a column, so an empty folder opens with columns that will fit.
 const char* sampleText(ColumnValue value) {
@@ -56,7 +58,6 @@ const char* sampleText(ColumnValue value) {
 void ExplorerWindow::setUpListReading() {
     m_totalsLabel = new QLabel(this);
     m_totalsLabel->setObjectName("listTotals");
-    m_totalsLabel->setAccessibleName(tr("Totals"));
     statusBar()->addPermanentWidget(m_totalsLabel);
     connect(m_itemView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showTotals(); });
@@ -89,9 +90,9 @@ void ExplorerWindow::sizeColumns(const std::string& folderKey) {
         }
         return;
     }
-    // No column may take more than a quarter of the window, so the last ones (Purpose) start in view. The
-    // window's width is known before its first layout; the list's is not.
-    const int widest = std::max(160, width() / 4);
+    // No column may take more than a sixth of the window, so the last ones (Purpose) start in view; a cut
+    // text shows whole in its tooltip. The window's width is known before its first layout; the list's is not.
+    const int widest = std::max(160, width() / kColumnShare);
     const QFontMetrics metrics(m_itemView->font());
     const QFontMetrics headerMetrics(header->font());
     const int rows = std::min(m_list->rowCount(), kMeasuredRows);

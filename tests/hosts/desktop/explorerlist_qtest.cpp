@@ -102,7 +102,7 @@ void ExplorerListTest::columnsFitTheirContentsAndKeepTheUsersWidthsPerFolder() {
         QTreeView* list = window->itemView();
         QHeaderView* header = list->header();
         const QFontMetrics metrics(list->font());
-        const int share = window->width() / 4;
+        const int share = std::max(160, window->width() / 6);
         // Captions and texts are whole, except where a column would take more than its share.
         for (int column = 0; column < kPurpose; ++column) {
             const QString caption = list->model()->headerData(column, Qt::Horizontal).toString();
