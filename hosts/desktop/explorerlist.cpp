@@ -91,7 +91,7 @@ void ExplorerWindow::sizeColumns(const std::string& folderKey) {
         return;
     }
     // No column may take more than a sixth of the window, so the last ones (Purpose) start in view; a cut
-    // text shows whole in its tooltip. The window's width is known before its first layout; the list's is not.
+    // text shows whole in its tooltip. The window's width is known before its first layout, the list's not.
     const int widest = std::max(160, width() / kColumnShare);
     const QFontMetrics metrics(m_itemView->font());
     const QFontMetrics headerMetrics(header->font());

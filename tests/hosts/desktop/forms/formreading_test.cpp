@@ -257,7 +257,8 @@ class FormReadingTest : public QObject {
         auto* duration = window->findChild<QLineEdit*>("txtDuration");
         QAccessibleInterface* durationInterface = QAccessible::queryAccessibleInterface(duration);
         QVERIFY(durationInterface->editableTextInterface() != nullptr);
-        durationInterface->editableTextInterface()->replaceText(0, static_cast<int>(duration->text().size()), "2h");
+        durationInterface->editableTextInterface()->replaceText(0, static_cast<int>(duration->text().size()),
+                                                                "2h");
         QCOMPARE(duration->text(), QString("2h"));
         auto* start = window->findChild<QLineEdit*>("txtStartTime");
         QAccessible::queryAccessibleInterface(start)->setText(QAccessible::Value, "13:45");
