@@ -239,8 +239,9 @@ void AddInTest::menuBarHasTheAddInsMenuAndHelpEntries() {
     QVERIFY(desktop.host->addIns().publishedObject("Horalux.Connect") != nullptr);
     QCOMPARE(desktop.host->addInObject(), desktop.host->addIns().publishedObject("Horalux.Connect"));
     QMenuBar* bar = desktop.window->menuBar();
+    // Tools holds nothing of the add-in's or the host's, so it is left out.
     QTRY_COMPARE(menuTitles(bar),
-                 QStringList({"&File", "&Edit", "&View", "Hora&lux", "&Go", "&Tools", "&Actions", "&Help"}));
+                 QStringList({"&File", "&Edit", "&View", "Hora&lux", "&Go", "&Actions", "&Help"}));
     auto* horalux = bar->findChild<QMenu*>("menu_Horalux");
     QVERIFY(horalux != nullptr);
     QCOMPARE(entries(horalux), QStringList({"New T&ime Entry", "New E&xpense", "-", "&Time Entries",
