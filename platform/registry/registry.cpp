@@ -480,7 +480,12 @@ bool modifyFile(Scope scope, Change&& change) {
     try {
         target = base::resolveWriteTarget(file);
     } catch (const base::FileWriteError& e) {
-        notifyDamage(DamageNote{file, std::nullopt, e.what()});
+        // The reason alone: the note names the file itself.
+        std::string reason = e.what();
+        if (const std::string prefix = "cannot write " + file.string() + ": "; reason.rfind(prefix, 0) == 0) {
+            reason.erase(0, prefix.size());
+        }
+        notifyDamage(DamageNote{file, std::nullopt, reason});
         return false;
     }
     if (existingFileReadOnly(target)) {

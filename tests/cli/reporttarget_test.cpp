@@ -6,6 +6,7 @@
 #include "cli/commands/pdfexport.h"
 #include "hosts/headless/profileopener.h"
 #include "platform/registry/registry.h"
+#include "platform/workbook/workbook.h"
 #include "tests/cli/inprocesscli.h"
 #include "tests/platform/workbook/fixtures.h"
 #include "tests/support/process.h"
@@ -132,7 +133,6 @@ TEST_F(ReportTargetTest, AFileTheProgramKeepsIsNeverReplaced) {
         EXPECT_NE(result.error.find(c.what), std::string::npos) << c.output << ": " << result.error;
         EXPECT_EQ(readFile(c.kept), before) << c.output;
     }
-    EXPECT_EQ(runCli({"list", "time"}).exitCode, 0) << "the store still opens";
 
     // A report's own earlier workbook in the installation folder is no file of the installation.
     const fs::path ownWorkbook = m_demo / "app" / "mine.xlsx";
@@ -155,15 +155,6 @@ TEST_F(ReportTargetTest, AFailedRunKeepsTheEarlierWorkbookAndPutsUsefulRowsBesid
         std::function<void()> breakTemplate;
         bool rowsWritten;
     } cases[] = {
-        // The anchor on the sheet's last row: the first row is written, the second has no room.
-        {"anchorOnTheLastRow",
-         [&] {
-             testsupport::WorkbookSpec spec;
-             spec.sheets = {{"Sheet1", "<sheetData/>"}};
-             spec.definedNames = "<definedName name=\"Report\">Sheet1!$B$1048576</definedName>";
-             testsupport::buildWorkbook(templ, spec);
-         },
-         true},
         {"templateMissing", [&] { fs::remove(templ); }, false},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
 // `horalux settings` over a settings path that holds no readable file: the user hears that the settings
 // cannot be read, a write fails, and whatever stands at the path is left as it was.
-#include "tests/cli/inprocesscli.h"
+#include "tests/support/process.h"
 #include "tests/support/registryenvironment.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +30,19 @@ TEST(SettingsFile, APathThatIsNoReadableFileIsNamedAndLeftAlone) {
     for (const auto& c : cases) {
         const fs::path path = folder / c.name;
         const testsupport::ScopedEnv user("HORALUX_USER_REGISTRY", path.string());
-        const CliResult get = runCli({"settings", "get", "Company_Name"});
+        // A program of its own: the note goes to the process's standard error.
+        const testsupport::ProcessResult get = testsupport::runHoralux({"settings", "get", "Company_Name"});
         EXPECT_EQ(get.exitCode, 0) << c.name;
         EXPECT_EQ(get.out, "\n") << c.name;
-        EXPECT_NE(get.error.find("the settings file " + path.string() + " cannot be read"), std::string::npos)
-            << c.name << ": " << get.error;
-        EXPECT_NE(get.error.find(c.reason), std::string::npos) << c.name << ": " << get.error;
+        EXPECT_NE(get.err.find("the settings file " + path.string() + " cannot be read"), std::string::npos)
+            << c.name << ": " << get.err;
+        EXPECT_NE(get.err.find(c.reason), std::string::npos) << c.name << ": " << get.err;
 
-        const CliResult set = runCli({"settings", "set", "Company_Name", "Velbrook"});
+        const testsupport::ProcessResult set =
+            testsupport::runHoralux({"settings", "set", "Company_Name", "Velbrook"});
         EXPECT_EQ(set.exitCode, 1) << c.name;
-        EXPECT_NE(set.error.find("could not store the user setting \"Company_Name\""), std::string::npos)
-            << c.name << ": " << set.error;
+        EXPECT_NE(set.err.find("could not store the user setting \"Company_Name\""), std::string::npos)
+            << c.name << ": " << set.err;
         EXPECT_EQ(fs::symlink_status(path).type(), c.type) << c.name;
     }
     EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
