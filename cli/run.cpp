@@ -13,14 +13,18 @@
 namespace horalux::cli {
 namespace {
 
-// A damaged settings file reads as empty and is kept aside before the next write: say so once each.
+// A damaged settings file reads as empty and is kept aside before the next write, and one that cannot be
+// read at all reads as empty too: say so once each.
 void reportRegistryDamage(const registry::DamageNote& note) {
     static std::set<std::string> told;
     const std::string key = note.file.string() + (note.keptAs ? "\n" + note.keptAs->string() : std::string());
     if (!told.insert(key).second) {
         return;
     }
-    if (note.keptAs) {
+    if (!note.unreadable.empty()) {
+        std::cerr << "horalux: note: the settings file " << note.file.string() << " cannot be read ("
+                  << note.unreadable << "); its settings read as empty and nothing is stored in it\n";
+    } else if (note.keptAs) {
         std::cerr << "horalux: note: the damaged settings file " << note.file.string() << " was kept as "
                   << note.keptAs->string() << "; a new one was started\n";
     } else {

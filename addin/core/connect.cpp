@@ -280,8 +280,7 @@ std::string Connect::GetProperty(const std::string& sName) {
 }
 
 bool Connect::SetProperty(const std::string& sName, const std::string& sValue) {
-    settings::WriteRegString(host::SettingsScope::User, settings::kProductKey, sName, sValue);
-    return true;
+    return settings::WriteSetting(host::SettingsScope::User, sName, sValue);
 }
 
 std::shared_ptr<const host::ScreenService> Connect::screen() const {

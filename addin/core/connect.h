@@ -66,7 +66,7 @@ class Connect : public host::AddInConnection {
 
     // The user-scope setting of that name under the product key, or "".
     std::string GetProperty(const std::string& sName);
-    // Stores the user-scope setting; true whether or not it was stored.
+    // Stores the user-scope setting; false when it could not be stored, so the form can say so.
     bool SetProperty(const std::string& sName, const std::string& sValue);
     // The primary screen's size in pixels.
     std::int16_t GetWidth();

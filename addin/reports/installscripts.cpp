@@ -2,6 +2,7 @@
 #include "addin/reports/installscripts.h"
 
 #include "addin/host/database.h"
+#include "addin/reports/reportdefinition.h"
 #include "addin/reports/workingtable.h"
 #include "base/atomicfile.h"
 #include "base/text.h"
@@ -10,20 +11,43 @@ namespace horalux::reports {
 
 namespace {
 
-// A half-made file would pass for an installed one next time: it goes again when a script fails.
-void createFrom(const std::filesystem::path& file, const char* schema, const char* content, int version) {
-    try {
-        host::Connection db = host::Connection::create(file);
+// A database written whole (base/atomicfile.h): a setup killed half-way leaves the old file or none, never
+// a half-made one that would pass for an installed one next time.
+void writeDatabase(const std::filesystem::path& file, mode_t mode, const std::string& schema,
+                   const char* content, int version) {
+    base::AtomicFile whole(file, mode);
+    {
+        // SQLite takes the empty temporary file for a new database.
+        host::Connection db = host::Connection::open(whole.temporaryPath());
         host::Transaction transaction(db);
         db.executeScript(schema);
         db.executeScript(content);
         db.execute("PRAGMA user_version = " + std::to_string(version));
         transaction.commit();
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-        throw;
     }
+    whole.commit();
+}
+
+// Every page readable and every index consistent: a file cut short or overwritten in part fails here even
+// where its schema still reads.
+bool passesIntegrityCheck(host::Connection& db) {
+    host::Recordset check = db.query("PRAGMA quick_check");
+    return !check.eof() && host::toText(check.field(0)) == "ok";
+}
+
+// The damaged file moved to "NAME.damaged" (or "NAME.damaged-2", ...) beside it, for whoever wants to
+// rescue what it held. An empty file holds nothing and is simply replaced.
+std::optional<std::filesystem::path> keepDamagedDatabase(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) == 0 && !ec) {
+        return std::nullopt;
+    }
+    std::filesystem::path kept = file.string() + ".damaged";
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(kept, ec)); ++n) {
+        kept = file.string() + ".damaged-" + std::to_string(n);
+    }
+    std::filesystem::rename(file, kept);  // throws filesystem_error: the setup then says why
+    return kept;
 }
 
 }  // namespace
@@ -57,34 +81,51 @@ bool isCurrentWorkingDatabase(const std::filesystem::path& file) {
                 return false;
             }
         }
-        return true;
+        return passesIntegrityCheck(db);
     } catch (const host::DatabaseError&) {
         return false;
     }
 }
 
 void writeWorkingDatabase(const std::filesystem::path& file, mode_t mode) {
-    base::AtomicFile whole(file, mode);
-    {
-        // SQLite takes the empty temporary file for a new database.
-        host::Connection db = host::Connection::open(whole.temporaryPath());
-        host::Transaction transaction(db);
-        db.executeScript(tempSchemaScript());
-        transaction.commit();
-    }
-    whole.commit();
+    writeDatabase(file, mode, tempSchemaScript(), "", kWorkingTableVersion);
 }
 
-void createReportDatabases(const std::filesystem::path& folder, bool withStarterReports) {
+std::vector<DatabaseRepair> createReportDatabases(const std::filesystem::path& folder,
+                                                  bool withStarterReports) {
+    std::vector<DatabaseRepair> repaired;
     const std::filesystem::path reports = reportsDatabasePath(folder.string());
-    if (!std::filesystem::exists(reports)) {
-        createFrom(reports, reportsSchemaScript(), withStarterReports ? starterReportsScript() : "",
-                   kReportsDatabaseVersion);
+    std::error_code ec;
+    const bool hadReports = std::filesystem::exists(std::filesystem::symlink_status(reports, ec));
+    std::string problem;
+    if (hadReports) {
+        try {
+            checkReportsDatabase(folder.string());
+        } catch (const host::DatabaseError& e) {
+            problem = e.what();
+        }
     }
+    if (!hadReports || !problem.empty()) {
+        const std::optional<std::filesystem::path> keptAs =
+            hadReports ? keepDamagedDatabase(reports) : std::nullopt;
+        writeDatabase(reports, base::userFileMode(), reportsSchemaScript(),
+                      withStarterReports ? starterReportsScript() : "", kReportsDatabaseVersion);
+        if (hadReports) {
+            repaired.push_back({reports, keptAs, problem});
+        }
+    }
+    // The installation's working table holds no data of its own: one that does not fit is made again.
     const std::filesystem::path temp = tempDatabasePath(folder.string());
-    if (!std::filesystem::exists(temp) || !isCurrentWorkingDatabase(temp)) {
+    const bool hadTemp = std::filesystem::exists(std::filesystem::symlink_status(temp, ec));
+    if (!hadTemp || !isCurrentWorkingDatabase(temp)) {
         writeWorkingDatabase(temp, base::userFileMode());
+        if (hadTemp) {
+            repaired.push_back({temp, std::nullopt,
+                                "the working table " + temp.string() +
+                                    " was damaged or of another version; it was made again"});
+        }
     }
+    return repaired;
 }
 
 std::vector<std::string> installStarterTemplates(const std::filesystem::path& templatesFolder) {

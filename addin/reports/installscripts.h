@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,24 @@ std::vector<StarterTemplate> starterTemplates();
 // them). Returns the names written. Throws std::runtime_error when a file cannot be written.
 std::vector<std::string> installStarterTemplates(const std::filesystem::path& templatesFolder);
 
-// Makes "reports.mdb" (schema and, when asked, the starter definitions) and "temp.mdb" in `folder`, each
-// with its schema version. An existing "reports.mdb" is left as it is: an installation never loses its
-// definitions. An existing "temp.mdb" of another version is made again: it holds no data of its own.
-// Throws DatabaseError (or base::FileWriteError).
-void createReportDatabases(const std::filesystem::path& folder, bool withStarterReports);
+// A database of an installation that setup found broken and made again.
+struct DatabaseRepair {
+    std::filesystem::path file;
+    std::optional<std::filesystem::path> keptAs;  // where the damaged file went, when it held anything
+    std::string problem;                          // what was wrong with it
+};
 
-// Whether `file` is a working database of this program's version with every column of the list. False
-// for a file that cannot be opened or read.
+// Makes "reports.mdb" (schema and, when asked, the starter definitions) and "temp.mdb" in `folder`, each
+// with its schema version, each written whole. A sound "reports.mdb" is left as it is: an installation
+// never loses its definitions; one that cannot be read whole (a setup killed half-way, a damaged disk) is
+// kept aside as "reports.mdb.damaged" and made again. An existing "temp.mdb" that is damaged or of another
+// version is made again: it holds no data of its own. Returns what was made again. Throws DatabaseError,
+// base::FileWriteError or std::filesystem::filesystem_error.
+std::vector<DatabaseRepair> createReportDatabases(const std::filesystem::path& folder,
+                                                  bool withStarterReports);
+
+// Whether `file` is a working database of this program's version with every column of the list, every page
+// of it readable. False for a file that cannot be opened or read.
 bool isCurrentWorkingDatabase(const std::filesystem::path& file);
 
 // Writes a new working database, empty, as `file` from the column list, whole (base/atomicfile.h): an

@@ -75,6 +75,9 @@ PreparationResult prepareWorkbook(host::SpreadsheetApp& app, std::string_view te
     };
     const std::string path = templatePath(templateField, appPath);
     result.workbookCreated = step(app.addWorkbook(path), "workbook from " + path);
+    if (!result.workbookCreated) {
+        return result;  // every further step would only repeat that there is no workbook
+    }
     step(app.setActiveSheetName("Horalux"), "sheet name");
     const std::pair<const char*, host::CellValue> cells[] = {
         {"ReportName", heading.reportName}, {"DateBegin", heading.dateBegin},

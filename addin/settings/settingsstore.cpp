@@ -1,5 +1,5 @@
-// Settings store over the host's settings service: only string values count, and failures never reach
-// callers.
+// Settings store over the host's settings service: only string values count; a failed write reaches only
+// the callers that ask (WriteSetting).
 #include "addin/settings/settingsstore.h"
 
 namespace horalux::settings {
@@ -12,12 +12,22 @@ std::string ReadRegString(SettingsScope root, std::string_view keyPath, std::str
     return {};
 }
 
-void WriteRegString(SettingsScope root, std::string_view keyPath, std::string_view valueName,
-                    std::string_view data) {
+namespace {
+
+bool storeString(SettingsScope root, std::string_view keyPath, std::string_view valueName,
+                 std::string_view data) {
     try {
-        host::settingsService()->writeString(root, keyPath, valueName, data);
+        return host::settingsService()->writeString(root, keyPath, valueName, data);
     } catch (...) {
     }
+    return false;
+}
+
+}  // namespace
+
+void WriteRegString(SettingsScope root, std::string_view keyPath, std::string_view valueName,
+                    std::string_view data) {
+    storeString(root, keyPath, valueName, data);
 }
 
 std::string ReadSetting(SettingsScope root, std::string_view valueName) {
@@ -25,8 +35,7 @@ std::string ReadSetting(SettingsScope root, std::string_view valueName) {
 }
 
 bool WriteSetting(SettingsScope root, std::string_view valueName, std::string_view data) {
-    WriteRegString(root, kProductKey, valueName, data);
-    return true;
+    return storeString(root, kProductKey, valueName, data);
 }
 
 }  // namespace horalux::settings

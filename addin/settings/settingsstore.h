@@ -1,6 +1,6 @@
 // The settings store: string values under the product key in the user or machine scope of the host's
-// settings service. Reads give "" for anything absent, empty, unreadable or not a string; writes report
-// nothing.
+// settings service. Reads give "" for anything absent, empty, unreadable or not a string; WriteSetting says
+// whether the value was stored.
 #pragma once
 
 #include "addin/host/settings.h"
@@ -26,8 +26,8 @@ void WriteRegString(SettingsScope root, std::string_view keyPath, std::string_vi
 // ReadRegString under the product key.
 std::string ReadSetting(SettingsScope root, std::string_view valueName);
 
-// WriteRegString under the product key; true even when nothing was stored (callers that must know read
-// the value back).
+// WriteRegString under the product key; false when nothing was stored (a read-only or unreadable settings
+// file, a path that is no file, a value that is not UTF-8). Never throws.
 bool WriteSetting(SettingsScope root, std::string_view valueName, std::string_view data);
 
 }  // namespace horalux::settings

@@ -6,13 +6,21 @@
 #include "base/text.h"
 #include "cli/command.h"
 
+#include "platform/workbook/savetarget.h"
+
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,27 +37,86 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary folder removed with everything in it when the conversion is over.
+constexpr const char* kTempFolderPrefix = "horalux-pdf-";
+constexpr const char* kTempFolderLock = "in-use";
+// A folder of an earlier version, which held no lock, is taken for abandoned once it is this old.
+constexpr auto kUnlockedFolderAge = std::chrono::hours(24);
+
+// "horalux-pdf-XXXXXX", the X letters or digits (mkdtemp).
+bool isTempFolderName(const std::string& name) {
+    const std::string prefix = kTempFolderPrefix;
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Whether the folder's owner is gone: its lock file can be locked (the system drops a lock when its holder
+// ends, however it ends), or an old folder has none.
+bool abandoned(const fs::path& folder) {
+    const int fd = ::open((folder / kTempFolderLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        const bool noLock = errno == ENOENT;
+        std::error_code ec;
+        const auto written = fs::last_write_time(folder, ec);
+        return noLock && !ec && fs::file_time_type::clock::now() - written > kUnlockedFolderAge;
+    }
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// The folders of conversions that were killed (their LibreOffice profile alone is tens of megabytes).
+void removeAbandonedTempFolders(const fs::path& parent) {
+    std::error_code ec;
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        struct stat info {};
+        if (!isTempFolderName(it->path().filename().string()) || ::lstat(it->path().c_str(), &info) != 0 ||
+            !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || !abandoned(it->path())) {
+            continue;
+        }
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
+    }
+}
+
+// A temporary folder removed with everything in it when the conversion is over; while it is in use, its
+// lock file is held, so a run that finds it after this one was killed knows it may remove it.
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "horalux-pdf-XXXXXX").string();
+        const fs::path parent = fs::temp_directory_path();
+        removeAbandonedTempFolders(parent);
+        std::string pattern = (parent / (std::string(kTempFolderPrefix) + "XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a temporary folder for LibreOffice: " +
                                      std::string(std::strerror(errno)));
         }
         m_path = pattern;
+        m_lock = ::open((m_path / kTempFolderLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            removeFolder();
+            throw std::runtime_error("cannot use a temporary folder for LibreOffice: " +
+                                     std::string(std::strerror(error)));
+        }
     }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
+    ~TempFolder() { removeFolder(); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const fs::path& path() const { return m_path; }
 
   private:
+    void removeFolder() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+        if (m_lock >= 0) {
+            ::close(m_lock);
+            m_lock = -1;
+        }
+    }
+
     fs::path m_path;
+    int m_lock = -1;
 };
 
 // A file URL for LibreOffice's -env:UserInstallation; bytes outside the unreserved set are escaped.
@@ -68,14 +135,29 @@ std::string fileUrl(const fs::path& path) {
     return url;
 }
 
-// Runs the program with its standard input from /dev/null and its output into `log` (or /dev/null), and
-// returns its exit status; -1 when it did not end normally.
-int runProgram(const std::vector<std::string>& args, const fs::path& log) {
+std::vector<char*> argumentVector(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
+    return argv;
+}
+
+int waitFor(pid_t pid, const std::string& program) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throw std::runtime_error("lost track of " + program + ": " + std::strerror(errno));
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program with its standard input from /dev/null and its output into `log` (or /dev/null), and
+// returns its exit status; -1 when it did not end normally.
+int runProgram(const std::vector<std::string>& args, const fs::path& log) {
+    std::vector<char*> argv = argumentVector(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -89,13 +171,79 @@ int runProgram(const std::vector<std::string>& args, const fs::path& log) {
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + args.front() + ": " + std::strerror(spawned));
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            throw std::runtime_error("lost track of " + args.front() + ": " + std::strerror(errno));
+    return waitFor(pid, args.front());
+}
+
+// The exit status a warden reports for a program it could not start.
+constexpr int kWardenCannotStart = 127;
+
+// In the forked warden: only calls that are safe after fork() in a process with threads. The warden leads a
+// process group of its own, holding the program and whatever the program starts (LibreOffice's launcher
+// starts the converter as a child of its own). When the caller ends, however it ends, the system tells
+// the warden (PR_SET_PDEATHSIG), which ends the whole group; when the program ends, the warden passes
+// its exit status on.
+[[noreturn]] void runWarden(pid_t caller, char* const* argv, const char* output) {
+    ::setpgid(0, 0);
+    sigset_t watched;
+    sigemptyset(&watched);
+    sigaddset(&watched, SIGCHLD);
+    sigaddset(&watched, SIGTERM);
+    sigset_t previous;
+    ::sigprocmask(SIG_BLOCK, &watched, &previous);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != caller) {
+        ::_exit(kWardenCannotStart);  // the caller is gone already
+    }
+    const pid_t program = ::fork();
+    if (program < 0) {
+        ::_exit(kWardenCannotStart);
+    }
+    if (program == 0) {
+        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+        ::prctl(PR_SET_PDEATHSIG, 0);
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+            ::dup2(out, STDERR_FILENO) < 0) {
+            ::_exit(kWardenCannotStart);
+        }
+        ::execve(argv[0], argv, environ);
+        ::_exit(kWardenCannotStart);
+    }
+    for (;;) {
+        siginfo_t info{};
+        if (::sigwaitinfo(&watched, &info) < 0) {
+            continue;
+        }
+        if (info.si_signo == SIGTERM) {
+            ::kill(0, SIGKILL);  // the group, the warden with it
+        }
+        int status = 0;
+        const pid_t ended = ::waitpid(program, &status, WNOHANG);
+        if (ended == program) {
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         }
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// runProgram for a program that must not outlive us: LibreOffice left running after its caller was killed
+// holds its profile folder and a converter's worth of memory for nothing.
+int runProgramEndingWithUs(const std::vector<std::string>& args, const fs::path& log) {
+    std::vector<char*> argv = argumentVector(args);
+    const std::string output = log.empty() ? std::string("/dev/null") : log.string();
+    const pid_t caller = ::getpid();
+    const pid_t warden = ::fork();
+    if (warden < 0) {
+        throw std::runtime_error("cannot start " + args.front() + ": " + std::strerror(errno));
+    }
+    if (warden == 0) {
+        runWarden(caller, argv.data(), output.c_str());
+    }
+    const int status = waitFor(warden, args.front());
+    if (status == kWardenCannotStart) {
+        throw std::runtime_error("cannot start " + args.front());
+    }
+    return status > 128 ? -1 : status;
 }
 
 std::string lastLines(const fs::path& file) {
@@ -128,15 +276,23 @@ std::vector<fs::path> convertBatch(const fs::path& soffice, const std::vector<fs
         args.push_back(fs::absolute(workbook).string());
     }
     const fs::path log = temp.path() / "soffice.log";
-    const int status = runProgram(args, log);
+    const int status = runProgramEndingWithUs(args, log);
     std::vector<fs::path> written;
     std::string missing;
     for (const fs::path& workbook : workbooks) {
         const fs::path made = outdir / pdfPathFor(workbook.filename());
         if (fs::exists(made)) {
-            // Copied, not renamed: the temporary folder is often on another file system.
-            base::copyFileAtomically(made, pdfPathFor(workbook), base::userFileMode());
-            written.push_back(pdfPathFor(workbook));
+            // Copied, not renamed: the temporary folder is often on another file system. The copy is
+            // whole, in the target's folder, so a full disk leaves the old PDF as it was.
+            const fs::path pdf = pdfPathFor(workbook);
+            horalux::workbook::removeStaleSaveFiles(pdf.has_parent_path() ? pdf.parent_path()
+                                                                          : fs::path("."));
+            try {
+                base::copyFileAtomically(made, pdf, base::userFileMode());
+            } catch (const base::FileWriteError& e) {
+                throw PdfWriteError(e.what());
+            }
+            written.push_back(pdf);
         } else {
             missing += (missing.empty() ? "" : ", ") + workbook.string();
         }
@@ -232,6 +388,9 @@ void deliverReport(const fs::path& workbook, bool pdf, bool open) {
         try {
             result = convertToPdf({workbook}).front();
             std::cout << result.string() << '\n';
+        } catch (const PdfWriteError& e) {
+            // LibreOffice did its part; what failed is our copy, which left any old PDF as it was.
+            throw CommandError(std::string(e.what()) + "; the workbook is in " + workbook.string());
         } catch (const std::runtime_error& e) {
             failure = e.what();
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,18 @@ std::filesystem::path findLibreOffice();
 // The PDF written for a workbook: the same path with ".pdf".
 std::filesystem::path pdfPathFor(const std::filesystem::path& workbook);
 
-// Converts the workbooks in one LibreOffice run, each PDF beside its workbook (pdfPathFor). LibreOffice
-// works in a private profile folder of its own, so a LibreOffice the user has open is left alone.
-// Returns the PDFs written; throws std::runtime_error when LibreOffice is missing or writes none of them.
+// A PDF that LibreOffice made but that could not be put in its place (a full disk); the old PDF is as it
+// was.
+class PdfWriteError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Converts the workbooks in one LibreOffice run, each PDF beside its workbook (pdfPathFor), written whole.
+// LibreOffice works in a private profile folder of its own, so a LibreOffice the user has open is left
+// alone, and in a process group of its own that ends when this process ends. Returns the PDFs written;
+// throws std::runtime_error when LibreOffice is missing or writes none of them, PdfWriteError when a PDF
+// cannot be written.
 std::vector<std::filesystem::path> convertToPdf(const std::vector<std::filesystem::path>& workbooks);
 
 // Opens the file with the desktop's default application (xdg-open); throws std::runtime_error.
@@ -34,12 +44,12 @@ void openWithDesktop(const std::filesystem::path& file);
 // returned.
 bool takePdfOutputName(std::string& output);
 
-// Exit status of a report whose workbook was written but whose PDF could not be.
+// Exit status of a report whose workbook was written but whose PDF LibreOffice could not make.
 inline constexpr int kExitNoPdf = 3;
 
 // After the workbook is written: its PDF when asked for (its path printed), then the result opened when
-// asked for. Throws CommandError with kExitNoPdf when the PDF could not be written, after opening the
-// workbook instead.
+// asked for. Throws CommandError with kExitNoPdf when LibreOffice could not make the PDF, after opening the
+// workbook instead, and with the ordinary failure status when the PDF could not be put in its place.
 void deliverReport(const std::filesystem::path& workbook, bool pdf, bool open);
 
 }  // namespace horalux::cli

@@ -95,10 +95,10 @@ void registerReportCommand(CLI::App& app) {
         run.end = dateArgument(args->to, "--to", monthEnd);
         run.select = args->select;
         run.output = args->output;
-        const bool pdf = takePdfOutputName(run.output) || args->pdf;
+        run.pdf = takePdfOutputName(run.output) || args->pdf;
         const std::string workbook = runReportForUser(run);
         std::cout << workbook << '\n';
-        deliverReport(workbook, pdf, args->open);
+        deliverReport(workbook, run.pdf, args->open);
     });
 }
 

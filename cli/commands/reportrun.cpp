@@ -7,12 +7,14 @@
 #include "addin/reports/reportcodes.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/reportservices.h"
+#include "addin/settings/settingsstore.h"
 #include "base/clock.h"
 #include "base/isodate.h"
 #include "cli/command.h"
+#include "cli/commands/pdfexport.h"
+#include "cli/commands/reporttarget.h"
 #include "cli/commands/storesession.h"
 #include "platform/workbook/package.h"
-#include "platform/workbook/savetarget.h"
 #include "platform/workbook/workbookapp.h"
 
 #include <fmt/format.h>
@@ -84,13 +86,19 @@ std::string runReportForUser(const ReportRun& run) {
         run.output.empty()
             ? std::filesystem::path(reports::reportFileName(run.report.name, run.begin, run.end))
             : std::filesystem::path(run.output));
-    // A target that can never be written is refused before the report is made, not after.
+    // A target that can never be written, or must never be, is refused before the report is made.
+    std::optional<StagedWorkbook> staged;
     try {
-        workbook::checkSaveTarget(outputFile);
-    } catch (const workbook::WorkbookError& e) {
+        const std::string appPath = settings::ReadSetting(host::SettingsScope::Machine, "AppPath");
+        checkReportTarget(outputFile, appPath);
+        if (run.pdf) {
+            checkReportTarget(pdfPathFor(outputFile), appPath);
+        }
+        staged.emplace(outputFile);
+    } catch (const CommandError& e) {
         throw CommandError(fmt::format("the report \"{}\" could not be made: {}", run.report.name, e.what()));
     }
-    options.spreadsheet = workbook::workbookAppFactory(outputFile);
+    options.spreadsheet = workbook::workbookAppFactory(staged->stagingPath());
     options.getFolder = [](std::string_view key) { return core::GetFolder(key); };
     const bool terminal = isatty(STDERR_FILENO) != 0;
     bool progressShown = false;
@@ -114,14 +122,31 @@ std::string runReportForUser(const ReportRun& run) {
         std::cerr << "horalux: warning: " << step << '\n';
     }
     if (!outcome.finished) {
-        std::string message =
-            fmt::format("the report \"{}\" could not be made: {}", run.report.name, outcome.error);
-        if (!outcome.writtenFile.empty()) {
-            message += fmt::format(" (what was written is in {})", outcome.writtenFile);
+        // The staging file is the run's own business: the user knows the file they asked for.
+        std::string error = outcome.error;
+        const std::string staging = staged->stagingPath().string();
+        for (std::size_t at = error.find(staging); at != std::string::npos; at = error.find(staging, at)) {
+            error.replace(at, staging.size(), outputFile.string());
+            at += outputFile.string().size();
+        }
+        std::string message = fmt::format("the report \"{}\" could not be made: {}", run.report.name, error);
+        // Headings without a single row tell the user nothing the error does not.
+        if (!outcome.writtenFile.empty() && outcome.rowsWritten > 0) {
+            if (const auto unfinished = staged->keepUnfinished()) {
+                message += fmt::format(" (what was written is in {})", unfinished->string());
+            }
+        }
+        if (std::filesystem::exists(outputFile)) {
+            message += fmt::format("; {} is as it was", outputFile.string());
         }
         throw CommandError(message);
     }
-    return outcome.writtenFile;
+    try {
+        staged->commit();
+    } catch (const CommandError& e) {
+        throw CommandError(fmt::format("the report \"{}\" could not be made: {}", run.report.name, e.what()));
+    }
+    return outputFile.string();
 }
 
 namespace {

@@ -18,9 +18,12 @@ struct ReportRun {
     base::DateTime end{};
     std::string select;  // "", "All", a code or "CODE (Name)"
     std::string output;  // empty: a name made from the report name and period, in the current folder
+    bool pdf = false;    // a PDF is to be written beside the workbook: its target is checked too
 };
 
-// Returns the written workbook's path; throws CommandError when the report could not be made.
+// Returns the written workbook's path; throws CommandError when the report could not be made. The workbook
+// replaces a file of its name only when the report is finished; a failed run that wrote rows leaves them
+// in "NAME (unfinished).xlsx" beside it.
 std::string runReportForUser(const ReportRun& run);
 
 // The local wall-clock time now, as the installed clock tells it.

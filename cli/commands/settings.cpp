@@ -41,11 +41,7 @@ void addSet(CLI::App& settings) {
     set->add_option("VALUE", *value, "The text to store (\"\" clears the value)")->required();
     set->callback([machine, name, value] {
         const registry::Scope scope = scopeOf(*machine);
-        settings::WriteSetting(scope, *name, *value);
-        // WriteSetting reports success whatever happened; a script needs to know, so read the value back.
-        const std::optional<registry::RegValue> stored =
-            registry::readRegistryValue(scope, settings::kProductKey, *name);
-        if (stored != std::optional<registry::RegValue>{*value}) {
+        if (!settings::WriteSetting(scope, *name, *value)) {
             throw CommandError(fmt::format("could not store the {} setting \"{}\" in {}", scopeName(*machine),
                                            *name, registry::registryFile(scope).string()));
         }

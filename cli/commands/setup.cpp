@@ -37,6 +37,31 @@ void noteFile(InstallationReport& report, const std::filesystem::path& file, boo
     (existedBefore ? report.kept : report.created).push_back(file.string());
 }
 
+// The installation's databases, each checked when it is there already and made again when broken.
+void installDatabases(InstallationReport& report) {
+    const auto reportsDb = report.appPath / "reports.mdb";
+    const auto tempDb = report.appPath / "temp.mdb";
+    const bool hadReports = std::filesystem::exists(reportsDb);
+    const bool hadTemp = std::filesystem::exists(tempDb);
+    const std::vector<reports::DatabaseRepair> repairs = reports::createReportDatabases(report.appPath, true);
+    const auto wasRepaired = [&repairs](const std::filesystem::path& file) {
+        return std::any_of(repairs.begin(), repairs.end(),
+                           [&file](const reports::DatabaseRepair& repair) { return repair.file == file; });
+    };
+    for (const auto& [file, existed] : {std::pair{reportsDb, hadReports}, std::pair{tempDb, hadTemp}}) {
+        if (!wasRepaired(file)) {
+            noteFile(report, file, existed);
+        }
+    }
+    for (const reports::DatabaseRepair& repair : repairs) {
+        std::string line = repair.file.string() + " (" + repair.problem + ")";
+        if (repair.keptAs) {
+            line += "; the damaged file was kept as " + repair.keptAs->string();
+        }
+        report.repaired.push_back(std::move(line));
+    }
+}
+
 constexpr const char* kAddInLibrary = "libhoralux.so";
 constexpr const char* kHelpFile = "horalux.chm";
 
@@ -180,14 +205,8 @@ InstallationReport installApplication(const std::filesystem::path& folder) {
             fmt::format("cannot create the installation folder {}: {}", folder.string(), ec.message()));
     }
     report.appPath = std::filesystem::absolute(folder).lexically_normal();
-    const auto reportsDb = report.appPath / "reports.mdb";
-    const auto tempDb = report.appPath / "temp.mdb";
-    const bool hadReports = std::filesystem::exists(reportsDb);
-    const bool hadTemp = std::filesystem::exists(tempDb);
     try {
-        reports::createReportDatabases(report.appPath, true);
-        noteFile(report, reportsDb, hadReports);
-        noteFile(report, tempDb, hadTemp);
+        installDatabases(report);
         const auto templates = report.appPath / "templates";
         const auto written = reports::installStarterTemplates(templates);
         for (const reports::StarterTemplate& entry : reports::starterTemplates()) {
@@ -260,6 +279,9 @@ void registerSetupCommand(CLI::App& app) {
         }
         for (const std::string& file : report.kept) {
             std::cout << "kept    " << file << '\n';
+        }
+        for (const std::string& file : report.repaired) {
+            std::cout << "repaired " << file << '\n';
         }
         std::cout << "AppPath " << report.appPath.string() << "/\n";
         if (library) {

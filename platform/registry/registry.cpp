@@ -21,10 +21,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 namespace horalux::registry {
 namespace {
@@ -153,36 +152,76 @@ bool validDocument(const json& doc) {
            doc.contains("root") && validKey(doc["root"], 0);
 }
 
-// Unreadable: the file exists but this process may not read it (another user's or root's file); it reads
-// as empty without being called damaged, and is never written over.
+// Unreadable: something stands at the path that this process cannot read as a file (another user's file,
+// a folder, a device or pipe); it reads as empty without being called damaged, and is never written over.
 enum class FileState { Missing, Good, Damaged, Unreadable };
 
 struct LoadedFile {
     FileState state = FileState::Missing;
     json doc = emptyDocument();
+    std::string whyUnreadable;
 };
+
+// The whole content of a regular file. Opened without blocking, so that a pipe at the path is refused
+// rather than waited on for a writer that never comes.
+FileState readWholeFile(const fs::path& file, std::string& content, std::string& whyUnreadable) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return FileState::Missing;
+        }
+        whyUnreadable = std::strerror(errno);
+        return FileState::Unreadable;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        whyUnreadable = std::strerror(errno);
+        return FileState::Unreadable;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        whyUnreadable = "it is a folder";
+        return FileState::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        whyUnreadable = "it is not a regular file (a device, pipe or socket)";
+        return FileState::Unreadable;
+    }
+    char buffer[1 << 14];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            whyUnreadable = std::strerror(errno);
+            return FileState::Unreadable;
+        }
+        if (n == 0) {
+            return FileState::Good;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+}
 
 LoadedFile loadFile(const fs::path& file) {
     LoadedFile loaded;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        loaded.state = fs::exists(file, ec) ? FileState::Unreadable : FileState::Missing;
+    std::string content;
+    loaded.state = readWholeFile(file, content, loaded.whyUnreadable);
+    if (loaded.state != FileState::Good) {
         return loaded;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string content = text.str();
     if (content.find_first_not_of(" \t\r\n") == std::string::npos) {
-        loaded.state = FileState::Good;  // an empty file holds nothing that could be lost
-        return loaded;
+        return loaded;  // an empty file holds nothing that could be lost
     }
     json doc = json::parse(content, nullptr, false);
     if (doc.is_discarded() || !validDocument(doc)) {
         loaded.state = FileState::Damaged;
         return loaded;
     }
-    loaded.state = FileState::Good;
     loaded.doc = std::move(doc);
     return loaded;
 }
@@ -273,7 +312,11 @@ std::optional<json> documentForReading(Scope scope) {
     const fs::path file = registryFile(scope);
     LoadedFile loaded = loadFile(file);
     if (loaded.state == FileState::Damaged) {
-        notifyDamage(DamageNote{file, std::nullopt});
+        notifyDamage(DamageNote{file, std::nullopt, {}});
+        return std::nullopt;
+    }
+    if (loaded.state == FileState::Unreadable) {
+        notifyDamage(DamageNote{file, std::nullopt, loaded.whyUnreadable});
         return std::nullopt;
     }
     if (loaded.state != FileState::Good) {
@@ -344,11 +387,15 @@ std::optional<fs::path> keepDamagedFile(const fs::path& file) {
 }
 
 // Replaces the file whole (base/atomicfile.h), so that a reader sees the old or the new file, never a
-// mixture. A new file may be read by others, as the registry of a shared machine scope must be.
-bool replaceFile(const fs::path& file, const json& doc) {
+// mixture. The user's file holds company data, addresses and the profile: it is the owner's alone,
+// whatever the umask. A new machine file may be read by others, as the registry of a shared machine scope
+// must be; an existing one keeps its mode.
+bool replaceFile(Scope scope, const fs::path& file, const json& doc) {
     const std::string text = doc.dump(2) + "\n";  // throws on invalid UTF-8: nothing is written then
     std::optional<mode_t> mode;
-    if (struct stat info{}; ::stat(file.c_str(), &info) != 0) {
+    if (scope == Scope::User) {
+        mode = 0600;
+    } else if (struct stat info{}; ::stat(file.c_str(), &info) != 0) {
         mode = 0644;
     }
     try {
@@ -419,7 +466,9 @@ void removeStaleTemporaries(const fs::path& file) {
     }
 }
 
-// The locked cycle: lock, re-read (keeping a damaged file aside), change, replace.
+// The locked cycle: lock, re-read (keeping a damaged file aside), change, replace. Only a regular file, or
+// a link to one, is ever replaced: a device or pipe at the path (HORALUX_USER_REGISTRY=/dev/null) is left
+// alone, and a linked file is written where the link points, so the link stays a link.
 template <typename Change>
 bool modifyFile(Scope scope, Change&& change) {
     const fs::path file = registryFile(scope);
@@ -427,7 +476,19 @@ bool modifyFile(Scope scope, Change&& change) {
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
     }
-    if (existingFileReadOnly(file)) {
+    fs::path target;
+    try {
+        target = base::resolveWriteTarget(file);
+    } catch (const base::FileWriteError& e) {
+        // The reason alone: the note names the file itself.
+        std::string reason = e.what();
+        if (const std::string prefix = "cannot write " + file.string() + ": "; reason.rfind(prefix, 0) == 0) {
+            reason.erase(0, prefix.size());
+        }
+        notifyDamage(DamageNote{file, std::nullopt, reason});
+        return false;
+    }
+    if (existingFileReadOnly(target)) {
         return false;
     }
     FileLock lock(file.string() + ".lock");
@@ -435,22 +496,23 @@ bool modifyFile(Scope scope, Change&& change) {
         return false;
     }
     removeStaleTemporaries(file);
-    LoadedFile loaded = loadFile(file);
+    LoadedFile loaded = loadFile(target);
     if (loaded.state == FileState::Unreadable) {
+        notifyDamage(DamageNote{file, std::nullopt, loaded.whyUnreadable});
         return false;
     }
     if (loaded.state == FileState::Damaged) {
-        std::optional<fs::path> keptAs = keepDamagedFile(file);
+        std::optional<fs::path> keptAs = keepDamagedFile(target);
         if (!keptAs) {
             return false;
         }
-        notifyDamage(DamageNote{file, keptAs});
+        notifyDamage(DamageNote{file, keptAs, {}});
         loaded.doc = emptyDocument();
     }
     if (!change(loaded.doc)) {
         return false;
     }
-    return replaceFile(file, loaded.doc);
+    return replaceFile(scope, file, loaded.doc);
 }
 
 }  // namespace

@@ -44,11 +44,14 @@ std::vector<std::string> registryValueNames(Scope scope, std::string_view keyPat
 // Removes a key with everything below it (registration removal). True when the key is gone afterwards.
 bool deleteRegistryKey(Scope scope, std::string_view keyPath);
 
-// What the store met on the way: a damaged file read as empty, or a damaged file kept aside under a new
-// name before a write replaced it. Callers that can talk to a person (the CLI) install an observer.
+// What the store met on the way: a damaged file read as empty, a damaged file kept aside under a new name
+// before a write replaced it, or a file that cannot be read at all (no permission, a folder or a device at
+// the path), which reads as empty and is never written over. Callers that can talk to a person (the CLI)
+// install an observer.
 struct DamageNote {
     std::filesystem::path file;
     std::optional<std::filesystem::path> keptAs;  // set once the damaged file was moved aside
+    std::string unreadable;                       // why the file cannot be read; empty for a damaged one
 };
 using DamageObserver = std::function<void(const DamageNote&)>;
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include <fcntl.h>
@@ -57,6 +58,7 @@ Package Package::read(const std::filesystem::path& path, const PackageLimits& li
         throw WorkbookError(path.string() + " has too many parts to be a workbook");
     }
     Package package;
+    std::set<std::string> names;
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -94,6 +96,10 @@ Package Package::read(const std::filesystem::path& path, const PackageLimits& li
         char extra = 0;
         if (zip_fread(file.get(), &extra, 1) != 0) {
             throw WorkbookError(path.string() + ": part " + name + " is longer than its directory says");
+        }
+        // Written out again, the second would be refused by the archive library under the output's name.
+        if (!names.insert(name).second) {
+            throw WorkbookError(path.string() + " is damaged: it holds the part " + name + " twice");
         }
         package.m_parts.push_back({std::move(name), std::move(content)});
     }

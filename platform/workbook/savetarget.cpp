@@ -32,7 +32,7 @@ bool isRandomPart(std::string_view text) {
     return true;
 }
 
-// ".NAME.xlsx.XXXXXX" or ".NAME.xlsx.XXXXXX.XXXXXX", with NAME not empty.
+// ".NAME.EXT.XXXXXX" or ".NAME.EXT.XXXXXX.XXXXXX", with NAME not empty and EXT a workbook's or a PDF's.
 bool isSaveFileName(std::string_view name) {
     if (name.size() < 2 || name.front() != '.') {
         return false;
@@ -43,22 +43,23 @@ bool isSaveFileName(std::string_view name) {
             return false;
         }
         name = name.substr(0, dot);
-        if (name.size() > 6 && name.ends_with(".xlsx")) {
+        if ((name.size() > 6 && name.ends_with(".xlsx")) || (name.size() > 5 && name.ends_with(".pdf"))) {
             return true;
         }
     }
     return false;
 }
 
-// Empty (the placeholder made before the archive is written) or the beginning of a zip archive.
-bool holdsOnlyAnArchive(const std::filesystem::path& file, std::uintmax_t size) {
+// Empty (the placeholder made before the file is written), the beginning of a zip archive or of a PDF.
+bool holdsOnlyAnOutput(const std::filesystem::path& file, std::uintmax_t size) {
     if (size == 0) {
         return true;
     }
     std::ifstream in(file, std::ios::binary);
-    char head[4] = {};
+    char head[5] = {};
     in.read(head, sizeof head);
-    return in.gcount() == 4 && std::memcmp(head, "PK\x03\x04", 4) == 0;
+    return (in.gcount() >= 4 && std::memcmp(head, "PK\x03\x04", 4) == 0) ||
+           (in.gcount() == 5 && std::memcmp(head, "%PDF-", 5) == 0);
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ void removeStaleSaveFiles(const std::filesystem::path& folder, std::chrono::minu
         if (timeError || now - written < minimumAge) {
             continue;
         }
-        if (holdsOnlyAnArchive(file, static_cast<std::uintmax_t>(info.st_size))) {
+        if (holdsOnlyAnOutput(file, static_cast<std::uintmax_t>(info.st_size))) {
             std::error_code ignored;
             std::filesystem::remove(file, ignored);
         }

@@ -12,8 +12,9 @@ namespace horalux::workbook {
 void checkSaveTarget(const std::filesystem::path& path);
 
 // Partial files of a write that was killed (".NAME.xlsx.XXXXXX" and the archive library's own
-// ".NAME.xlsx.XXXXXX.XXXXXX") untouched for `minimumAge`, owned by this user and holding nothing but an
-// archive's beginning. A write in progress touches its file all the time, so it never looks stale.
+// ".NAME.xlsx.XXXXXX.XXXXXX", and a PDF's ".NAME.pdf.XXXXXX") untouched for `minimumAge`, owned by this
+// user and holding nothing but the beginning of an archive or a PDF. A write in progress touches its file
+// all the time, so it never looks stale.
 inline constexpr std::chrono::minutes kStaleSaveAge{30};
 void removeStaleSaveFiles(const std::filesystem::path& folder,
                           std::chrono::minutes minimumAge = kStaleSaveAge);

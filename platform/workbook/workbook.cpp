@@ -182,6 +182,10 @@ std::string_view cellTextPrefix(std::string_view text) {
     return text;
 }
 
+const std::vector<std::string>& Workbook::notes() const {
+    return m->notes;
+}
+
 std::size_t Workbook::textsCut() const {
     return m->textsCut;
 }

@@ -57,6 +57,8 @@ class Workbook {
     void setValue(CellPos pos, const host::CellValue& value);
     // How many texts setValue has cut to fit a cell.
     std::size_t textsCut() const;
+    // What was left out of the template when it was opened, for the user.
+    const std::vector<std::string>& notes() const;
     // A formula as typed, with or without its leading "=". References are bound to the cells they name now.
     void setFormula(CellPos pos, std::string_view formula);
     void insertRow(std::uint32_t row);

@@ -13,10 +13,18 @@ namespace horalux::workbook {
 WorkbookApp::WorkbookApp(std::filesystem::path outputPath, bool openWithDesktop)
     : m_output(std::move(outputPath)), m_openWithDesktop(openWithDesktop) {}
 
+bool WorkbookApp::noWorkbook() {
+    if (m_book) {
+        return false;
+    }
+    // A template that could not be opened is what the user must hear about, at every later step too.
+    m_error = m_openError.empty() ? "no workbook is open" : m_openError;
+    return true;
+}
+
 template <typename Action>
 bool WorkbookApp::attempt(Action&& action) {
-    if (!m_book) {
-        m_error = "no workbook is open";
+    if (noWorkbook()) {
         return false;
     }
     try {
@@ -31,9 +39,11 @@ bool WorkbookApp::attempt(Action&& action) {
 bool WorkbookApp::addWorkbook(const std::string& templatePath) {
     try {
         m_book = Workbook::open(templatePath, templateLimits());
+        m_openError.clear();
+        m_templateNotes = m_book->notes();
         return true;
     } catch (const std::exception& e) {
-        m_error = e.what();
+        m_error = m_openError = e.what();
         return false;
     }
 }
@@ -51,8 +61,7 @@ bool WorkbookApp::selectNamed(const std::string& name) {
 }
 
 std::optional<CellPos> WorkbookApp::relative(int row, int column) {
-    if (!m_book) {
-        m_error = "no workbook is open";
+    if (noWorkbook()) {
         return std::nullopt;
     }
     const CellPos active = m_book->activeCell();
@@ -92,8 +101,7 @@ bool WorkbookApp::insertColumn(int column) {
 }
 
 bool WorkbookApp::setVisible(bool visible) {
-    if (!m_book) {
-        m_error = "no workbook is open";
+    if (noWorkbook()) {
         return false;
     }
     m_visible = visible;
@@ -101,18 +109,19 @@ bool WorkbookApp::setVisible(bool visible) {
 }
 
 std::vector<std::string> WorkbookApp::notes() const {
+    std::vector<std::string> notes = m_templateNotes;
     const std::size_t cut = m_book ? m_book->textsCut() : m_textsCut;
-    if (cut == 0) {
-        return {};
+    if (cut != 0) {
+        notes.push_back(std::to_string(cut) + (cut == 1 ? " text was" : " texts were") + " longer than the " +
+                        std::to_string(kMaxCellText) + " characters a cell holds and cut to that length");
     }
-    return {std::to_string(cut) + (cut == 1 ? " text was" : " texts were") + " longer than the " +
-            std::to_string(kMaxCellText) + " characters a cell holds and cut to that length"};
+    return notes;
 }
 
 std::string WorkbookApp::release() {
     if (!m_book) {
         if (m_error.empty()) {
-            m_error = "no workbook is open";
+            noWorkbook();
         }
         return {};
     }

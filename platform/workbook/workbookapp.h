@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace horalux::workbook {
 
@@ -35,6 +36,8 @@ class WorkbookApp : public host::SpreadsheetApp {
     Workbook* workbook() { return m_book.get(); }
 
   private:
+    // True, with lastError saying why, when no workbook is open.
+    bool noWorkbook();
     template <typename Action>
     bool attempt(Action&& action);
     // ActiveCell.Cells(row, column) as a sheet position; nullopt (with lastError) outside the sheet.
@@ -45,7 +48,9 @@ class WorkbookApp : public host::SpreadsheetApp {
     bool m_visible = false;
     std::unique_ptr<Workbook> m_book;
     std::string m_error;
-    std::size_t m_textsCut = 0;  // what the released workbook had cut
+    std::string m_openError;                   // why the last template could not be opened
+    std::vector<std::string> m_templateNotes;  // what was left out of the template
+    std::size_t m_textsCut = 0;                // what the released workbook had cut
 };
 
 // What programs hand the report engine: a new WorkbookApp writing `outputPath` each time it is called.

@@ -44,6 +44,7 @@ struct Workbook::Impl {
     bool stylesChanged = false;  // derived cell formats were added: the styles part is written back
     std::size_t textsCut = 0;    // cell texts cut to the longest a cell holds (Workbook::textsCut)
     std::vector<std::string> worksheetParts;  // every sheet, for formulas that refer to the active one
+    std::vector<std::string> notes;           // what was left out of the template (Workbook::notes)
 
     // Everything outside the cells that names a cell of the active sheet is bound to row and column
     // identities when loaded and rendered at the cells' final places when saved.
@@ -86,6 +87,8 @@ struct Workbook::Impl {
     // --- loading ---
     std::string contentTypeOf(const std::string& part) const;
     pugi::xml_document loadRels(const std::string& part) const;
+    void dropPartsOutsideThePackage();
+    void dropExternalLinks();
     void loadWorkbook();
     void loadStyles();
     void loadSheet();

@@ -39,6 +39,7 @@ std::unique_ptr<Workbook> Workbook::open(const std::filesystem::path& path, cons
     if (!m.pkg.has("[Content_Types].xml") || !m.pkg.has("_rels/.rels")) {
         throw WorkbookError(path.string() + " is not a spreadsheet (no package content types)");
     }
+    m.dropPartsOutsideThePackage();
     parsePart(m.contentTypes, m.pkg.part("[Content_Types].xml"), "[Content_Types].xml");
     pugi::xml_document rootRels;
     parsePart(rootRels, m.pkg.part("_rels/.rels"), "_rels/.rels");
@@ -52,10 +53,94 @@ std::unique_ptr<Workbook> Workbook::open(const std::filesystem::path& path, cons
         throw WorkbookError(path.string() + " is not a spreadsheet workbook or template");
     }
     m.loadWorkbook();
+    m.dropExternalLinks();
     m.loadStyles();
     m.loadSheet();
     m.loadTables();
     return book;
+}
+
+namespace {
+
+// A part name is a path inside the package: "../x" or "/x" would land outside the folder of whoever unpacks
+// the delivered workbook.
+bool insideThePackage(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = name.find('/', start);
+        const std::string_view segment = std::string_view(name).substr(
+            start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (segment == "..") {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+        start = slash + 1;
+    }
+}
+
+constexpr std::string_view kExternalLinkType = "spreadsheetml.externalLink+xml";
+
+}  // namespace
+
+void Workbook::Impl::dropPartsOutsideThePackage() {
+    for (const std::string& name : pkg.names()) {
+        if (!insideThePackage(name)) {
+            pkg.removePart(name);
+            notes.push_back("the template's part \"" + name +
+                            "\" names a place outside the workbook and was left out");
+        }
+    }
+}
+
+// A link to another workbook makes the office suite that opens the report read (or offer to read) that file
+// or address: a report delivers its own data only. Formulas that used a link show an error instead.
+void Workbook::Impl::dropExternalLinks() {
+    std::set<std::string> dropped;
+    for (const std::string& name : pkg.names()) {
+        if (endsWith(contentTypeOf(name), kExternalLinkType)) {
+            dropped.insert(name);
+        }
+    }
+    auto relationships = childNamed(workbookRels, "Relationships");
+    for (auto rel = relationships.first_child(); rel;) {
+        auto next = rel.next_sibling();
+        if (endsWith(rel.attribute("Type").value(), "/externalLink")) {
+            if (std::string_view(rel.attribute("TargetMode").value()) != "External") {
+                dropped.insert(resolveTarget(workbookPart, rel.attribute("Target").value()));
+            }
+            relationships.remove_child(rel);
+        }
+        rel = next;
+    }
+    auto root = workbookDoc.document_element();
+    const bool referenced = static_cast<bool>(childNamed(root, "externalReferences"));
+    if (dropped.empty() && !referenced) {
+        return;
+    }
+    root.remove_child(childNamed(root, "externalReferences"));
+    auto types = childNamed(contentTypes, "Types");
+    for (auto node = types.first_child(); node;) {
+        auto next = node.next_sibling();
+        const std::string partName = node.attribute("PartName").value();
+        if (localName(node.name()) == "Override" && !partName.empty() &&
+            dropped.contains(partName.substr(1))) {
+            types.remove_child(node);
+        }
+        node = next;
+    }
+    for (const std::string& part : dropped) {
+        pkg.removePart(part);
+        pkg.removePart(relsPathFor(part));
+    }
+    const std::size_t count = std::max<std::size_t>(dropped.size(), 1);
+    notes.push_back("the template's " + std::to_string(count) +
+                    (count == 1 ? " link to another workbook was" : " links to other workbooks were") +
+                    " left out; formulas that used them show an error");
 }
 
 void Workbook::Impl::loadWorkbook() {

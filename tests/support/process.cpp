@@ -2,6 +2,7 @@
 #include "tests/support/process.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,12 @@ Process::Process(const std::vector<std::string>& argv) {
 Process::~Process() {
     if (m_pid > 0) {
         finish();
+    }
+}
+
+void Process::signal(int number) const {
+    if (m_pid > 0) {
+        ::kill(m_pid, number);
     }
 }
 

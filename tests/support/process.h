@@ -20,6 +20,8 @@ class Process {
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     ProcessResult finish();
+    // Sends the signal to the program (SIGKILL: killed as a user or the system would kill it).
+    void signal(int number) const;
 
   private:
     int m_pid = -1;

@@ -52,13 +52,13 @@ TEST(Connect, PropertiesAreUserSettingsUnderTheProductKey) {
     EXPECT_EQ(connect.GetProperty("Number"), "") << "not a string value";
 }
 
-TEST(Connect, SetPropertyIsTrueEvenWhenTheWriteFails) {
+TEST(Connect, SetPropertyIsFalseWhenTheWriteFails) {
     ScopedRegistry env;
     Connect connect(servicesWith("."));
     ASSERT_TRUE(connect.SetProperty("User_Name", "Ann"));
     namespace fs = std::filesystem;
     fs::permissions(env.userFile(), fs::perms::owner_read);
-    EXPECT_TRUE(connect.SetProperty("User_Name", "Bob"));
+    EXPECT_FALSE(connect.SetProperty("User_Name", "Bob"));
     EXPECT_EQ(connect.GetProperty("User_Name"), "Ann");
 }
 

@@ -151,17 +151,17 @@ TEST(PrepareWorkbook, SkipsWhatTheTemplateLacksAndGoesOn) {
     EXPECT_TRUE(result.anchorSelected);
 }
 
-TEST(PrepareWorkbook, WithoutATemplateEveryStepIsSkippedAndRecorded) {
+// The one real failure is named once, not followed by a "no workbook is open" for every later step.
+TEST(PrepareWorkbook, WithoutATemplateOnlyTheTemplateIsNamed) {
     RecordingApp app;
     app.openFails = true;
     const auto result = prepareWorkbook(app, "missing.xltx", "/nowhere/", heading());
     EXPECT_FALSE(result.workbookCreated);
     EXPECT_FALSE(result.anchorSelected);
-    ASSERT_EQ(result.skipped.size(), 11u);
-    EXPECT_EQ(result.skipped.front(),
-              "workbook from /nowhere/templates/missing.xltx: the file does not exist");
-    EXPECT_EQ(result.skipped.back(), "Report: no workbook is open");
-    EXPECT_EQ(app.calls.size(), 11u);  // each step was still tried
+    EXPECT_EQ(
+        result.skipped,
+        (std::vector<std::string>{"workbook from /nowhere/templates/missing.xltx: the file does not exist"}));
+    EXPECT_EQ(app.calls.size(), 1u);
 }
 
 }  // namespace

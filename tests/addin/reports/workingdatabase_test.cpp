@@ -3,12 +3,17 @@
 #include "addin/reports/workingdatabase.h"
 
 #include "addin/host/database.h"
+#include "addin/reports/installscripts.h"
 #include "tests/addin/reports/reportfixture.h"
+#include "tests/support/damageddatabase.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -97,6 +102,46 @@ TEST_F(WorkingDatabaseTest, ASecondRunRefusesOrWaitsUntilTheFirstHasFinished) {
     first.reservation.reset();
     second.join();
     EXPECT_TRUE(reserved);
+}
+
+// A user's copy that does not fit (damaged, of another version, a column short, not a database at all) is
+// made again from the installation's copy when it is opened, instead of failing every report.
+TEST_F(WorkingDatabaseTest, ACopyThatDoesNotFitIsMadeAgainWhenOpened) {
+    const std::filesystem::path file = cache.path() / "horalux" / "temp.mdb";
+    { reserveWorkingDatabase(installation.appPath(), WhenBusy::Refuse); }
+    const std::string good = testsupport::readFile(file);
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"pageDamaged",
+         [&] {
+             std::ofstream(file, std::ios::binary | std::ios::trunc)
+                 << testsupport::withSecondPageDamaged(good);
+         }},
+        {"cutShort", [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << good.substr(0, 100); }},
+        {"notADatabase",
+         [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(4096, 'x'); }},
+        {"otherVersion", [&] { host::Connection::open(file).execute("PRAGMA user_version = 0"); }},
+        {"columnShort",
+         [&] {
+             std::filesystem::remove(file);
+             host::Connection::create(file).execute("CREATE TABLE Expenses (Start REAL, Project TEXT)");
+             chmod(file.c_str(), 0600);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.spoil();
+        const WorkingDatabase working = reserveWorkingDatabase(installation.appPath(), WhenBusy::Refuse);
+        EXPECT_TRUE(isCurrentWorkingDatabase(working.file)) << c.what;
+        EXPECT_TRUE(working.note.empty())
+            << c.what << ": made from the installation's copy: " << working.note;
+        host::Connection db = host::Connection::open(working.file);
+        db.execute("DELETE FROM Expenses");
+        db.execute("INSERT INTO Expenses (Project) VALUES ('P01')");
+        EXPECT_FALSE(db.query("SELECT * FROM Expenses").eof()) << c.what;
+        EXPECT_EQ(permissions(working.file), 0600u) << c.what;
+    }
 }
 
 TEST_F(WorkingDatabaseTest, AFolderOfAnotherUserIsNotUsed) {

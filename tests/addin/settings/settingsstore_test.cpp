@@ -1,6 +1,7 @@
 // The settings store's reading and writing rules: only string values count, absent equals empty,
-// scopes are separate, and a failed write is never reported to the caller.
+// scopes are separate, and WriteSetting tells its caller whether the value was stored.
 #include "addin/settings/settingsstore.h"
+#include "platform/registry/registrysettings.h"
 #include "tests/support/registryenvironment.h"
 
 #include <gtest/gtest.h>
@@ -87,16 +88,23 @@ TEST(Scopes, UserAndMachineValuesAreSeparate) {
     EXPECT_TRUE(std::filesystem::exists(env.userFile()));
 }
 
-TEST(WriteSetting, ReportsSuccessEvenWhenNothingWasStored) {
+// A caller can tell the user that a value was not stored: a read-only file, text that is not UTF-8, a
+// settings path that is no file, or no settings service at all.
+TEST(WriteSetting, ReportsFailureWhenNothingWasStored) {
     ScopedRegistry env;
-    WriteSetting(Scope::Machine, "AppPath", "/opt/horalux/");
     namespace fs = std::filesystem;
+    EXPECT_TRUE(WriteSetting(Scope::Machine, "AppPath", "/opt/horalux/"));
     fs::permissions(env.machineFile(),
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_TRUE(WriteSetting(Scope::Machine, "AppPath", "/elsewhere/"));
+    EXPECT_FALSE(WriteSetting(Scope::Machine, "AppPath", "/elsewhere/"));
     EXPECT_EQ(ReadSetting(Scope::Machine, "AppPath"), "/opt/horalux/");
-    EXPECT_TRUE(WriteSetting(Scope::User, "Bad", "\xff\xfe"));
+    EXPECT_FALSE(WriteSetting(Scope::User, "Bad", "\xff\xfe"));
     EXPECT_EQ(ReadSetting(Scope::User, "Bad"), "");
+    fs::create_directories(env.userFile());
+    EXPECT_FALSE(WriteSetting(Scope::User, "Tips", "1"));
+    host::setSettingsService(nullptr);
+    EXPECT_FALSE(WriteSetting(Scope::User, "Tips", "1"));
+    registry::installRegistrySettings();
 }
 
 TEST(ReadSetting, SeesAWriteFromElsewhereAtOnce) {

@@ -264,16 +264,20 @@ void asUserWhoCannotRead(const fs::path& file, Check&& check) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
-TEST(Registry, UnreadableFileReadsAsEmptyIsNotCalledDamagedAndIsNotWrittenOver) {
+TEST(Registry, UnreadableFileReadsAsEmptyIsReportedAsUnreadableNotDamagedAndIsNotWrittenOver) {
     ScopedRegistry env;
     ASSERT_TRUE(writeRegistryValue(Scope::Machine, kKey, "AppPath", std::string("/opt/horalux/")));
     const std::string before = readFile(env.machineFile());
-    bool reported = false;
-    const DamageObserver previous = setDamageObserver([&reported](const DamageNote&) { reported = true; });
+    std::vector<DamageNote> notes;
+    const DamageObserver previous =
+        setDamageObserver([&notes](const DamageNote& note) { notes.push_back(note); });
     asUserWhoCannotRead(env.machineFile(), [&] {
         EXPECT_FALSE(readRegistryValue(Scope::Machine, kKey, "AppPath"));
+        ASSERT_EQ(notes.size(), 1u) << "the user is told the settings cannot be read";
+        EXPECT_EQ(notes[0].file, env.machineFile());
+        EXPECT_EQ(notes[0].unreadable, "Permission denied");
+        EXPECT_FALSE(notes[0].keptAs) << "not taken for a damaged file";
         EXPECT_FALSE(writeRegistryValue(Scope::Machine, kKey, "Language", std::string("en")));
-        EXPECT_FALSE(reported);
     });
     setDamageObserver(previous);
     fs::permissions(env.machineFile(), fs::perms::owner_read | fs::perms::owner_write);

@@ -38,9 +38,12 @@ TEST_P(WorkbookAppBadTemplate, LeavesNoWorkbookAndSaysWhy) {
     WorkbookApp app(folder / "out.xlsx");
     EXPECT_FALSE(app.addWorkbook(GetParam().make(folder).string()));
     EXPECT_NE(app.lastError().find(GetParam().error), std::string::npos) << app.lastError();
-    // Every later step is skipped with a reason, and nothing is written.
+    // Every later step is skipped with the template's own reason, and nothing is written.
     EXPECT_FALSE(app.setActiveSheetName("Horalux"));
     EXPECT_FALSE(app.setValue(1, 1, 1.0));
+    EXPECT_NE(app.lastError().find(GetParam().error), std::string::npos) << app.lastError();
+    EXPECT_FALSE(app.setVisible(true));
+    EXPECT_NE(app.lastError().find(GetParam().error), std::string::npos) << app.lastError();
     EXPECT_EQ(app.release(), "");
     EXPECT_FALSE(std::filesystem::exists(folder / "out.xlsx"));
 }
@@ -74,6 +77,22 @@ INSTANTIATE_TEST_SUITE_P(
                         return path;
                     },
                     "not a spreadsheet"},
+        BadTemplate{"duplicate_part",
+                    [](const TempDir& f) {
+                        // Two entries of one name: written with names of one length, then one renamed in
+                        // place (a zip stores names outside what its checksums cover).
+                        auto spec = anchoredSheet();
+                        spec.extraParts["xl/styles.xmZ"] = "<styleSheet/>";
+                        auto path = testsupport::buildWorkbook(f / "dup.xltx", spec);
+                        std::string bytes = testsupport::readFile(path);
+                        for (auto at = bytes.find("xl/styles.xmZ"); at != std::string::npos;
+                             at = bytes.find("xl/styles.xmZ", at)) {
+                            bytes[at + 12] = 'l';
+                        }
+                        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+                        return path;
+                    },
+                    "holds the part xl/styles.xml twice"},
         BadTemplate{"damaged_sheet",
                     [](const TempDir& f) {
                         auto spec = anchoredSheet();
