@@ -573,9 +573,10 @@ FieldErrors ReferenceRecord::validate(const KnownCodes& known,
         check.missing(fieldOf(kind, "Code"));
     } else if (codeChanged && known.contains(kind, typedCode)) {
         // Lookups find items by code ignoring case, so "p1" and "P1" would be the same entry.
-        check.add("Code",
-                  "\"" + typedCode + "\" is already in the list of " + std::string(kindDef(kind).listName) + ".",
-                  Problem::TakenCode);
+        check.add(
+            "Code",
+            "\"" + typedCode + "\" is already in the list of " + std::string(kindDef(kind).listName) + ".",
+            Problem::TakenCode);
     }
     if (kind == ItemKind::Project) {
         check.reference(fieldOf(kind, "Rate"), rate);
