@@ -34,6 +34,45 @@ const FieldDef& lineFieldOf(std::string_view name) {
     throw std::logic_error("no expense line field " + std::string(name) + " in the item schema");
 }
 
+bool isDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The parts of "5,000" or "-1,250": a sign, digits that are not all zeros ("0,125" is plainly a decimal
+// number), a comma and exactly three digits.
+struct GroupedNumber {
+    std::string_view sign, whole, decimals;
+};
+
+std::optional<GroupedNumber> groupedNumber(std::string_view text) {
+    text = withoutBlanks(text);
+    GroupedNumber parts;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        parts.sign = text.substr(0, 1);
+        text.remove_prefix(1);
+    }
+    const auto comma = text.find(',');
+    if (comma == std::string_view::npos || text.size() - comma != 4) {
+        return std::nullopt;
+    }
+    parts.whole = text.substr(0, comma);
+    parts.decimals = text.substr(comma + 1);
+    if (!isDigits(parts.whole) || !isDigits(parts.decimals) ||
+        parts.whole.find_first_not_of('0') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return parts;
+}
+
 std::string lowerFirst(std::string text) {
     if (!text.empty()) {
         if (text[0] >= 'A' && text[0] <= 'Z') {
@@ -131,7 +170,14 @@ struct Checker {
             }
         }
     }
-    void reference(const FieldDef& field, const std::string& code) const {
+    void day(const FieldDef& field, const std::optional<base::DateTime>& value) const {
+        required(field, value.has_value());
+        if (value && *value < kFirstDay) {
+            add(field.name, "A date cannot be before 1900-01-01.", Problem::OutOfRange);
+        }
+    }
+    void reference(const FieldDef& field, std::string_view typed) const {
+        const std::string code = tidyCode(typed);
         if (code.empty()) {
             if (field.required) {
                 missing(field);
@@ -183,7 +229,7 @@ std::optional<double> storedNumber(host::Item& item, std::string_view name) {
         return *number;
     }
     if (const auto* text = std::get_if<std::string>(&*value)) {
-        return readNumber(*text, ",");
+        return base::parseStrictNumber(*text, ",");
     }
     return std::nullopt;
 }
@@ -236,7 +282,7 @@ void write(host::Item& item, ItemKind kind, std::string_view name, const host::P
 std::vector<ItemKind> kindsOf(std::initializer_list<std::pair<ItemKind, const std::string*>> codes) {
     std::vector<ItemKind> kinds;
     for (const auto& [kind, code] : codes) {
-        if (!code->empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+        if (!tidyCode(*code).empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
             kinds.push_back(kind);
         }
     }
@@ -259,6 +305,20 @@ std::string inLine(int line, std::string_view message) {
 }
 
 std::string notANumberMessage(std::string_view typed, std::string_view decimalSeparator) {
+    if (const auto grouped = decimalSeparator == "," ? groupedNumber(typed) : std::nullopt) {
+        // Either meaning written so that it cannot be taken for the other: "5000", or "5,00" (a fourth
+        // decimal where no trailing zero can be dropped: "1,2550").
+        std::string decimals(grouped->decimals);
+        if (decimals.back() == '0') {
+            decimals.pop_back();
+        } else {
+            decimals += '0';
+        }
+        const std::string sign(grouped->sign);
+        return "\"" + std::string(withoutBlanks(typed)) + "\" may hold a thousands separator; write " + sign +
+               std::string(grouped->whole) + std::string(grouped->decimals) + ", or " + sign +
+               std::string(grouped->whole) + "," + decimals + " for a decimal number.";
+    }
     return "\"" + std::string(typed) + "\" is not a number; use \"" + std::string(decimalSeparator) +
            "\" as decimal separator and no other signs.";
 }
@@ -268,7 +328,33 @@ std::string notAStartTimeMessage(std::string_view typed) {
 }
 
 std::optional<double> readNumber(std::string_view text, std::string_view decimalSeparator) {
+    if (decimalSeparator == "," && groupedNumber(text)) {
+        return std::nullopt;
+    }
     return base::parseStrictNumber(text, decimalSeparator);
+}
+
+std::optional<int> readStartTime(std::string_view text) {
+    text = withoutBlanks(text);
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view hours = text.substr(0, colon);
+    const std::string_view minutes = text.substr(colon + 1);
+    if (hours.size() > 2 || minutes.size() > 2 || !isDigits(hours) || !isDigits(minutes)) {
+        return std::nullopt;
+    }
+    const int h = std::stoi(std::string(hours));
+    const int m = std::stoi(std::string(minutes));
+    if (h > 23 || m > 59) {
+        return std::nullopt;
+    }
+    return h * 60 + m;
+}
+
+std::string tidyCode(std::string_view typed) {
+    return std::string(withoutBlanks(typed));
 }
 
 std::vector<ReferenceEntry> readReferenceEntries(host::MAPIFolder& folder, ItemKind kind) {
@@ -354,7 +440,7 @@ FieldErrors TimeEntryRecord::validate(const KnownCodes& known) const {
     constexpr ItemKind kind = ItemKind::TimeEntry;
     FieldErrors errors;
     const Checker check{errors, known};
-    check.required(fieldOf(kind, "Date"), day.has_value());
+    check.day(fieldOf(kind, "Date"), day);
     check.required(fieldOf(kind, "StartTime"), startMinutes.has_value());
     check.range(fieldOf(kind, "Duration"), static_cast<double>(durationMinutes));
     check.reference(fieldOf(kind, "Project"), project);
@@ -367,9 +453,9 @@ void TimeEntryRecord::write(host::Item& item) const {
     constexpr ItemKind kind = ItemKind::TimeEntry;
     item.setStart(*day + std::chrono::minutes{*startMinutes});
     item.setDuration(static_cast<std::int32_t>(durationMinutes));
-    items::write(item, kind, "Project", project);
-    items::write(item, kind, "Activity", activity);
-    items::write(item, kind, "Employee", employee);
+    items::write(item, kind, "Project", tidyCode(project));
+    items::write(item, kind, "Activity", tidyCode(activity));
+    items::write(item, kind, "Employee", tidyCode(employee));
     items::write(item, kind, "Billable", billable);
     items::write(item, kind, "Purpose", purpose);
 }
@@ -419,7 +505,7 @@ FieldErrors ExpenseRecord::validate(const KnownCodes& known) const {
     constexpr ItemKind kind = ItemKind::Expense;
     FieldErrors errors;
     const Checker check{errors, known};
-    check.required(fieldOf(kind, "Date"), day.has_value());
+    check.day(fieldOf(kind, "Date"), day);
     check.reference(fieldOf(kind, "Project"), project);
     check.reference(fieldOf(kind, "Employee"), employee);
     for (int n = 0; n < kExpenseLines; ++n) {
@@ -440,8 +526,8 @@ FieldErrors ExpenseRecord::validate(const KnownCodes& known) const {
 
 void ExpenseRecord::write(host::Item& item) const {
     item.setStart(*day);
-    items::write(item, ItemKind::Expense, "Project", project);
-    items::write(item, ItemKind::Expense, "Employee", employee);
+    items::write(item, ItemKind::Expense, "Project", tidyCode(project));
+    items::write(item, ItemKind::Expense, "Employee", tidyCode(employee));
     for (int n = 0; n < kExpenseLines; ++n) {
         const ExpenseLine& line = lines[static_cast<std::size_t>(n)];
         if (!line.used()) {
@@ -453,7 +539,7 @@ void ExpenseRecord::write(host::Item& item) const {
         const auto put = [&](std::string_view name, const host::PropertyValue& value) {
             writeUserField(item, lineFieldName(name, n), lineFieldOf(name), value);
         };
-        put("ExpenseType", line.expenseType);
+        put("ExpenseType", tidyCode(line.expenseType));
         put("Count", line.count.value_or(1.0));
         put("Amount", *line.amount);
         put("Billable", line.billable);
@@ -481,14 +567,16 @@ FieldErrors ReferenceRecord::validate(const KnownCodes& known,
                                       const std::optional<std::string>& storedCode) const {
     FieldErrors errors;
     const Checker check{errors, known};
-    const bool codeChanged = !storedCode || !base::equalsIgnoreCase(code, *storedCode);
-    if (code.empty()) {
+    const std::string typedCode = tidyCode(code);
+    const bool codeChanged = !storedCode || !base::equalsIgnoreCase(typedCode, *storedCode);
+    if (typedCode.empty()) {
         check.missing(fieldOf(kind, "Code"));
-    } else if (codeChanged && known.contains(kind, code)) {
+    } else if (codeChanged && known.contains(kind, typedCode)) {
         // Lookups find items by code ignoring case, so "p1" and "P1" would be the same entry.
-        check.add("Code",
-                  "\"" + code + "\" is already in the list of " + std::string(kindDef(kind).listName) + ".",
-                  Problem::TakenCode);
+        check.add(
+            "Code",
+            "\"" + typedCode + "\" is already in the list of " + std::string(kindDef(kind).listName) + ".",
+            Problem::TakenCode);
     }
     if (kind == ItemKind::Project) {
         check.reference(fieldOf(kind, "Rate"), rate);
@@ -497,15 +585,16 @@ FieldErrors ReferenceRecord::validate(const KnownCodes& known,
 }
 
 void ReferenceRecord::write(host::Item& item) const {
-    item.setMileage(code);
-    item.setSubject(name.empty() ? code : name);
+    const std::string typedCode = tidyCode(code);
+    item.setMileage(typedCode);
+    item.setSubject(name.empty() ? typedCode : name);
     if (kindDef(kind).hasStatus) {
         item.setRole(active ? "Active" : "Inactive");
     } else if (item.Role().empty()) {
         item.setRole("Active");
     }
     if (kind == ItemKind::Project) {
-        items::write(item, kind, "Rate", rate);
+        items::write(item, kind, "Rate", tidyCode(rate));
     }
 }
 
@@ -534,7 +623,7 @@ FieldErrors AmountRecord::validate(const KnownCodes& known) const {
     FieldErrors errors;
     const Checker check{errors, known};
     check.reference(codeField(), code);
-    check.required(fieldOf(kind, "Begin"), begin.has_value());
+    check.day(fieldOf(kind, "Begin"), begin);
     check.required(fieldOf(kind, "Amount"), amount.has_value());
     check.range(fieldOf(kind, "Amount"), amount);
     check.reference(scopeField(), scope);
@@ -545,9 +634,9 @@ FieldErrors AmountRecord::validate(const KnownCodes& known) const {
 void AmountRecord::write(host::Item& item) const {
     items::write(item, kind, "Begin", *begin);
     items::write(item, kind, "Amount", *amount);
-    items::write(item, kind, codeField().name, code);
-    items::write(item, kind, scopeField().name, scope);
-    items::write(item, kind, "Employee", employee);
+    items::write(item, kind, codeField().name, tidyCode(code));
+    items::write(item, kind, scopeField().name, tidyCode(scope));
+    items::write(item, kind, "Employee", tidyCode(employee));
     item.setDateCompleted(*begin);
 }
 

@@ -45,7 +45,8 @@ std::string inLine(int line, std::string_view message);
 
 // --- messages for text a caller could not read, so the forms and the command line say the same ---
 
-// "\"12x\" is not a number; use \",\" as decimal separator and no other signs."
+// "\"12x\" is not a number; use \",\" as decimal separator and no other signs." A text readNumber refuses
+// as a likely thousands separator ("5,000") is told how to write either meaning.
 std::string notANumberMessage(std::string_view typed, std::string_view decimalSeparator);
 // "\"930\" is not a time of day; write hours:minutes, such as 9:30."
 std::string notAStartTimeMessage(std::string_view typed);
@@ -53,7 +54,19 @@ std::string notAStartTimeMessage(std::string_view typed);
 // A number as a person types it: an optional sign, digits and one decimal separator (`decimalSeparator`,
 // or "."), blanks around it; no thousands separators, letters or exponents. None for anything else.
 // Signs are read so that a negative value gets the limit's message rather than "not a number".
+// With "," as decimal separator, digits, a comma and exactly three digits ("5,000", "1,250") are none
+// either: far more people mean a thousands separator by them than three decimals, and a guess would
+// store a thousandth of the amount.
 std::optional<double> readNumber(std::string_view text, std::string_view decimalSeparator);
+
+// A typed start time: hours 0 to 23, ":", minutes 0 to 59 (one or two digits each), blanks around it;
+// the minutes after midnight. None for anything else ("930", "9.30", "25:99", "9h30"), which the
+// start-time service would quietly turn into 0:00.
+std::optional<int> readStartTime(std::string_view text);
+
+// A code as it is checked and stored: without the blanks around it, so that " P1" and "P1 " are P1 (the
+// lookups would never find them otherwise).
+std::string tidyCode(std::string_view typed);
 
 // --- reference lists ---
 

@@ -6,6 +6,7 @@
 #include "addin/host/objectmodel.h"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -115,6 +116,8 @@ inline constexpr double kLongestDurationMinutes = 32767;
 // Money and counts: far above any real bill, and small enough that every value up to it keeps exact
 // cents in a double. Negative amounts and counts are refused everywhere (credits are not entries).
 inline constexpr double kLargestAmount = 1e12;
+// Days: the workbooks the reports write count days from 1900-01-01 and cannot hold an earlier one.
+inline constexpr std::chrono::local_days kFirstDay{std::chrono::year{1900} / 1 / 1};
 
 const KindDef& kindDef(ItemKind kind);
 std::span<const KindDef> allKinds();

@@ -12,6 +12,7 @@
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/workingtable.h"
 #include "addin/reports/workingtablewriter.h"
+#include "base/clocktime.h"
 #include "base/filtertext.h"
 #include "base/isodate.h"
 #include "base/numbers.h"
@@ -187,6 +188,9 @@ class Extraction {
         if (!inPeriod(walk, data.start)) {
             return;
         }
+        if (leftOut(walk, *data.start, data.duration, data.subject)) {
+            return;
+        }
         try {
             m_fields.load(data.fields);
             if (walk.expenses) {
@@ -206,7 +210,7 @@ class Extraction {
         try {
             const auto item = items.Item(index);
             const std::optional<base::DateTime> start = item ? item->Start() : std::nullopt;
-            if (!inPeriod(walk, start)) {
+            if (!inPeriod(walk, start) || leftOut(walk, *start, item->Duration(), item->Subject())) {
                 return;
             }
             readFields(*item, m_itemFields);
@@ -219,6 +223,22 @@ class Extraction {
         } catch (const std::exception&) {
             ++m_summary.itemsUnreadable;
         }
+    }
+
+    // A time entry whose stored duration no entry can have (negative, or beyond the longest one typed) is
+    // named and left out: a guess would put nonsense hours and amounts into the report.
+    bool leftOut(const Walk& walk, base::DateTime start, std::int32_t duration, std::string_view subject) {
+        if (walk.expenses || (duration >= 0 && duration <= items::kLongestDurationMinutes)) {
+            return false;
+        }
+        std::string name =
+            "the time entry of " + base::formatIsoDate(start) + " " + base::formatClockTime(start);
+        if (!subject.empty()) {
+            name += " \"" + std::string(subject) + "\"";
+        }
+        m_summary.itemsLeftOut.push_back(name + " in " + std::string(walk.folderKey) + ": its duration of " +
+                                         std::to_string(duration) + " minutes is out of range");
+        return true;
     }
 
     static void readFields(host::Item& item, std::vector<host::ItemField>& fields) {
@@ -320,6 +340,15 @@ std::string extractionShortfall(const ExtractionSummary& summary) {
     }
     if (summary.rowsLost > 0) {
         return std::to_string(summary.rowsLost) + " items could not be copied into the working table";
+    }
+    if (!summary.itemsLeftOut.empty()) {
+        std::string text =
+            std::to_string(summary.itemsLeftOut.size()) +
+            " items were left out for stored values out of range: " + summary.itemsLeftOut.front();
+        if (summary.itemsLeftOut.size() > 1) {
+            text += "; and " + std::to_string(summary.itemsLeftOut.size() - 1) + " more";
+        }
+        return text;
     }
     if (summary.itemsUnreadable > 0) {
         return std::to_string(summary.itemsUnreadable) + " items could not be read from the store";

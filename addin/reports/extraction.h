@@ -39,6 +39,9 @@ struct ExtractionSummary {
     long expenseLineRows = 0;
     long rowsLost = 0;         // rows the engine rejected
     long itemsUnreadable = 0;  // items that could not be read at all
+    // Items left out because a stored value is outside what the item can hold (written by another tool),
+    // one line each naming the item and the value.
+    std::vector<std::string> itemsLeftOut;
     bool tableOpened = false;
     std::string
         failure;  // why the table could not be refilled or a folder not read; empty when all went well

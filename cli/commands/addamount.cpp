@@ -26,10 +26,11 @@ void addAmount(items::ItemKind kind, const AmountOptions& o) {
     record.employee = o.employee;
     refuseProblems(record.validate({}));
     StoreSession session;
+    const auto target = session.targetFolder(items::folderKeyOf(kind));
     if (!o.force) {
         refuseProblems(record.validate(knownCodes(session, items::referencedKinds(record))));
     }
-    auto item = session.folder(items::folderKeyOf(kind))->Items()->Add(items::kindDef(kind).messageClass);
+    auto item = target->Items()->Add(items::kindDef(kind).messageClass);
     record.write(*item);
     item->Save();
 }

@@ -1,8 +1,6 @@
 // horalux add time | expense: entries as the entry forms make them. What is not given takes the user's
-// default setting, and typed durations and start times go through the add-in's duration services.
-#include "addin/core/durationservices.h"
+// default setting; typed durations are read by the add-in's duration reader, start times by the records' one.
 #include "addin/core/typedinput.h"
-#include "base/clocktime.h"
 #include "cli/commands/addcommands.h"
 
 #include <memory>
@@ -75,12 +73,13 @@ void addExpense(const ExpenseOptions& o) {
     record.employee = o.employee;
     record.applyDefaults(newItemDefaults());
     refuseProblems(record.validate({}));
+    constexpr items::ItemKind kind = items::ItemKind::Expense;
     StoreSession session;
+    const auto target = session.targetFolder(items::folderKeyOf(kind));
     if (!o.force) {
         refuseProblems(record.validate(knownCodes(session, items::referencedKinds(record))));
     }
-    constexpr items::ItemKind kind = items::ItemKind::Expense;
-    auto item = session.folder(items::folderKeyOf(kind))->Items()->Add(items::kindDef(kind).messageClass);
+    auto item = target->Items()->Add(items::kindDef(kind).messageClass);
     record.write(*item);
     item->Save();
 }
@@ -112,19 +111,22 @@ void addTime(const TimeOptions& o) {
     record.billable = o.billable;
     record.purpose = o.purpose;
     record.applyDefaults(defaults);
-    StoreSession session;
     const std::string start =
         o.start.empty() ? defaults.startTime : items::startTimeOrNow(o.start, defaults.now);
-    record.startMinutes = base::parseClockTime(core::strGetStartTime(start, session.regional()));
+    record.startMinutes = items::readStartTime(start);
     if (!record.startMinutes) {
-        throw CommandError("--start: " + items::notAStartTimeMessage(start), 2);
+        throw CommandError((o.start.empty() ? "the Default_StartTime setting: " : "--start: ") +
+                               items::notAStartTimeMessage(start),
+                           2);
     }
     refuseProblems(record.validate({}));
+    constexpr items::ItemKind kind = items::ItemKind::TimeEntry;
+    StoreSession session;
+    const auto target = session.targetFolder(items::folderKeyOf(kind));
     if (!o.force) {
         refuseProblems(record.validate(knownCodes(session, items::referencedKinds(record))));
     }
-    constexpr items::ItemKind kind = items::ItemKind::TimeEntry;
-    auto item = session.folder(items::folderKeyOf(kind))->Items()->Add(items::kindDef(kind).messageClass);
+    auto item = target->Items()->Add(items::kindDef(kind).messageClass);
     record.write(*item);
     item->Save();
 }

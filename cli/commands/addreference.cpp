@@ -24,6 +24,7 @@ void addReference(items::ItemKind kind, const ReferenceOptions& o) {
     record.rate = o.rate;
     refuseProblems(record.validate({}, std::nullopt));
     StoreSession session;
+    const auto target = session.targetFolder(items::folderKeyOf(kind));
     // A taken code is refused even when forced: --force only lets a rate code outside its list through.
     std::vector<items::ItemKind> lists;
     for (const items::ItemKind referenced : items::referencedKinds(record)) {
@@ -32,7 +33,7 @@ void addReference(items::ItemKind kind, const ReferenceOptions& o) {
         }
     }
     refuseProblems(record.validate(knownCodes(session, lists), std::nullopt));
-    auto item = session.folder(items::folderKeyOf(kind))->Items()->Add(items::kindDef(kind).messageClass);
+    auto item = target->Items()->Add(items::kindDef(kind).messageClass);
     record.write(*item);
     item->Save();
 }

@@ -1,4 +1,4 @@
-// horalux profile add FILE | list: the ordered list of store files the namespace opens.
+// horalux profile add FILE | remove FILE | list: the ordered list of store files the namespace opens.
 #include "cli/command.h"
 #include "hosts/headless/profileopener.h"
 
@@ -19,6 +19,17 @@ void registerProfileCommand(CLI::App& app) {
         } catch (const std::exception& e) {
             throw CommandError(e.what());
         }
+    });
+    auto removed = std::make_shared<std::string>();
+    CLI::App* remove = command->add_subcommand(
+        "remove", "Take a store file out of the profile (the file itself is left as it is)");
+    remove->add_option("FILE", *removed, "A file the profile lists, whether or not it can be opened")
+        ->required();
+    remove->callback([removed] {
+        if (!desktop::removeFromProfile(*desktop::userProfile(), *removed)) {
+            throw CommandError(store::profilePath(*removed) + " is not in the profile");
+        }
+        std::cout << "removed " << store::profilePath(*removed) << " from the profile\n";
     });
     CLI::App* list =
         command->add_subcommand("list", "Print each store file of the profile, a tab, and its name");

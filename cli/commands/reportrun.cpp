@@ -3,6 +3,7 @@
 
 #include "addin/core/folderresolution.h"
 #include "addin/items/codename.h"
+#include "addin/items/itemrecord.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/reportcodes.h"
 #include "addin/reports/reportperiod.h"
@@ -10,6 +11,7 @@
 #include "addin/settings/settingsstore.h"
 #include "base/clock.h"
 #include "base/isodate.h"
+#include "base/text.h"
 #include "cli/command.h"
 #include "cli/commands/pdfexport.h"
 #include "cli/commands/reporttarget.h"
@@ -20,42 +22,80 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
+#include <iterator>
 
 namespace horalux::cli {
 
 namespace {
 
+bool selectsAll(std::string_view select) {
+    // "all" as codes are matched: without regard to case.
+    return select.empty() || base::equalsIgnoreCase(select, "All");
+}
+
+// The entries --select names. The list's own texts ("CODE (Name)") are matched first and exactly, so
+// that a name with parentheses of its own cannot make another entry's code; then the whole text as a
+// code, so that a code with parentheses ("AB(2)") is taken as it stands; then the code in front of
+// "(Name)", read from the right as the narrowing list writes it. The first way that matches decides.
+std::vector<items::ReferenceEntry> selectedEntries(std::string_view select,
+                                                   const std::vector<items::ReferenceEntry>& entries) {
+    const std::string choiceCode = reports::codeOfChoice(select);
+    const std::function<bool(const items::ReferenceEntry&)> ways[] = {
+        [&](const items::ReferenceEntry& e) { return items::codeAndName(e.code, e.name, false) == select; },
+        [&](const items::ReferenceEntry& e) { return base::equalsIgnoreCase(e.code, select); },
+        [&](const items::ReferenceEntry& e) {
+            return !choiceCode.empty() && base::equalsIgnoreCase(e.code, choiceCode);
+        },
+    };
+    for (const auto& matches : ways) {
+        std::vector<items::ReferenceEntry> found;
+        std::copy_if(entries.begin(), entries.end(), std::back_inserter(found), matches);
+        if (!found.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
 // "All", "CODE (Name)" as the dialog's narrowing list shows it, or empty for a report without narrowing.
 std::string narrowingText(const ReportRun& run, StoreSession& session) {
     const std::optional<reports::NarrowingList> list = reports::narrowingList(run.report.selectedField);
     if (!list) {
-        if (!run.select.empty() && run.select != "All") {
+        if (!selectsAll(run.select)) {
             throw CommandError(
                 fmt::format("the report \"{}\" offers no narrowing; leave out --select", run.report.name), 2);
         }
         return {};
     }
-    if (run.select.empty() || run.select == "All") {
+    if (selectsAll(run.select)) {
         return "All";
     }
-    // The whole text as a code first, so that a code with parentheses of its own ("AB(2)") is taken as
-    // it stands; then "CODE (Name)" read from the right, as the narrowing list writes it.
     const std::string_view folderKey = items::folderKeyOf(list->kind);
-    const auto folderItems = session.folder(folderKey)->Items();
-    auto item = folderItems->Find("[Mileage] = " + base::filterQuoted(run.select));
-    if (const std::string code = reports::codeOfChoice(run.select); !item && !code.empty()) {
-        item = folderItems->Find("[Mileage] = " + base::filterQuoted(code));
-    }
-    if (!item) {
+    const std::vector<items::ReferenceEntry> found =
+        selectedEntries(run.select, items::readReferenceEntries(*session.folder(folderKey), list->kind));
+    if (found.empty()) {
         throw CommandError(fmt::format("--select {}: there is no such code in {}", run.select, folderKey), 2);
     }
-    std::string choice = items::codeAndName(item->Mileage(), item->Subject(), false);
-    if (item->Subject().empty()) {
+    if (found.size() > 1) {
+        std::string candidates;
+        for (const items::ReferenceEntry& entry : found) {
+            candidates += fmt::format("\n  code \"{}\", name \"{}\"", entry.code, entry.name);
+        }
+        throw CommandError(fmt::format("--select {}: more than one entry of {} matches; give the code of one "
+                                       "of them, or rename one:{}",
+                                       run.select, folderKey, candidates),
+                           2);
+    }
+    const items::ReferenceEntry& entry = found.front();
+    std::string choice = items::codeAndName(entry.code, entry.name, false);
+    if (entry.name.empty()) {
         // The report reads a choice's code only in front of a parenthesised name.
         choice += " ()";
     }
-    if (reports::codeOfChoice(choice) != item->Mileage()) {
+    if (reports::codeOfChoice(choice) != entry.code) {
         // Only a code with " (" and a name with unpaired parentheses can get here; narrowing by a
         // different code would be worse than refusing.
         throw CommandError(fmt::format("--select {}: \"{}\" cannot be told apart from its name; rename it",
@@ -74,6 +114,7 @@ std::string runReportForUser(const ReportRun& run) {
                            2);
     }
     StoreSession session;
+    session.requireEveryStore(fmt::format("the report \"{}\" cannot be made", run.report.name));
     reports::CreateReportChoice choice;
     choice.position = run.report.num;
     choice.dateBegin = run.begin;

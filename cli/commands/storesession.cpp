@@ -4,6 +4,7 @@
 #include "addin/core/folderresolution.h"
 #include "addin/core/hostapplication.h"
 #include "base/isodate.h"
+#include "base/text.h"
 #include "hosts/headless/profileopener.h"
 
 #include <cstdio>
@@ -40,6 +41,34 @@ std::shared_ptr<host::MAPIFolder> StoreSession::folder(std::string_view key) con
                            ") in the profile's stores");
     }
     return found;
+}
+
+std::shared_ptr<host::MAPIFolder> StoreSession::targetFolder(std::string_view key) const {
+    const std::string path = core::GetFolderPath(key);
+    // Folder paths start with the store's name ("\\Horalux\\..."), and the namespace takes the first open
+    // store of that name in the profile's order.
+    const std::string_view rest = std::string_view(path).substr(path.starts_with('\\') ? 1 : 0);
+    const std::string_view storeName = rest.substr(0, rest.find('\\'));
+    for (const store::ListedStore& listed : m_nameSpace->listed()) {
+        if (listed.store && base::equalsIgnoreCase(listed.store->displayName(), storeName)) {
+            break;
+        }
+        if (!listed.store) {
+            throw CommandError("cannot add to " + std::string(key) + " (" + path + "): " + listed.reason +
+                               "; that store of the profile may be the one that holds the folder. " +
+                               desktop::unopenedStoreAdvice(listed.path));
+        }
+    }
+    return folder(key);
+}
+
+void StoreSession::requireEveryStore(std::string_view what) const {
+    for (const store::ListedStore& listed : m_nameSpace->listed()) {
+        if (!listed.store) {
+            throw CommandError(std::string(what) + ": " + listed.reason + "; its items would be missing. " +
+                               desktop::unopenedStoreAdvice(listed.path));
+        }
+    }
 }
 
 void StoreSession::checkReference(std::string_view key, std::string_view what, std::string_view code,

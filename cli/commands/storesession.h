@@ -29,6 +29,13 @@ class StoreSession {
 
     // The folder of a folder key; fails with a message naming the key and its path.
     std::shared_ptr<host::MAPIFolder> folder(std::string_view key) const;
+    // The folder a new item of the folder key goes into. Refused when a store of the profile that cannot
+    // be opened is listed before the store the folder is found in, or the folder is not found at all:
+    // the unopened store may be the one that holds it, and the item would go elsewhere without a word.
+    std::shared_ptr<host::MAPIFolder> targetFolder(std::string_view key) const;
+    // Refuses when any store of the profile cannot be opened, naming it: `what` cannot be done without
+    // its items ("the report cannot be made").
+    void requireEveryStore(std::string_view what) const;
 
     // Refuses (CommandError) a non-empty code that is not in the reference list of `key`, unless forced.
     void checkReference(std::string_view key, std::string_view what, std::string_view code, bool force) const;

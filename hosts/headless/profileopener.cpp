@@ -3,6 +3,8 @@
 
 #include "hosts/headless/registryprofile.h"
 
+#include <algorithm>
+
 namespace horalux::desktop {
 
 std::vector<std::string> OpenedProfile::problems() const {
@@ -32,6 +34,25 @@ OpenedProfile openProfile(std::shared_ptr<store::ProfileStorage> storage, store:
 
 std::shared_ptr<store::ProfileStorage> userProfile() {
     return std::make_shared<RegistryProfileStorage>();
+}
+
+bool removeFromProfile(store::ProfileStorage& storage, std::string_view path) {
+    const std::string normal = store::profilePath(path);
+    bool removed = false;
+    storage.update([&](std::vector<std::string>& paths) {
+        const auto kept = std::remove_if(paths.begin(), paths.end(), [&](const std::string& listed) {
+            return store::profilePath(listed) == normal;
+        });
+        removed = kept != paths.end();
+        paths.erase(kept, paths.end());
+    });
+    return removed;
+}
+
+std::string unopenedStoreAdvice(std::string_view path) {
+    return "Mend or restore " + std::string(path) +
+           ", or, if it is gone for good, take it out of the profile with: horalux profile remove " +
+           std::string(path);
 }
 
 }  // namespace horalux::desktop

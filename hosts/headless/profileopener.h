@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace horalux::desktop {
@@ -26,5 +27,14 @@ OpenedProfile openProfile(std::shared_ptr<store::ProfileStorage> storage, store:
 
 // The user's profile, kept in the settings registry.
 std::shared_ptr<store::ProfileStorage> userProfile();
+
+// Takes a file out of the profile, whether or not it can still be opened (the way on without a store
+// that is gone for good). The file is matched in the profile's form (store::profilePath). False when
+// the profile does not list it.
+bool removeFromProfile(store::ProfileStorage& storage, std::string_view path);
+
+// What to do about a listed store that cannot be opened: "Mend or restore FILE, or ... horalux profile
+// remove FILE".
+std::string unopenedStoreAdvice(std::string_view path);
 
 }  // namespace horalux::desktop

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -100,6 +101,26 @@ std::optional<std::int64_t> columnOptional(sqlite3_stmt* s, int i) {
         return std::nullopt;
     }
     return sqlite3_column_int64(s, i);
+}
+
+// A stored duration as the object model holds it (32 bits). A larger one, or a text another tool wrote,
+// is kept out of range rather than cut to some other number, so that readers refuse it instead of
+// taking nonsense for minutes.
+std::int32_t columnDuration(sqlite3_stmt* s, int i) {
+    const int type = sqlite3_column_type(s, i);
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        return kLowest;
+    }
+    const double minutes = sqlite3_column_double(s, i);
+    if (minutes <= kLowest) {
+        return kLowest;
+    }
+    if (minutes >= kHighest) {
+        return kHighest;
+    }
+    return static_cast<std::int32_t>(sqlite3_column_int64(s, i));
 }
 
 std::int64_t nowSeconds() {
@@ -250,18 +271,19 @@ std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, St
     sqlite3_stmt* probe = nullptr;
     std::string format;
     std::string storeId;
-    if (sqlite3_prepare_v2(core->m_db, "SELECT key, value FROM meta WHERE key IN ('format', 'store_id')", -1,
-                           &probe, nullptr) == SQLITE_OK) {
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(probe)) == SQLITE_ROW) {
+    int probeRc = sqlite3_prepare_v2(
+        core->m_db, "SELECT key, value FROM meta WHERE key IN ('format', 'store_id')", -1, &probe, nullptr);
+    if (probeRc == SQLITE_OK) {
+        while ((probeRc = sqlite3_step(probe)) == SQLITE_ROW) {
             (columnText(probe, 0) == "format" ? format : storeId) = columnText(probe, 1);
         }
-        if (rc != SQLITE_DONE) {
+        if (probeRc != SQLITE_DONE) {
             format.clear();
         }
     }
     sqlite3_finalize(probe);
     if (format != kFormat || !core->hasStoreTables()) {
+        core->refuseUnreachable(probeRc);
         throw StoreError(path.string() + ": not a Horalux personal folders file");
     }
     core->m_storeId = storeId;
@@ -269,6 +291,27 @@ std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, St
     core->exec("PRAGMA synchronous=NORMAL");
     core->exec("PRAGMA foreign_keys=ON");
     return core;
+}
+
+void StoreCore::refuseUnreachable(int rc) const {
+    // A file that could not be read for want of space, rights or a lock says nothing about what it holds;
+    // calling it "not a store" would send the user after the wrong fault.
+    switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_PROTOCOL:
+            throw StoreError(m_path.string() + ": the personal folders file cannot be opened here (" +
+                             sqlite3_errstr(rc) +
+                             "); check the free space and the rights on the file and on its folder");
+        default:
+            return;
+    }
 }
 
 bool StoreCore::hasStoreTables() {
@@ -443,7 +486,7 @@ void StoreCore::loadFolder(FolderCache& cache) {
         record.id = sqlite3_column_int64(*items, 0);
         record.messageClass = columnText(*items, 1);
         record.start = columnOptional(*items, 2);
-        record.duration = sqlite3_column_int(*items, 3);
+        record.duration = columnDuration(*items, 3);
         record.subject = columnText(*items, 4);
         record.mileage = columnText(*items, 5);
         record.role = columnText(*items, 6);

@@ -60,6 +60,9 @@ class StoreCore : public std::enable_shared_from_this<StoreCore> {
     void openFile(bool create);
     // Whether the file holds this schema version's tables and columns, found without writing to it.
     bool hasStoreTables();
+    // Fails (StoreError) when `rc`, the result of reading the file, says it could not be reached (disk
+    // full, no rights, locked) rather than that it is no store.
+    void refuseUnreachable(int rc) const;
     void exec(const char* sql);
     sqlite3_stmt* statement(std::string_view sql);
     [[noreturn]] void fail(const std::string& what) const;

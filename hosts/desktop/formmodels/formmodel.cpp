@@ -137,7 +137,8 @@ std::string FormModel::tidied(const FieldSpec& field, const std::string& value) 
             }
             return value;
         case FieldKind::StartTime:
-            if (value.find(':') != std::string::npos) {
+            // Only a time the record will take is tidied: "25:99" stays as typed, to be refused.
+            if (items::readStartTime(value)) {
                 return m_addIn.strGetStartTime(value).value_or(value);
             }
             return value;

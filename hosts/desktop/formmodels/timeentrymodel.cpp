@@ -69,12 +69,7 @@ std::optional<std::int32_t> TimeEntryModel::minutes() const {
 }
 
 std::optional<int> TimeEntryModel::startMinutes() const {
-    const std::string typed = trimmed(text("StartTime"));
-    if (typed.find(':') == std::string::npos) {
-        return std::nullopt;
-    }
-    const auto tidy = addIn().strGetStartTime(typed);
-    return tidy ? base::parseClockTime(*tidy) : std::nullopt;
+    return items::readStartTime(text("StartTime"));
 }
 
 items::TimeEntryRecord TimeEntryModel::record(FieldErrors& readErrors) const {

@@ -49,6 +49,17 @@ AmountRecord amount(ItemKind kind, std::optional<double> value) {
 }
 
 template <typename Record>
+Record onDay(Record record, int year, int month, int day) {
+    record.day = base::makeDateTime(year, month, day);
+    return record;
+}
+
+AmountRecord beginning(AmountRecord record, int year, int month, int day) {
+    record.begin = base::makeDateTime(year, month, day);
+    return record;
+}
+
+template <typename Record>
 std::function<FieldErrors()> checked(Record record) {
     return [record] { return record.validate(KnownCodes{}); };
 }
@@ -88,7 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "The amount cannot be negative."},
         LimitCase{"rates data 1e12", checked(amount(ItemKind::RatesData, 1e12)), "", ""},
         LimitCase{"expense types data 1e12 + 1", checked(amount(ItemKind::ExpenseTypesData, 1e12 + 1)),
-                  "Amount", "The amount cannot be more than 1,000,000,000,000."}));
+                  "Amount", "The amount cannot be more than 1,000,000,000,000."},
+        LimitCase{"time entry on 1900-01-01", checked(onDay(timeEntry(30), 1900, 1, 1)), "", ""},
+        LimitCase{"time entry on 1899-12-31", checked(onDay(timeEntry(30), 1899, 12, 31)), "Date",
+                  "A date cannot be before 1900-01-01."},
+        LimitCase{"expense in 1066", checked(onDay(expenseLine(0, 5.0), 1066, 10, 14)), "Date",
+                  "A date cannot be before 1900-01-01."},
+        LimitCase{"rate amount from 1899-12-31",
+                  checked(beginning(amount(ItemKind::RatesData, 5.0), 1899, 12, 31)), "Begin",
+                  "A date cannot be before 1900-01-01."},
+        LimitCase{"expense type amount from 1900-01-01",
+                  checked(beginning(amount(ItemKind::ExpenseTypesData, 5.0), 1900, 1, 1)), "", ""}));
 
 TEST(RecordRequired, EmptyRequiredFieldsNameWhatIsMissing) {
     const FieldErrors entry = TimeEntryRecord{}.validate({});
@@ -155,6 +176,26 @@ TEST(RecordReferences, AReferenceCodeIsUniqueInItsListButNotAgainstItself) {
     EXPECT_EQ(project.validate({}, std::nullopt).at(0).message, "Enter a code.");
 }
 
+// Blanks around a typed code are no part of it: " P1" is the P1 the list holds, and a code of blanks is
+// no code.
+TEST(RecordReferences, CodesAreTakenWithoutTheBlanksAroundThem) {
+    KnownCodes known;
+    known.set(ItemKind::Project, {"P1"});
+    for (const char* typed : {" P1", "P1 ", "\tp1\t"}) {
+        const FieldErrors taken =
+            ReferenceRecord{ItemKind::Project, typed, "Again", true, ""}.validate(known, std::nullopt);
+        ASSERT_EQ(taken.size(), 1u) << typed;
+        EXPECT_EQ(taken[0].problem, Problem::TakenCode) << typed;
+        TimeEntryRecord entry = timeEntry(30);
+        entry.project = typed;
+        EXPECT_TRUE(entry.validate(known).empty()) << typed;
+    }
+    const FieldErrors blank =
+        ReferenceRecord{ItemKind::Project, "  ", "Blank", true, ""}.validate(known, std::nullopt);
+    ASSERT_EQ(blank.size(), 1u);
+    EXPECT_EQ(blank[0].problem, Problem::Missing);
+}
+
 // --- writing and reading ---
 
 class RecordStore : public ::testing::Test {
@@ -213,6 +254,31 @@ TEST_F(RecordStore, AnExpenseKeepsItsUsedLinesOnlyAndACountOfOneWhenNoneIsGiven)
     EXPECT_EQ(back.lines[2].expenseType, "HOTEL");
     EXPECT_EQ(back.lines[2].amount, 80.0);
     EXPECT_EQ(back.lines[2].billPurpose, "Two nights");
+}
+
+TEST_F(RecordStore, CodesAreWrittenWithoutTheBlanksAroundThem) {
+    auto project = add("1. Time Entries\\Projects", ItemKind::Project);
+    ReferenceRecord{ItemKind::Project, " P1 ", "", true, "R1 "}.write(*project);
+    EXPECT_EQ(project->Mileage(), "P1");
+    EXPECT_EQ(project->Subject(), "P1");
+    EXPECT_EQ(stored(*project, "Rate"), host::PropertyValue(std::string("R1")));
+    auto entry = add("1. Time Entries", ItemKind::TimeEntry);
+    TimeEntryRecord record = timeEntry(30);
+    record.project = " P1";
+    record.activity = "A1 ";
+    record.employee = " E1 ";
+    record.write(*entry);
+    const TimeEntryRecord back = TimeEntryRecord::read(*entry);
+    EXPECT_EQ(back.project, "P1");
+    EXPECT_EQ(back.activity, "A1");
+    EXPECT_EQ(back.employee, "E1");
+    auto expense = add("2. Expenses", ItemKind::Expense);
+    ExpenseRecord lines = expenseLine(0, 5.0);
+    lines.lines[0].expenseType = " KM ";
+    lines.project = "P1 ";
+    lines.write(*expense);
+    EXPECT_EQ(stored(*expense, "ExpenseType0"), host::PropertyValue(std::string("KM")));
+    EXPECT_EQ(stored(*expense, "Project"), host::PropertyValue(std::string("P1")));
 }
 
 TEST_F(RecordStore, ReferenceAndAmountItemsUseTheirBuiltInFields) {
@@ -289,6 +355,56 @@ TEST(TypedNumbers, ReadASignAndOneDecimalSeparator) {
           Case{"1e3", ",", std::nullopt}, Case{"NaN", ",", std::nullopt}, Case{"inf", ",", std::nullopt},
           Case{"0x10", ",", std::nullopt}, Case{"12,5", ".", std::nullopt}, Case{"-", ",", std::nullopt}}) {
         EXPECT_EQ(readNumber(c.text, c.separator), c.value) << c.text << " with " << c.separator;
+    }
+}
+
+// Digits, a comma and exactly three digits far more often mean a thousands separator than three decimals:
+// refused, and the message says how to write either meaning.
+TEST(TypedNumbers, ACommaBeforeThreeDigitsIsRefusedWithBothWaysToWriteIt) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+        const char* message;  // what notANumberMessage says of a refused text
+    };
+    for (const Case& c : {
+             Case{"5,000", std::nullopt,
+                  "\"5,000\" may hold a thousands separator; write 5000, or 5,00 for a decimal number."},
+             Case{"1,250", std::nullopt,
+                  "\"1,250\" may hold a thousands separator; write 1250, or 1,25 for a decimal number."},
+             Case{" -1,255 ", std::nullopt,
+                  "\"-1,255\" may hold a thousands separator; write -1255, or -1,2550 for a decimal number."},
+             Case{"12,345", std::nullopt,
+                  "\"12,345\" may hold a thousands separator; write 12345, or 12,3450 for a decimal number."},
+             Case{"5,00", 5.0, ""},
+             Case{"1,2500", 1.25, ""},
+             Case{"0,125", 0.125, ""},
+             Case{"5.000", 5.0, ""},
+             Case{"1,25", 1.25, ""},
+         }) {
+        EXPECT_EQ(readNumber(c.text, ","), c.value) << c.text;
+        if (!c.value) {
+            EXPECT_EQ(notANumberMessage(c.text, ","), c.message);
+        }
+    }
+    // Where "," is no decimal separator, "5,000" is simply not a number.
+    EXPECT_EQ(readNumber("5,000", "."), std::nullopt);
+    EXPECT_EQ(notANumberMessage("5,000", "."),
+              "\"5,000\" is not a number; use \".\" as decimal separator and no other signs.");
+}
+
+TEST(TypedStartTimes, AreHoursAndMinutesWithinOneDay) {
+    struct Case {
+        const char* text;
+        std::optional<int> minutes;
+    };
+    for (const Case& c :
+         {Case{"9:30", 570}, Case{" 09:30 ", 570}, Case{"9:5", 545}, Case{"0:00", 0}, Case{"23:59", 1439},
+          Case{"9.30", std::nullopt}, Case{"930", std::nullopt}, Case{"25:99", std::nullopt},
+          Case{"24:00", std::nullopt}, Case{"9:60", std::nullopt}, Case{"9h30", std::nullopt},
+          Case{"xyz", std::nullopt}, Case{"9:30:15", std::nullopt}, Case{"9:", std::nullopt},
+          Case{":30", std::nullopt}, Case{"-1:00", std::nullopt}, Case{"+9:30", std::nullopt},
+          Case{"009:30", std::nullopt}, Case{"", std::nullopt}}) {
+        EXPECT_EQ(readStartTime(c.text), c.minutes) << c.text;
     }
 }
 

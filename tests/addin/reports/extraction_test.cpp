@@ -646,5 +646,26 @@ TEST_F(ExtractionTest, ACompleteExtractionHasNoShortfall) {
     EXPECT_EQ(extractionShortfall(summary), "");
 }
 
+// Durations no entry can hold, as another tool may store them: each entry is named and left out, and the
+// report is not finished without them.
+TEST_F(ExtractionTest, TimeEntriesWithADurationOutOfRangeAreNamedAndLeftOut) {
+    timeEntry(base::makeDateTime(2004, 3, 2, 9, 0), 60, {{"Project", std::string("P01")}});
+    timeEntry(base::makeDateTime(2004, 3, 3, 8, 15), 32768, {{"Project", std::string("P01")}});
+    timeEntry(base::makeDateTime(2004, 3, 4, 10, 5), -5, {{"Project", std::string("P01")}});
+    timeEntry(base::makeDateTime(2004, 3, 5, 11, 0), 32767, {{"Project", std::string("P01")}});
+    const ExtractionSummary summary =
+        extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 3);
+    EXPECT_EQ(summary.timeEntryRows, 2) << "the entries in range are copied";
+    ASSERT_EQ(summary.itemsLeftOut.size(), 2u);
+    EXPECT_NE(summary.itemsLeftOut[0].find("the time entry of 2004-03-03 8:15 in TimeEntries"),
+              std::string::npos)
+        << summary.itemsLeftOut[0];
+    EXPECT_NE(summary.itemsLeftOut[1].find("the time entry of 2004-03-04 10:05"), std::string::npos)
+        << summary.itemsLeftOut[1];
+    const std::string shortfall = extractionShortfall(summary);
+    EXPECT_NE(shortfall.find("2 items were left out"), std::string::npos) << shortfall;
+    EXPECT_NE(shortfall.find(summary.itemsLeftOut[0]), std::string::npos) << shortfall;
+}
+
 }  // namespace
 }  // namespace horalux::reports
