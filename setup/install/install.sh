@@ -41,6 +41,8 @@ fi
 ours() { [ -z "${before[$1]:-}" ] || [ -n "${claimed[$1]:-}" ]; }
 
 made_dirs=()
+# The machine settings' folder is made by the first write into it.
+[ -d "$machine_dir" ] || made_dirs+=("$machine_dir")
 make_dir() {
   local dir=$1 missing=()
   while [ ! -d "$dir" ]; do missing=("$dir" "${missing[@]}"); dir=$(dirname "$dir"); done

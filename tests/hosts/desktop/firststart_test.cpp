@@ -28,6 +28,7 @@ class AnsweredMessages : public host::MessageService {
 };
 
 struct FirstStartCase {
+    explicit FirstStartCase(std::shared_ptr<AnsweredMessages> answering) : messages(std::move(answering)) {}
     std::shared_ptr<AnsweredMessages> messages;
     std::vector<std::string> stores;
     bool registered = false;
