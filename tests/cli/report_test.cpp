@@ -20,7 +20,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <regex>
+#include <sstream>
 
 namespace horalux::cli {
 namespace {
@@ -46,10 +48,14 @@ class ReportCommandTest : public ::testing::Test {
     void SetUp() override {
         setClock([] { return kToday; });
         m_demo = registry.dir() / "demo";
+        // The demo's notes go to the process's standard error, as its other notes do.
+        std::ostringstream notes;
+        auto* previous = std::cerr.rdbuf(notes.rdbuf());
         const CliResult demo = runCli({"demo", m_demo.string(), "--no-pdf"});
+        std::cerr.rdbuf(previous);
         ASSERT_EQ(demo.exitCode, 0) << demo.error;
         m_demoOutput = lines(demo.out);
-        m_demoNotes = demo.error;
+        m_demoNotes = notes.str() + demo.error;
     }
     void TearDown() override { setClock(nullptr); }
 
