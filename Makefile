@@ -1,5 +1,5 @@
 # Entry points of the README. Every target installs missing Debian packages first.
-.PHONY: deps configure build test test-asan bench demo gui format clean
+.PHONY: deps configure build test test-asan bench demo gui format clean install uninstall
 
 deps:
 	@scripts/install-deps
@@ -41,3 +41,15 @@ gui: build
 		build/default/cli/horalux setup --app-path demo/app >/dev/null \
 			|| echo "make gui: the add-in could not be set up in the demo; the desktop starts without it" >&2; \
 		build/default/hosts/desktop/horalux-desktop
+
+# Installs Horalux like a Linux application and sets it up for you (see setup/install/install.sh): as root
+# system-wide (/opt/horalux, /usr/local/bin, /etc/horalux), otherwise for you alone ($XDG_DATA_HOME/horalux,
+# ~/.local/bin). Every other user gets their own store the first time they start Horalux.
+install: configure
+	@cmake --build --preset default --target horalux horalux-desktop storeprep verprobe horalux_plugin \
+		horalux_productfiles
+	@setup/install/install.sh build/default
+
+# Removes what `make install` put there; stores, backups and settings stay (it says where).
+uninstall:
+	@setup/install/uninstall.sh

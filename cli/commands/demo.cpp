@@ -5,6 +5,7 @@
 #include "addin/reports/reportdefinition.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/settings/settingsstore.h"
+#include "base/isodate.h"
 #include "cli/command.h"
 #include "cli/commands/demodata.h"
 #include "cli/commands/pdfexport.h"
@@ -83,6 +84,44 @@ void writePdfs(const std::vector<std::filesystem::path>& workbooks) {
     }
 }
 
+// A text as one word for a POSIX shell.
+std::string shellWord(const std::string& text) {
+    if (!text.empty() &&
+        text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=:,") ==
+            std::string::npos) {
+        return text;
+    }
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// The commands that run the demo's reports again, with its settings and its own month spelled out, so
+// they can be copied as they stand whatever month it is later (on stderr: stdout lists the files made).
+void printReportCommands(const std::filesystem::path& root,
+                         const std::vector<reports::ReportDefinition>& stored, base::DateTime begin,
+                         base::DateTime end) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string horalux = ec || self.filename() != "horalux" ? "horalux" : shellWord(self.string());
+    const std::string period =
+        fmt::format("--from {} --to {}", base::formatIsoDate(begin), base::formatIsoDate(end));
+    std::cerr << "\nTo run the demo's reports yourself, with its settings and its month:\n"
+              << "  export HORALUX_USER_REGISTRY=" << shellWord((root / "registry" / "user.json").string())
+              << " HORALUX_MACHINE_REGISTRY=" << shellWord((root / "registry" / "machine.json").string())
+              << '\n'
+              << "  " << horalux << " reports\n";
+    for (const reports::ReportDefinition& report : stored) {
+        std::cerr << "  " << horalux << " report " << shellWord(report.name) << ' ' << period << '\n';
+    }
+    if (!stored.empty()) {
+        std::cerr << "  " << horalux << " report " << shellWord(stored.front().name) << ' ' << period
+                  << " -o report.pdf --open\n";
+    }
+}
+
 }  // namespace
 
 void registerDemoCommand(CLI::App& app) {
@@ -123,7 +162,8 @@ void registerDemoCommand(CLI::App& app) {
         const auto [begin, end] = reports::lastFullMonthPeriod(today);
         std::filesystem::create_directories(root / "reports");
         std::vector<std::filesystem::path> workbooks;
-        for (const reports::ReportDefinition& report : storedReports(appPath)) {
+        const std::vector<reports::ReportDefinition> stored = storedReports(appPath);
+        for (const reports::ReportDefinition& report : stored) {
             ReportRun run;
             run.report = report;
             run.begin = begin;
@@ -135,6 +175,7 @@ void registerDemoCommand(CLI::App& app) {
         if (!*noPdf) {
             writePdfs(workbooks);
         }
+        printReportCommands(root, stored, begin, end);
     });
 }
 

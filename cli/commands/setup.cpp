@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <iostream>
 
@@ -66,7 +67,8 @@ constexpr const char* kAddInLibrary = "libhoralux.so";
 constexpr const char* kHelpFile = "horalux.chm";
 
 // The add-in library that comes with this horalux: beside it (an installed bin folder holding both), in
-// the build tree (cli/ and addin/plugin/ side by side), or in ../lib/horalux of an installation prefix.
+// the installation its programs live in (AppPath/bin), in the build tree (cli/ and addin/plugin/ side by
+// side), or in ../lib/horalux of an installation prefix.
 std::optional<std::filesystem::path> bundledAddIn() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -74,9 +76,9 @@ std::optional<std::filesystem::path> bundledAddIn() {
         return std::nullopt;
     }
     const std::filesystem::path folder = self.parent_path();
-    for (const std::filesystem::path& candidate :
-         {folder / kAddInLibrary, folder / ".." / "addin" / "plugin" / kAddInLibrary,
-          folder / ".." / "lib" / "horalux" / kAddInLibrary}) {
+    for (const std::filesystem::path& candidate : {folder / kAddInLibrary, folder / ".." / kAddInLibrary,
+                                                   folder / ".." / "addin" / "plugin" / kAddInLibrary,
+                                                   folder / ".." / "lib" / "horalux" / kAddInLibrary}) {
         if (std::filesystem::is_regular_file(candidate, ec)) {
             return candidate.lexically_normal();
         }
@@ -169,6 +171,56 @@ void unregisterAddIn() {
         throw CommandError(fmt::format("the add-in's registration could not be removed from {}",
                                        registry::registryFile(registry::Scope::User).string()));
     }
+}
+
+// The shipped files the store installer reads from the installation: the empty store and the home page
+// shown on its root folder.
+constexpr std::array<const char*, 2> kProductFiles = {"blank.pst", "horalux.html"};
+
+// A product file that comes with this horalux: beside it, in the installation its programs live in
+// (AppPath/bin), in the build tree (made beside storeprep), or in ../lib/horalux of an installation prefix.
+std::optional<std::filesystem::path> bundledProductFile(const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    const std::filesystem::path folder = self.parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / name, folder / ".." / name, folder / ".." / "setup" / "storeprep" / name,
+          folder / ".." / "lib" / "horalux" / name}) {
+        if (std::filesystem::is_regular_file(candidate, ec)) {
+            return candidate.lexically_normal();
+        }
+    }
+    return std::nullopt;
+}
+
+// Copies the product files into the installation, replacing older copies; returns the files it replaced
+// and the names it found nowhere.
+struct ProductFilesReport {
+    std::vector<std::string> replaced;
+    std::vector<std::string> missing;
+};
+ProductFilesReport installProductFiles(InstallationReport& report) {
+    ProductFilesReport result;
+    for (const char* name : kProductFiles) {
+        const auto from = bundledProductFile(name);
+        const std::filesystem::path to = report.appPath / name;
+        std::error_code ec;
+        if (!from) {
+            result.missing.emplace_back(name);
+            continue;
+        }
+        if (std::filesystem::equivalent(*from, to, ec)) {
+            report.kept.push_back(to.string());
+            continue;
+        }
+        const bool existed = std::filesystem::exists(to, ec);
+        copyWhole(*from, to);
+        (existed ? result.replaced : report.created).push_back(to.string());
+    }
+    return result;
 }
 
 }  // namespace
@@ -271,6 +323,8 @@ void registerSetupCommand(CLI::App& app) {
         if (library) {
             replaced = installAddIn(*library, report);
         }
+        const ProductFilesReport productFiles = installProductFiles(report);
+        replaced.insert(replaced.end(), productFiles.replaced.begin(), productFiles.replaced.end());
         for (const std::string& file : report.created) {
             std::cout << "created " << file << '\n';
         }
@@ -284,6 +338,11 @@ void registerSetupCommand(CLI::App& app) {
             std::cout << "repaired " << file << '\n';
         }
         std::cout << "AppPath " << report.appPath.string() << "/\n";
+        for (const std::string& name : productFiles.missing) {
+            std::cerr << "note: no " << name
+                      << " was found beside horalux, so storeprep cannot install a store "
+                         "from this installation\n";
+        }
         if (library) {
             std::cout << "registered " << core::kConnectProgId << ' '
                       << (report.appPath / kAddInLibrary).string() << '\n';

@@ -33,6 +33,10 @@ store::StoreOptions storeOptions(const base::RegionalSettings& regional,
 
 }  // namespace
 
+const char* hostVersion() {
+    return HORALUX_HOST_VERSION;
+}
+
 std::shared_ptr<host::Dispatch> makeInProcessAddIn() {
     // The add-in's own published object, owned together with the add-in it calls (the object holds the
     // add-in only weakly, as the plug-in's does).
@@ -76,7 +80,7 @@ void DesktopHost::openProfile() {
     for (const auto& personal : m_nameSpace->stores()) {
         m_storeFiles.push_back(personal->path().string());
     }
-    m_application = std::make_shared<Application>(m_nameSpace);
+    m_application = std::make_shared<Application>(m_nameSpace, hostVersion());
     // Folder resolution (the add-in's and the explorer's) walks this application's stores.
     core::setHostApplication(m_application);
 }

@@ -26,6 +26,10 @@ class KeyObserver;
 // in process, answering by name.
 std::shared_ptr<host::Dispatch> makeInProcessAddIn();
 
+// What the application object's Version reports: the object model level this host implements ("10.0"),
+// then the host's own build number.
+const char* hostVersion();
+
 // The ProgID under which forms find the add-in's object.
 inline constexpr const char* kAddInProgId = "Horalux.Connect";
 

@@ -2,6 +2,7 @@
 #include "hosts/desktop/explorerwindow.h"
 
 #include "hosts/desktop/commandbarmenu.h"
+#include "hosts/desktop/homepageview.h"
 #include "hosts/headless/commandbarmodel.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTreeView>
 
@@ -103,8 +105,14 @@ void ExplorerWindow::buildWidgets() {
     m_itemView->header()->setSortIndicatorShown(true);
     m_itemView->header()->setStretchLastSection(true);
 
+    m_folderContents = new QStackedWidget(m_splitter);
+    m_folderContents->setObjectName("folderContents");
+    m_folderContents->addWidget(m_itemView);
+    m_homePage = new HomePageView(m_folderContents);
+    m_folderContents->addWidget(m_homePage);
+
     m_splitter->addWidget(m_folderView);
-    m_splitter->addWidget(m_itemView);
+    m_splitter->addWidget(m_folderContents);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({260, 740});
@@ -234,6 +242,8 @@ void ExplorerWindow::showInList(std::shared_ptr<host::MAPIFolder> folder) {
     } catch (const std::exception&) {
     }
     keepColumnWidths();
+    const bool homePage = folder && m_homePage->showHomePageOf(*folder);
+    m_folderContents->setCurrentWidget(homePage ? static_cast<QWidget*>(m_homePage) : m_itemView);
     m_list->setFolder(std::move(folder));
     m_itemView->header()->setSortIndicator(m_list->sortColumn(), m_list->sortOrder());
     sizeColumns(columnsKey);
@@ -384,6 +394,9 @@ void ExplorerWindow::restorePlace() {
     if (!last.empty() && showFolderPath(last)) {
         return;
     }
+    if (showFirstHomePage()) {
+        return;
+    }
     if (m_services.list.folderOfKind) {
         if (const auto entries = m_services.list.folderOfKind(items::ItemKind::TimeEntry);
             entries && showFolder(entries)) {
@@ -393,6 +406,20 @@ void ExplorerWindow::restorePlace() {
     if (m_tree.model()->rowCount() > 0) {
         m_folderView->setCurrentIndex(m_tree.model()->index(0, 0));
     }
+}
+
+// A first start (no folder remembered) opens on the home page of the first store that has one, as a new
+// store's root folder does.
+bool ExplorerWindow::showFirstHomePage() {
+    for (int row = 0; row < m_tree.model()->rowCount(); ++row) {
+        const QModelIndex root = m_tree.model()->index(row, 0);
+        const auto folder = m_tree.folderAt(root);
+        if (folder && homePageFile(*folder)) {
+            m_folderView->setCurrentIndex(root);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ExplorerWindow::savePlace() {

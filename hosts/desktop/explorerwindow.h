@@ -23,11 +23,13 @@
 
 class QLabel;
 class QSplitter;
+class QStackedWidget;
 class QTreeView;
 
 namespace horalux::desktop {
 
 class ExplorerWindow;
+class HomePageView;
 class MenuBarBinder;
 
 struct ExplorerServices {
@@ -105,6 +107,7 @@ class ExplorerWindow : public QMainWindow {
     void watchStores();
     void restorePlace();
     void savePlace();
+    bool showFirstHomePage();
     void selectRow(int row);
     std::vector<int> selectedRows() const;
 
@@ -128,6 +131,9 @@ class ExplorerWindow : public QMainWindow {
     QSplitter* m_splitter = nullptr;
     QTreeView* m_folderView = nullptr;
     QTreeView* m_itemView = nullptr;
+    // The item list, or in its place the folder's home page.
+    QStackedWidget* m_folderContents = nullptr;
+    HomePageView* m_homePage = nullptr;
     QLabel* m_countLabel = nullptr;
     MenuBarBinder* m_menuBinder = nullptr;
     std::map<const host::CommandBarControl*, QKeySequence> m_shortcuts;

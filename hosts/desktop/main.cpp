@@ -2,6 +2,9 @@
 // with --automation it only connects the add-ins and waits, for programs that drive the object model.
 #include "hosts/desktop/desktophost.h"
 #include "hosts/desktop/explorerwindow.h"
+#include "hosts/desktop/firststart.h"
+#include "hosts/desktop/qtservices.h"
+#include "platform/registry/registrysettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -100,6 +103,10 @@ int runInteractive(int argc, char** argv) {
     app.setWindowIcon(QIcon(":/horalux/horalux.png"));
     QCommandLineParser parser;
     describeOptions(app, parser);
+    // A user without a store is offered one before the profile opens, so the window opens on it.
+    horalux::host::setSettingsService(std::make_shared<horalux::registry::RegistrySettings>());
+    horalux::desktop::offerFirstStore(horalux::desktop::desktopFirstStartEnvironment(
+        std::make_shared<horalux::desktop::QtMessageService>()));
     horalux::desktop::DesktopHost host;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &host, [&host] { host.shutdown(); });
     quitOnSignalsAndEndOfInput(app, false);

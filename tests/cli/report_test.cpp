@@ -20,7 +20,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <regex>
+#include <sstream>
 
 namespace horalux::cli {
 namespace {
@@ -46,9 +48,14 @@ class ReportCommandTest : public ::testing::Test {
     void SetUp() override {
         setClock([] { return kToday; });
         m_demo = registry.dir() / "demo";
+        // The demo's notes go to the process's standard error, as its other notes do.
+        std::ostringstream notes;
+        auto* previous = std::cerr.rdbuf(notes.rdbuf());
         const CliResult demo = runCli({"demo", m_demo.string(), "--no-pdf"});
+        std::cerr.rdbuf(previous);
         ASSERT_EQ(demo.exitCode, 0) << demo.error;
         m_demoOutput = lines(demo.out);
+        m_demoNotes = notes.str() + demo.error;
     }
     void TearDown() override { setClock(nullptr); }
 
@@ -64,7 +71,23 @@ class ReportCommandTest : public ::testing::Test {
     testsupport::ScopedRegistry registry;
     std::filesystem::path m_demo;
     std::vector<std::string> m_demoOutput;
+    std::string m_demoNotes;
 };
+
+// Commands to copy that still give the demo's reports next month: its settings and its month spelled out.
+TEST_F(ReportCommandTest, DemoPrintsTheCommandsForItsOwnSettingsAndMonth) {
+    EXPECT_NE(
+        m_demoNotes.find("export HORALUX_USER_REGISTRY=" + (m_demo / "registry" / "user.json").string() +
+                         " HORALUX_MACHINE_REGISTRY=" + (m_demo / "registry" / "machine.json").string()),
+        std::string::npos)
+        << m_demoNotes;
+    for (const char* name : {"'Time by project'", "'Billing summary'", "'Hours per project (chart)'"}) {
+        EXPECT_NE(
+            m_demoNotes.find(std::string("horalux report ") + name + " --from 2026-02-01 --to 2026-02-28\n"),
+            std::string::npos)
+            << m_demoNotes;
+    }
+}
 
 TEST_F(ReportCommandTest, DemoWritesEveryStarterReportOfTheLastFullMonthAndKeepsItsSettingsInside) {
     ASSERT_EQ(m_demoOutput.size(), 6u);

@@ -42,7 +42,8 @@ void AutomationTest::interactiveStartReportsBrokenAddInsOnceAndStarts() {
     DesktopFixture::registerAddIn("Test.Broken", TEST_PLUGIN_noentry);
     auto messages = std::make_shared<RecordingMessages>();
     {
-        DesktopHost host(host::HostServices{nullptr, messages, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+        DesktopHost host(
+            host::HostServices{nullptr, messages, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
         ExplorerWindow* window = host.startInteractive();
         QVERIFY(window->isVisible());
         QCOMPARE(messages->texts.size(), std::size_t{1});
@@ -56,17 +57,17 @@ void AutomationTest::interactiveStartReportsBrokenAddInsOnceAndStarts() {
         QVERIFY(host.addInObject()->callByName("Echo", {&value}) == host::Variant(std::string("x")));
         window->close();
     }
-    QCOMPARE(
-        logLines(log),
-        QStringList(
-            {"OnConnection mode=1 explorers=1 inspectors=0 version=10.0 progid=Horalux.Connect messages=yes",
-             "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
+    QCOMPARE(logLines(log), QStringList({QString("OnConnection mode=1 explorers=1 inspectors=0 version=%1 "
+                                                 "progid=Horalux.Connect messages=yes")
+                                             .arg(hostVersion()),
+                                         "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
 }
 
 void AutomationTest::anEmptyProfileIsReported() {
     DesktopFixture fixture;
     auto messages = std::make_shared<RecordingMessages>();
-    DesktopHost host(host::HostServices{nullptr, messages, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+    DesktopHost host(
+        host::HostServices{nullptr, messages, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
     ExplorerWindow* window = host.startInteractive();
     QCOMPARE(messages->texts.size(), std::size_t{1});
     QVERIFY(QString::fromStdString(messages->texts[0]).contains("horalux profile add"));
@@ -88,8 +89,10 @@ void AutomationTest::automationOpensNoWindow() {
     QVERIFY(!host.application()->ActiveExplorer());
     QCOMPARE(
         logLines(log),
-        QStringList({"OnConnection mode=1 explorers=0 inspectors=0 version=10.0 progid=Test.Good messages=no",
-                     "OnStartupComplete"}));
+        QStringList(
+            {QString("OnConnection mode=1 explorers=0 inspectors=0 version=%1 progid=Test.Good messages=no")
+                 .arg(hostVersion()),
+             "OnStartupComplete"}));
     host.shutdown();
     QCOMPARE(logLines(log).size(), 4);
 }
@@ -117,8 +120,10 @@ void AutomationTest::automationProgramEndsWhenItsInputCloses() {
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(
         logLines(log),
-        QStringList({"OnConnection mode=1 explorers=0 inspectors=0 version=10.0 progid=Test.Good messages=no",
-                     "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
+        QStringList(
+            {QString("OnConnection mode=1 explorers=0 inspectors=0 version=%1 progid=Test.Good messages=no")
+                 .arg(hostVersion()),
+             "OnStartupComplete", "OnBeginShutdown", "OnDisconnection mode=0"}));
 }
 
 QTEST_MAIN(AutomationTest)
