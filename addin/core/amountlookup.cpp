@@ -35,7 +35,7 @@ DatedCandidate readCandidate(host::Item& item) {
     candidate.begin = *date;
     const auto amount = fieldValue(item, "Amount");
     if (const auto* number = std::get_if<double>(&amount)) {
-        candidate.value = roundToWholeAmount(*number);
+        candidate.value = roundToMoney(*number);
     } else {
         throw host::AutomationError("the expense type amount's \"Amount\" is not a number");
     }
@@ -44,15 +44,24 @@ DatedCandidate readCandidate(host::Item& item) {
 
 }  // namespace
 
-double roundToWholeAmount(double value) {
+namespace {
+
+void requireFinite(double value) {
     if (!std::isfinite(value)) {
         throw host::AutomationError("overflow: the number is not finite");
     }
-    return base::roundHalfEven(value);
+}
+
+}  // namespace
+
+double roundToMoney(double value) {
+    requireFinite(value);
+    return base::roundToCents(value);
 }
 
 std::int16_t roundToInteger(double value) {
-    const std::optional<std::int16_t> rounded = base::toInteger16(roundToWholeAmount(value));
+    requireFinite(value);
+    const std::optional<std::int16_t> rounded = base::toInteger16(value);
     if (!rounded) {
         throw host::AutomationError("overflow: " + std::to_string(value) + " does not fit an Integer");
     }

@@ -96,6 +96,18 @@ class Item {
     virtual std::shared_ptr<host::UserProperties> UserProperties() = 0;
     // Writes the item (a new item joins its folder). Changes are not visible to others before this.
     virtual void Save() = 0;
+    // Saves only when the stored item is still as this object read (or last saved) it: false, with
+    // nothing written, when someone else saved it meanwhile. A host that keeps no change counter saves.
+    virtual bool SaveIfUnchanged() {
+        Save();
+        return true;
+    }
+    // Reads the item again as it is stored now, dropping unsaved changes; a host that keeps no copy of
+    // its own does nothing.
+    virtual void Reload() {}
+    // What tells this stored item from every other in the session's stores (two objects of one stored
+    // item give the same); "" until it is first saved, or from a host that has none.
+    virtual std::string EntryID() const { return {}; }
     virtual void Delete() = 0;
     // Opens the item in its form, modeless; a host without windows fails.
     virtual void Display() = 0;

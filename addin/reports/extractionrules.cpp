@@ -101,7 +101,7 @@ double rateFromAmount(double amount) {
     if (!std::isfinite(amount)) {
         return -1.0;
     }
-    return base::roundHalfEven(amount);
+    return base::roundToCents(amount);
 }
 
 }  // namespace horalux::reports

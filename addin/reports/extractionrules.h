@@ -37,8 +37,8 @@ std::string cutPurpose(std::string_view text);
 // item found for it, with its "Begin" date and its rate; chosen by core::chooseLatestBegin.
 using RateCandidate = core::DatedCandidate;
 
-// A rate amount rounded to a whole number (halves to even) at any size, since rates are money; -1 when
-// it is not finite.
+// A rate amount rounded to whole cents (halves away from zero) at any size, since rates are money; -1
+// when it is not finite.
 double rateFromAmount(double amount);
 
 }  // namespace horalux::reports

@@ -21,6 +21,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <iterator>
 
 namespace horalux::desktop {
 namespace {
@@ -52,6 +53,7 @@ ExplorerWindow::ExplorerWindow(ExplorerServices services, QWidget* parent)
     setObjectName("explorerWindow");
     m_explorer = std::make_shared<DesktopExplorer>(this);
     buildWidgets();
+    addUndoCommand();
     addHostCommands();
     m_menuBinder =
         new MenuBarBinder(menuBar(), m_explorer->CommandBars(), [this](const host::CommandBarControl& c) {
@@ -60,13 +62,8 @@ ExplorerWindow::ExplorerWindow(ExplorerServices services, QWidget* parent)
         });
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(kRefreshDelayMs);
-    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
-        const int row = m_itemView->currentIndex().row();
-        const int scroll = m_itemView->verticalScrollBar()->value();
-        m_list->refresh();
-        selectRow(row);
-        m_itemView->verticalScrollBar()->setValue(scroll);
-    });
+    connect(&m_refreshTimer, &QTimer::timeout, this,
+            [this] { keepSelectionAcross([this] { m_list->refresh(); }); });
     watchStores();
     if (const auto application = m_services.application) {
         m_tree.load(*application->GetNamespace("MAPI"));
@@ -137,8 +134,11 @@ void ExplorerWindow::buildWidgets() {
     resize(std::min(1100, available.width() * 9 / 10), std::min(700, available.height() * 9 / 10));
 }
 
-void ExplorerWindow::addCommand(std::int32_t menuId, const char* caption, const char* tooltip,
-                                QKeySequence shortcut, std::function<void()> action, bool beginGroup) {
+std::shared_ptr<host::CommandBarControl> ExplorerWindow::addCommand(std::int32_t menuId, const char* caption,
+                                                                    const char* tooltip,
+                                                                    QKeySequence shortcut,
+                                                                    std::function<void()> action,
+                                                                    bool beginGroup) {
     const auto bar = m_explorer->CommandBars()->Item(1)->Controls();
     for (std::int32_t i = 1; i <= bar->Count(); ++i) {
         const auto menu = bar->Item(i);
@@ -157,13 +157,15 @@ void ExplorerWindow::addCommand(std::int32_t menuId, const char* caption, const 
             }
         });
         m_shortcuts[button.get()] = std::move(shortcut);
-        return;
+        return button;
     }
+    return nullptr;
 }
 
 void ExplorerWindow::addHostCommands() {
     constexpr std::int32_t kFile = 30002, kEdit = 30003, kView = 30004, kGo = 30005, kActions = 30008;
-    addCommand(kFile, "&New", "New item in this folder", QKeySequence::New, [this] { newItem(); });
+    m_newCommands.push_back(
+        addCommand(kFile, "&New", "New item in this folder", QKeySequence::New, [this] { newItem(); }));
     addCommand(kFile, "&Open", "Open the selected item", QKeySequence::Open, [this] { openSelected(); });
     addCommand(kFile, "&Delete", "Delete the selected items", QKeySequence::Delete,
                [this] { deleteSelected(); });
@@ -181,7 +183,8 @@ void ExplorerWindow::addHostCommands() {
                [this] { m_folderView->setFocus(); });
     addCommand(kGo, "&Item List", "Move to the item list", QKeySequence(Qt::CTRL | Qt::Key_2),
                [this] { m_itemView->setFocus(); });
-    addCommand(kActions, "New &Item", "New item in this folder", QKeySequence(), [this] { newItem(); });
+    m_newCommands.push_back(
+        addCommand(kActions, "New &Item", "New item in this folder", QKeySequence(), [this] { newItem(); }));
     // The Help menu starts with the host's own entry; an add-in's help goes after it, its about box last.
     addCommand(host::kHelpMenuId, "&Keyboard Shortcuts", "The keys of the program's commands", QKeySequence(),
                [this] { showShortcuts(); });
@@ -245,6 +248,7 @@ void ExplorerWindow::showInList(std::shared_ptr<host::MAPIFolder> folder) {
     const bool homePage = folder && m_homePage->showHomePageOf(*folder);
     m_folderContents->setCurrentWidget(homePage ? static_cast<QWidget*>(m_homePage) : m_itemView);
     m_list->setFolder(std::move(folder));
+    updateItemCommands();
     m_itemView->header()->setSortIndicator(m_list->sortColumn(), m_list->sortOrder());
     sizeColumns(columnsKey);
     setWindowTitle(name + " - Horalux");
@@ -277,7 +281,6 @@ std::vector<int> ExplorerWindow::selectedRows() const {
 
 void ExplorerWindow::refresh() {
     const std::string path = m_tree.pathAt(m_folderView->currentIndex());
-    const int row = m_itemView->currentIndex().row();
     {
         // The tree is rebuilt under the view; the folder shown stays until the path is found again.
         const QSignalBlocker block(m_folderView->selectionModel());
@@ -291,13 +294,13 @@ void ExplorerWindow::refresh() {
             m_folderView->scrollTo(node);
         }
     }
-    m_list->refresh();
-    selectRow(row);
+    keepSelectionAcross([this] { m_list->refresh(); });
 }
 
 void ExplorerWindow::newItem() {
     const auto folder = m_list->folder();
-    if (!folder || !m_services.openItem) {
+    // A folder that holds no kind of item (the store's root, a folder of the user's own) gets none.
+    if (!folder || !m_list->kind() || !m_services.openItem) {
         return;
     }
     try {
@@ -326,13 +329,6 @@ void ExplorerWindow::deleteSelected() {
     if (rows.empty() || !m_services.messages) {
         return;
     }
-    const std::string question = rows.size() == 1
-                                     ? "Delete the selected item?"
-                                     : "Delete the " + std::to_string(rows.size()) + " selected items?";
-    if (m_services.messages->messageBox(question, "Delete", host::MessageButtons::YesNo,
-                                        host::MessageIcon::Question) != host::MessageResult::Yes) {
-        return;
-    }
     // Items first, then deletes: deleting moves the rows that follow.
     std::vector<std::shared_ptr<host::Item>> items;
     for (const int row : rows) {
@@ -340,21 +336,167 @@ void ExplorerWindow::deleteSelected() {
             items.push_back(std::move(item));
         }
     }
+    if (items.empty()) {
+        return;
+    }
+    const base::RegionalSettings regional =
+        m_services.list.regional ? m_services.list.regional() : base::kInvariantRegional;
+    std::string question;
+    try {
+        question = deleteQuestion(items, m_list->kind(), regional, m_services.list.folderOfKind);
+    } catch (const std::exception&) {
+        question = items.size() == 1 ? "Delete the selected item?"
+                                     : "Delete " + std::to_string(items.size()) + " items?";
+    }
+    if (m_services.messages->messageBox(question, "Delete", host::MessageButtons::YesNo,
+                                        host::MessageIcon::Question) != host::MessageResult::Yes) {
+        return;
+    }
+    std::vector<DeletedItem> deleted;
     std::string failure;
     for (const auto& item : items) {
         try {
+            DeletedItem kept = keepForUndo(*item, m_list->folder());
             item->Delete();
+            deleted.push_back(std::move(kept));
         } catch (const std::exception& error) {
             failure = error.what();
             break;
         }
     }
+    if (!deleted.empty()) {
+        m_lastDeleted = std::move(deleted);
+    }
+    updateItemCommands();
     m_list->refresh();
     selectRow(rows.front());
     if (!failure.empty()) {
         m_services.messages->messageBox("The item could not be deleted: " + failure, "Horalux",
                                         host::MessageButtons::Ok, host::MessageIcon::Exclamation);
     }
+}
+
+void ExplorerWindow::undoDelete() {
+    if (m_lastDeleted.empty()) {
+        return;
+    }
+    std::vector<DeletedItem> pending = std::move(m_lastDeleted);
+    m_lastDeleted.clear();
+    std::string restoredId;
+    std::string failure;
+    std::size_t done = 0;
+    for (; done < pending.size(); ++done) {
+        try {
+            const auto item = restoreDeleted(pending[done]);
+            if (restoredId.empty()) {
+                restoredId = item->EntryID();
+            }
+        } catch (const std::exception& error) {
+            failure = error.what();
+            break;
+        }
+    }
+    // What could not be brought back stays for another Undo.
+    m_lastDeleted.assign(std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(done)),
+                         std::make_move_iterator(pending.end()));
+    updateItemCommands();
+    m_list->refresh();
+    if (const int row = restoredId.empty() ? -1 : rowOfEntry(restoredId, 0); row >= 0) {
+        selectRow(row);
+        m_itemView->scrollTo(m_list->index(row, 0));
+    }
+    if (!failure.empty() && m_services.messages) {
+        m_services.messages->messageBox("The deleted item could not be brought back: " + failure, "Horalux",
+                                        host::MessageButtons::Ok, host::MessageIcon::Exclamation);
+    }
+}
+
+void ExplorerWindow::addUndoCommand() {
+    constexpr std::int32_t kEdit = 30003;
+    m_undoCommand = addCommand(kEdit, "&Undo", "Bring back the items of the last delete", QKeySequence::Undo,
+                               [this] { undoDelete(); });
+    if (m_undoCommand) {
+        m_undoCommand->setEnabled(false);
+    }
+}
+
+void ExplorerWindow::updateItemCommands() {
+    const bool holdsItems = m_list->folder() && m_list->kind().has_value();
+    for (const auto& command : m_newCommands) {
+        if (command && command->Enabled() != holdsItems) {
+            command->setEnabled(holdsItems);
+        }
+    }
+    if (m_undoCommand && m_undoCommand->Enabled() != canUndoDelete()) {
+        m_undoCommand->setEnabled(canUndoDelete());
+    }
+}
+
+int ExplorerWindow::rowOfEntry(const std::string& id, int near) const {
+    const int count = m_list->rowCount();
+    if (id.empty() || count == 0) {
+        return -1;
+    }
+    near = std::clamp(near, 0, count - 1);
+    const auto isAt = [&](int row) {
+        const auto item = m_list->itemAt(row);
+        return item && item->EntryID() == id;
+    };
+    // Another process's write moves an item by a few rows at most: look near where it was first.
+    for (int distance = 0; distance < count; ++distance) {
+        if (near + distance < count && isAt(near + distance)) {
+            return near + distance;
+        }
+        if (distance > 0 && near - distance >= 0 && isAt(near - distance)) {
+            return near - distance;
+        }
+        if (near + distance >= count && near - distance < 0) {
+            break;
+        }
+    }
+    return -1;
+}
+
+void ExplorerWindow::keepSelectionAcross(const std::function<void()>& change) {
+    const int currentRow = m_itemView->currentIndex().row();
+    const auto idAt = [this](int row) {
+        const auto item = row >= 0 ? m_list->itemAt(row) : nullptr;
+        return item ? item->EntryID() : std::string();
+    };
+    const std::string currentId = idAt(currentRow);
+    // A selection of the whole of a large folder is not worth finding again item by item.
+    constexpr std::size_t kKeptSelection = 200;
+    std::vector<std::pair<std::string, int>> selected;
+    const std::vector<int> rows = selectedRows();
+    if (rows.size() <= kKeptSelection) {
+        for (const int row : rows) {
+            if (row != currentRow) {
+                selected.emplace_back(idAt(row), row);
+            }
+        }
+    }
+    const int scroll = m_itemView->verticalScrollBar()->value();
+    change();
+    if (m_list->rowCount() == 0) {
+        return;
+    }
+    const int current = rowOfEntry(currentId, currentRow);
+    if (current < 0) {
+        selectRow(currentRow);
+        m_itemView->verticalScrollBar()->setValue(scroll);
+        return;
+    }
+    QItemSelectionModel* selection = m_itemView->selectionModel();
+    selection->setCurrentIndex(m_list->index(current, 0),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    for (const auto& [id, row] : selected) {
+        if (const int found = rowOfEntry(id, row); found >= 0) {
+            selection->select(m_list->index(found, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    m_itemView->verticalScrollBar()->setValue(scroll);
+    m_itemView->scrollTo(m_list->index(current, 0));
 }
 
 void ExplorerWindow::watchStores() {

@@ -5,6 +5,7 @@
 
 #include "addin/host/objectmodel.h"
 #include "addin/host/uiservices.h"
+#include "hosts/desktop/deletion.h"
 #include "hosts/desktop/foldertree.h"
 #include "hosts/desktop/itemlistmodel.h"
 #include "hosts/headless/application.h"
@@ -91,6 +92,10 @@ class ExplorerWindow : public QMainWindow {
     void newItem();
     void openSelected();
     void deleteSelected();
+    // Brings back the items of the last delete (since the desktop started), in their folders.
+    void undoDelete();
+    // Whether Undo has a delete to bring back.
+    bool canUndoDelete() const { return !m_lastDeleted.empty(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,8 +104,21 @@ class ExplorerWindow : public QMainWindow {
   private:
     void buildWidgets();
     void addHostCommands();
-    void addCommand(std::int32_t menuId, const char* caption, const char* tooltip, QKeySequence shortcut,
-                    std::function<void()> action, bool beginGroup = false);
+    std::shared_ptr<host::CommandBarControl> addCommand(std::int32_t menuId, const char* caption,
+                                                        const char* tooltip, QKeySequence shortcut,
+                                                        std::function<void()> action,
+                                                        bool beginGroup = false);
+    // Edit > Undo, first in its menu.
+    void addUndoCommand();
+    // New only where the folder holds a kind of item; Undo only while there is a delete to undo.
+    void updateItemCommands();
+    // Runs `change` (which reads the list again) and keeps the same items selected, by their ids, with
+    // the current one in view; where the current item has gone, the row it was on.
+    void keepSelectionAcross(const std::function<void()>& change);
+    // The row of the item with that id, looked for outward from `near`; -1 when it is not in the list.
+    int rowOfEntry(const std::string& id, int near) const;
+    // The window's commands that have keys, in menu order: "Ctrl+N  New", one a line.
+    std::string shortcutList() const;
     void folderChosen(const QModelIndex& index);
     void showInList(std::shared_ptr<host::MAPIFolder> folder);
     void listReset();
@@ -137,6 +155,9 @@ class ExplorerWindow : public QMainWindow {
     QLabel* m_countLabel = nullptr;
     MenuBarBinder* m_menuBinder = nullptr;
     std::map<const host::CommandBarControl*, QKeySequence> m_shortcuts;
+    std::vector<std::shared_ptr<host::CommandBarControl>> m_newCommands;
+    std::shared_ptr<host::CommandBarControl> m_undoCommand;
+    std::vector<DeletedItem> m_lastDeleted;
     QFileSystemWatcher m_watcher;
     QTimer m_refreshTimer;
     bool m_closed = false;

@@ -16,6 +16,13 @@ QMainWindow* InspectorManager::display(std::shared_ptr<host::Item> item) {
     if (!m_factory || !item) {
         return nullptr;
     }
+    if (QMainWindow* open = openWindowOf(*item)) {
+        open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
     QMainWindow* window = m_factory(item);
     if (window == nullptr) {
         return nullptr;
@@ -39,6 +46,30 @@ QMainWindow* InspectorManager::display(std::shared_ptr<host::Item> item) {
     window->activateWindow();
     m_application->addInspector(inspector);
     return window;
+}
+
+QMainWindow* InspectorManager::openWindowOf(const host::Item& item) const {
+    std::string id;
+    try {
+        id = item.EntryID();
+    } catch (const std::exception&) {
+    }
+    if (id.empty()) {
+        return nullptr;
+    }
+    for (const auto& [window, inspector] : m_open) {
+        QMainWindow* shown = inspector->window();
+        if (shown == nullptr) {
+            continue;
+        }
+        try {
+            if (const auto current = inspector->CurrentItem(); current && current->EntryID() == id) {
+                return shown;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    return nullptr;
 }
 
 void InspectorManager::windowSaved() {

@@ -40,7 +40,9 @@ class InspectorManager : public QObject {
     InspectorManager(std::shared_ptr<Application> application, ItemWindowFactory factory,
                      QObject* parent = nullptr);
 
-    // Opens the item in a new window and shows it; the window, or none when the factory made none.
+    // Opens the item in a new window and shows it; the window, or none when the factory made none. An
+    // item already open in a window of this desktop brings that window to the front instead, so no two
+    // windows edit one item.
     QMainWindow* display(std::shared_ptr<host::Item> item);
     void setFactory(ItemWindowFactory factory) { m_factory = std::move(factory); }
 
@@ -54,6 +56,8 @@ class InspectorManager : public QObject {
 
   private:
     void closed(QObject* window);
+    // The open window of the stored item `item` is, or none.
+    QMainWindow* openWindowOf(const host::Item& item) const;
 
     std::shared_ptr<Application> m_application;
     ItemWindowFactory m_factory;

@@ -30,6 +30,8 @@ struct ItemRecord {
     std::string role;
     std::optional<std::int64_t> dateCompleted;
     std::vector<PropertyRecord> properties;
+    // How many times the item was saved, as the store held it when this copy was read or last saved.
+    std::int64_t changeCount = 0;
     bool deleted = false;
 
     const PropertyRecord* findProperty(std::string_view name) const;

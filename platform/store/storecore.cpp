@@ -16,7 +16,8 @@ namespace horalux::store::detail {
 namespace {
 
 constexpr const char* kFormat = "horalux-personal-folders";
-constexpr int kSchemaVersion = 1;
+// 2: items carry a change counter, so a save can tell that someone else saved the item meanwhile.
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 10000;
 
 constexpr const char* kSchema = R"sql(
@@ -40,7 +41,8 @@ CREATE TABLE items(
     role TEXT NOT NULL DEFAULT '',
     date_completed INTEGER,
     created INTEGER NOT NULL,
-    modified INTEGER NOT NULL);
+    modified INTEGER NOT NULL,
+    change_count INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX items_folder ON items(folder, id);
 CREATE TABLE properties(
     item INTEGER NOT NULL REFERENCES items(id) ON DELETE CASCADE,
@@ -282,7 +284,8 @@ std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, St
         }
     }
     sqlite3_finalize(probe);
-    if (format != kFormat || !core->hasStoreTables()) {
+    const int version = format == kFormat ? core->storeTablesVersion() : 0;
+    if (version == 0) {
         core->refuseUnreachable(probeRc);
         throw StoreError(path.string() + ": not a Horalux personal folders file");
     }
@@ -290,6 +293,9 @@ std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, St
     core->exec("PRAGMA journal_mode=WAL");
     core->exec("PRAGMA synchronous=NORMAL");
     core->exec("PRAGMA foreign_keys=ON");
+    if (version < kSchemaVersion) {
+        core->upgradeSchema(version);
+    }
     return core;
 }
 
@@ -314,16 +320,43 @@ void StoreCore::refuseUnreachable(int rc) const {
     }
 }
 
-bool StoreCore::hasStoreTables() {
+void StoreCore::upgradeSchema(int fromVersion) {
+    begin();
+    try {
+        // Another process may have upgraded the file since it was probed.
+        std::string current;
+        {
+            Use s(statement("SELECT value FROM meta WHERE key = 'schema_version'"));
+            if (sqlite3_step(*s) == SQLITE_ROW) {
+                current = columnText(*s, 0);
+            }
+        }
+        if (current == std::to_string(fromVersion)) {
+            if (fromVersion < 2) {
+                exec("ALTER TABLE items ADD COLUMN change_count INTEGER NOT NULL DEFAULT 0");
+            }
+            Use s(statement("UPDATE meta SET value = ? WHERE key = 'schema_version'"));
+            bindText(*s, 1, std::to_string(kSchemaVersion));
+            if (sqlite3_step(*s) != SQLITE_DONE) {
+                fail("cannot upgrade the store");
+            }
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+int StoreCore::storeTablesVersion() {
     // Statements that only compile when every table and column the store reads is there; compiling and
     // reading write nothing, so a file with a copied meta table is refused untouched.
     struct Probe {
         const char* sql;
         int expected;  // SQLITE_ROW: a row must be found; SQLITE_DONE: the statement must merely run
     };
-    static_assert(kSchemaVersion == 1, "the first probe names the schema version");
-    static constexpr Probe kProbes[] = {
-        {"SELECT value FROM meta WHERE key = 'schema_version' AND value = '1'", SQLITE_ROW},
+    static_assert(kSchemaVersion == 2, "the probes know every schema version");
+    static constexpr Probe kCommon[] = {
         {"SELECT id, parent, name, position, web_view_url, web_view_on FROM folders LIMIT 0", SQLITE_DONE},
         {"SELECT id, folder, message_class, start, duration, subject, mileage, role, date_completed, "
          "created, "
@@ -331,16 +364,27 @@ bool StoreCore::hasStoreTables() {
          SQLITE_DONE},
         {"SELECT item, name, type, value FROM properties LIMIT 0", SQLITE_DONE},
     };
-    for (const Probe& probe : kProbes) {
-        sqlite3_stmt* statement = nullptr;
-        const bool compiled = sqlite3_prepare_v2(m_db, probe.sql, -1, &statement, nullptr) == SQLITE_OK;
-        const bool answered = compiled && sqlite3_step(statement) == probe.expected;
-        sqlite3_finalize(statement);
-        if (!answered) {
-            return false;
+    static constexpr Probe kVersion1[] = {
+        {"SELECT value FROM meta WHERE key = 'schema_version' AND value = '1'", SQLITE_ROW}};
+    static constexpr Probe kVersion2[] = {
+        {"SELECT value FROM meta WHERE key = 'schema_version' AND value = '2'", SQLITE_ROW},
+        {"SELECT change_count FROM items LIMIT 0", SQLITE_DONE}};
+    const auto answers = [this](const auto& probes) {
+        for (const Probe& probe : probes) {
+            sqlite3_stmt* statement = nullptr;
+            const bool compiled = sqlite3_prepare_v2(m_db, probe.sql, -1, &statement, nullptr) == SQLITE_OK;
+            const bool answered = compiled && sqlite3_step(statement) == probe.expected;
+            sqlite3_finalize(statement);
+            if (!answered) {
+                return false;
+            }
         }
+        return true;
+    };
+    if (!answers(kCommon)) {
+        return 0;
     }
-    return true;
+    return answers(kVersion2) ? 2 : answers(kVersion1) ? 1 : 0;
 }
 
 void StoreCore::begin() {
@@ -468,8 +512,8 @@ void StoreCore::checkExternalChanges() {
 
 void StoreCore::loadFolder(FolderCache& cache) {
     Use items(
-        statement("SELECT id, message_class, start, duration, subject, mileage, role, date_completed "
-                  "FROM items WHERE folder = ? ORDER BY id"));
+        statement("SELECT id, message_class, start, duration, subject, mileage, role, date_completed, "
+                  "change_count FROM items WHERE folder = ? ORDER BY id"));
     // Ordered as the items are walked and as the key stores the fields, so SQLite reads both in index
     // order instead of sorting every field of the folder.
     Use properties(
@@ -491,6 +535,7 @@ void StoreCore::loadFolder(FolderCache& cache) {
         record.mileage = columnText(*items, 5);
         record.role = columnText(*items, 6);
         record.dateCompleted = columnOptional(*items, 7);
+        record.changeCount = sqlite3_column_int64(*items, 8);
         while (propertyRc == SQLITE_ROW && sqlite3_column_int64(*properties, 0) <= record.id) {
             if (sqlite3_column_int64(*properties, 0) == record.id) {
                 const auto type = static_cast<host::PropertyType>(sqlite3_column_int(*properties, 2));
@@ -522,7 +567,7 @@ std::shared_ptr<FolderCache> StoreCore::folderCache(std::int64_t folderId) {
     return cache;
 }
 
-void StoreCore::saveItem(std::int64_t folderId, ItemRecord& record) {
+bool StoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged) {
     const std::int64_t now = nowSeconds();
     const bool isNew = record.id == 0;
     begin();
@@ -530,7 +575,8 @@ void StoreCore::saveItem(std::int64_t folderId, ItemRecord& record) {
         if (isNew) {
             Use s(
                 statement("INSERT INTO items(folder, message_class, start, duration, subject, mileage, role, "
-                          "date_completed, created, modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                          "date_completed, created, modified, change_count) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"));
             sqlite3_bind_int64(*s, 1, folderId);
             bindBuiltInFields(*s, 2, record);
             sqlite3_bind_int64(*s, 9, now);
@@ -539,20 +585,28 @@ void StoreCore::saveItem(std::int64_t folderId, ItemRecord& record) {
                 fail("cannot save the item");
             }
             record.id = sqlite3_last_insert_rowid(m_db);
+            record.changeCount = 1;
         } else {
+            const std::optional<std::int64_t> stored = storedChangeCount(folderId, record.id);
+            if (!stored) {
+                throw StoreError(m_path.string() + ": the item no longer exists");
+            }
+            if (onlyIfUnchanged && *stored != record.changeCount) {
+                rollback();
+                return false;
+            }
             Use s(statement(
                 "UPDATE items SET message_class = ?, start = ?, duration = ?, subject = ?, mileage = ?, "
-                "role = ?, date_completed = ?, modified = ? WHERE id = ? AND folder = ?"));
+                "role = ?, date_completed = ?, modified = ?, change_count = ? WHERE id = ? AND folder = ?"));
             bindBuiltInFields(*s, 1, record);
             sqlite3_bind_int64(*s, 8, now);
-            sqlite3_bind_int64(*s, 9, record.id);
-            sqlite3_bind_int64(*s, 10, folderId);
+            sqlite3_bind_int64(*s, 9, *stored + 1);
+            sqlite3_bind_int64(*s, 10, record.id);
+            sqlite3_bind_int64(*s, 11, folderId);
             if (sqlite3_step(*s) != SQLITE_DONE) {
                 fail("cannot save the item");
             }
-            if (sqlite3_changes(m_db) == 0) {
-                throw StoreError(m_path.string() + ": the item no longer exists");
-            }
+            record.changeCount = *stored + 1;
             Use d(statement("DELETE FROM properties WHERE item = ?"));
             sqlite3_bind_int64(*d, 1, record.id);
             if (sqlite3_step(*d) != SQLITE_DONE) {
@@ -574,6 +628,7 @@ void StoreCore::saveItem(std::int64_t folderId, ItemRecord& record) {
     } catch (...) {
         if (isNew) {
             record.id = 0;
+            record.changeCount = 0;
         }
         rollback();
         throw;
@@ -582,6 +637,31 @@ void StoreCore::saveItem(std::int64_t folderId, ItemRecord& record) {
     if (cache != m_caches.end()) {
         cache->second->upsert(record);
     }
+    return true;
+}
+
+std::optional<std::int64_t> StoreCore::storedChangeCount(std::int64_t folderId, std::int64_t id) {
+    Use s(statement("SELECT change_count FROM items WHERE id = ? AND folder = ?"));
+    sqlite3_bind_int64(*s, 1, id);
+    sqlite3_bind_int64(*s, 2, folderId);
+    const int rc = sqlite3_step(*s);
+    if (rc == SQLITE_ROW) {
+        return sqlite3_column_int64(*s, 0);
+    }
+    if (rc != SQLITE_DONE) {
+        fail("cannot read the item");
+    }
+    return std::nullopt;
+}
+
+std::optional<ItemRecord> StoreCore::readItem(std::int64_t folderId, std::int64_t id) {
+    const auto cache = folderCache(folderId);
+    for (const ItemRecord& record : cache->records()) {
+        if (record.id == id && !record.deleted) {
+            return record;
+        }
+    }
+    return std::nullopt;
 }
 
 void StoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {

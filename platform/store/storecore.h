@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,8 +46,12 @@ class StoreCore : public std::enable_shared_from_this<StoreCore> {
 
     // The folder's items as they stand now; reloaded when another process has changed the file.
     std::shared_ptr<FolderCache> folderCache(std::int64_t folderId);
-    // Writes the record (assigning its id when new) and updates a loaded cache of the folder.
-    void saveItem(std::int64_t folderId, ItemRecord& record);
+    // Writes the record (assigning its id when new), counts the save in its change counter and updates a
+    // loaded cache of the folder. With `onlyIfUnchanged`, an item someone saved since the record was read
+    // is left as it is and the answer is false.
+    bool saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged = false);
+    // The item as the store holds it now; none when it is no longer in the folder.
+    std::optional<ItemRecord> readItem(std::int64_t folderId, std::int64_t id);
     void deleteItem(std::int64_t folderId, std::int64_t id);
 
     // Nested transactions: the outermost takes the write lock (BEGIN IMMEDIATE), inner ones are savepoints.
@@ -58,8 +63,11 @@ class StoreCore : public std::enable_shared_from_this<StoreCore> {
   private:
     StoreCore(std::filesystem::path path, StoreOptions options);
     void openFile(bool create);
-    // Whether the file holds this schema version's tables and columns, found without writing to it.
-    bool hasStoreTables();
+    // The schema version of the file when it holds that version's tables and columns (0 when not), found
+    // without writing to it.
+    int storeTablesVersion();
+    // Brings a file of an earlier schema version to this one (its items gain their change counters).
+    void upgradeSchema(int fromVersion);
     // Fails (StoreError) when `rc`, the result of reading the file, says it could not be reached (disk
     // full, no rights, locked) rather than that it is no store.
     void refuseUnreachable(int rc) const;
@@ -67,6 +75,8 @@ class StoreCore : public std::enable_shared_from_this<StoreCore> {
     sqlite3_stmt* statement(std::string_view sql);
     [[noreturn]] void fail(const std::string& what) const;
     void checkExternalChanges();
+    // The item's change counter as the file holds it; none when the item is not in the folder.
+    std::optional<std::int64_t> storedChangeCount(std::int64_t folderId, std::int64_t id);
     void loadFolder(FolderCache& cache);
 
     std::filesystem::path m_path;

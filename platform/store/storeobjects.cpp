@@ -171,6 +171,27 @@ class StoreItem : public host::Item, public std::enable_shared_from_this<StoreIt
         m_core->saveItem(m_folderId, m_state->record);
         m_state->saved = true;
     }
+    bool SaveIfUnchanged() override {
+        if (m_state->deleted) {
+            throw AutomationError("the item was deleted");
+        }
+        if (!m_core->saveItem(m_folderId, m_state->record, true)) {
+            return false;
+        }
+        m_state->saved = true;
+        return true;
+    }
+    void Reload() override {
+        if (m_state->record.id == 0) {
+            return;
+        }
+        auto stored = m_core->readItem(m_folderId, m_state->record.id);
+        if (!stored) {
+            throw AutomationError("the item no longer exists");
+        }
+        m_state->record = std::move(*stored);
+        m_state->saved = true;
+    }
     void Delete() override {
         if (m_state->record.id != 0 && !m_state->deleted) {
             m_core->deleteItem(m_folderId, m_state->record.id);
@@ -184,6 +205,13 @@ class StoreItem : public host::Item, public std::enable_shared_from_this<StoreIt
         m_core->options().displayItem(shared_from_this());
     }
     bool Saved() const override { return m_state->saved; }
+    std::string EntryID() const override {
+        if (m_state->record.id == 0) {
+            return {};
+        }
+        return m_core->storeId() + ":" + std::to_string(m_folderId) + ":" +
+               std::to_string(m_state->record.id);
+    }
 
   private:
     const ItemRecord& r() const { return m_state->record; }

@@ -10,16 +10,20 @@ AmountDataModel::AmountDataModel(std::shared_ptr<host::Item> item, FormEnvironme
     : FormModel(std::move(item), std::move(environment), std::string(items::kindDef(kind).formName)),
       m_kind(kind) {
     addFields(m_kind);
-    const items::AmountRecord stored = items::AmountRecord::read(*this->item(), m_kind);
+    loadItem();
+    if (isNew() && text("Begin").empty()) {
+        initText("Begin", dateText(nowOf(this->environment())));
+    }
+    markLoaded();
+}
+
+void AmountDataModel::loadItem() {
+    const items::AmountRecord stored = items::AmountRecord::read(*item(), m_kind);
     initText(std::string(stored.codeField().name), stored.code);
     initText("Begin", dateText(stored.begin));
     initText("Amount", numberText(stored.amount));
     initText(std::string(stored.scopeField().name), stored.scope);
     initText("Employee", stored.employee);
-    if (isNew() && !stored.begin) {
-        initText("Begin", dateText(nowOf(this->environment())));
-    }
-    markLoaded();
 }
 
 items::AmountRecord AmountDataModel::record(FieldErrors& readErrors) const {

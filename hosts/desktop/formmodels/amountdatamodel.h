@@ -15,6 +15,7 @@ class AmountDataModel : public FormModel {
     FieldErrors check() const override;
     void write(host::Item& item) const override;
     std::string subject() const override;
+    void loadItem() override;
 
   private:
     items::AmountRecord record(FieldErrors& readErrors) const;

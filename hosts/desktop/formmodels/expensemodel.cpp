@@ -4,6 +4,8 @@
 #include "hosts/desktop/formmodels/fieldtext.h"
 #include "hosts/desktop/formmodels/timeentrymodel.h"
 
+#include "base/numbers.h"
+
 namespace horalux::desktop {
 namespace {
 
@@ -52,6 +54,12 @@ ExpenseModel::ExpenseModel(std::shared_ptr<host::Item> item, FormEnvironment env
     markLoaded();
 }
 
+void ExpenseModel::loadItem() {
+    m_lookedUp = {};
+    m_unitAmount = {};
+    load(items::ExpenseRecord::read(*item()));
+}
+
 void ExpenseModel::load(const items::ExpenseRecord& record) {
     initText("Date", dateText(record.day));
     initText("Project", record.project);
@@ -74,6 +82,9 @@ void ExpenseModel::textChanged(const std::string& id) {
         fillAmount(n, true);
     } else if (const int typed = lineOf(id, "Amount"); typed >= 0) {
         m_lookedUp[static_cast<std::size_t>(typed)] = false;
+        m_unitAmount[static_cast<std::size_t>(typed)].reset();
+    } else if (const int counted = lineOf(id, "Count"); counted >= 0) {
+        proposeAmount(counted);
     } else if (id == "Date" || id == "Project" || id == "Employee") {
         for (int line = 0; line < kLines; ++line) {
             fillAmount(line, false);
@@ -102,14 +113,59 @@ void ExpenseModel::fillAmount(int line, bool typeChanged) {
         addNotice("The amount of line " + std::to_string(line + 1) + " could not be looked up: " + e.what());
         return;
     }
+    std::optional<double>& unit = m_unitAmount[static_cast<std::size_t>(line)];
     if (amount > 0.0) {
-        putText(amountId, formatFieldNumber(amount, regional()));
+        unit = amount;
         lookedUp = true;
+        proposeAmount(line);
     } else if (lookedUp || trimmed(text(amountId)).empty()) {
-        // No amount in force: the user types one.
+        // No amount in force: the user types one, and is told why none was proposed.
+        unit.reset();
         putText(amountId, "");
         lookedUp = true;
+        // Only for a type of the list: a type being typed letter by letter is no type yet.
+        const FieldSpec* field = spec(lineField("ExpenseType", line));
+        if (field != nullptr && references(field->folderKey).contains(type)) {
+            addNotice("No amount of " + type + " is in force on " + text("Date") +
+                      "; type the amount of line " + std::to_string(line + 1) + ".");
+        }
     }
+}
+
+void ExpenseModel::proposeAmount(int line) {
+    const auto index = static_cast<std::size_t>(line);
+    if (!m_lookedUp[index] || !m_unitAmount[index]) {
+        return;
+    }
+    // An empty count is one of the unit; a count that cannot be read leaves the amount until it can.
+    const std::string count = trimmed(text(lineField("Count", line)));
+    const std::optional<double> times =
+        count.empty() ? std::optional<double>(1.0) : numberOf(lineField("Count", line));
+    if (!times) {
+        return;
+    }
+    putText(lineField("Amount", line),
+            formatFieldNumber(base::roundToCents(*m_unitAmount[index] * *times), regional()));
+}
+
+std::optional<double> ExpenseModel::lineTotal(int line) const {
+    if (trimmed(text(lineField("Amount", line))).empty()) {
+        return std::nullopt;
+    }
+    return numberOf(lineField("Amount", line));
+}
+
+double ExpenseModel::total() const {
+    double sum = 0.0;
+    for (int line = 0; line < kLines; ++line) {
+        sum += lineTotal(line).value_or(0.0);
+    }
+    return base::roundToCents(sum);
+}
+
+std::optional<double> ExpenseModel::unitAmount(int line) const {
+    const auto index = static_cast<std::size_t>(line);
+    return m_lookedUp[index] ? m_unitAmount[index] : std::nullopt;
 }
 
 items::ExpenseRecord ExpenseModel::record(FieldErrors& readErrors) const {

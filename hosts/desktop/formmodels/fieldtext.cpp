@@ -2,8 +2,10 @@
 #include "hosts/desktop/formmodels/fieldtext.h"
 
 #include "addin/items/itemrecord.h"
+#include "base/numbers.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace horalux::desktop {
 
@@ -26,6 +28,16 @@ std::optional<double> parseFieldNumber(std::string_view text, const base::Region
 
 std::string formatFieldNumber(double value, const base::RegionalSettings& regional) {
     return base::formatGeneralNumber(value, regional);
+}
+
+std::string formatFieldMoney(double value, const base::RegionalSettings& regional) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", base::roundToCents(value) + 0.0);
+    std::string written(text);
+    if (const std::size_t point = written.find('.'); point != std::string::npos) {
+        written.replace(point, 1, regional.decimalSeparator);
+    }
+    return written == "-0" + regional.decimalSeparator + "00" ? written.substr(1) : written;
 }
 
 std::optional<base::DateTime> parseFieldDate(std::string_view text, const base::RegionalSettings& regional) {

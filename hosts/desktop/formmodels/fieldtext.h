@@ -19,6 +19,9 @@ std::optional<double> parseFieldNumber(std::string_view text, const base::Region
 // The general number format of the user ("12.5", "12,5", "-3").
 std::string formatFieldNumber(double value, const base::RegionalSettings& regional);
 
+// Money as totals show it: two decimals with the user's decimal separator ("401.00", "0,30").
+std::string formatFieldMoney(double value, const base::RegionalSettings& regional);
+
 // A day in the user's short date format; a time typed after it is dropped. None when unreadable.
 std::optional<base::DateTime> parseFieldDate(std::string_view text, const base::RegionalSettings& regional);
 std::string formatFieldDate(base::DateTime value, const base::RegionalSettings& regional);

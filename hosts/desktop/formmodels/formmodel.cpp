@@ -177,7 +177,7 @@ FieldErrors FormModel::validate() const {
     return errors;
 }
 
-SaveResult FormModel::save() {
+SaveResult FormModel::save(SaveMode mode) {
     SaveResult result;
     result.errors = validate();
     if (!result.errors.empty()) {
@@ -185,7 +185,12 @@ SaveResult FormModel::save() {
     }
     try {
         write(*m_item);
-        m_item->Save();
+        if (mode == SaveMode::Overwrite) {
+            m_item->Save();
+        } else if (!m_item->SaveIfUnchanged()) {
+            result.changedElsewhere = true;
+            return result;
+        }
     } catch (const std::exception& e) {
         result.failure = e.what();
         return result;
@@ -194,6 +199,12 @@ SaveResult FormModel::save() {
     m_saved = m_texts;
     result.saved = true;
     return result;
+}
+
+void FormModel::reload() {
+    m_item->Reload();
+    loadItem();
+    markLoaded();
 }
 
 std::string FormModel::title() const {
@@ -214,9 +225,20 @@ items::KnownCodes FormModel::knownCodes() const {
     items::KnownCodes known;
     for (const auto& [folderKey, list] : m_references) {
         const auto kind = items::kindOfFolderKey(folderKey);
-        if (kind && list.available()) {
-            known.set(*kind, list.codes());
+        if (!kind || !list.available()) {
+            continue;
         }
+        std::vector<std::string> codes = list.codes();
+        if (!m_isNew) {
+            for (const FieldSpec& field : m_specs) {
+                const auto stored = m_saved.find(field.id);
+                if (field.kind == FieldKind::Reference && field.folderKey == folderKey &&
+                    stored != m_saved.end() && !stored->second.empty() && text(field.id) == stored->second) {
+                    codes.push_back(stored->second);
+                }
+            }
+        }
+        known.set(*kind, std::move(codes));
     }
     return known;
 }

@@ -50,7 +50,12 @@ struct SaveResult {
     bool saved = false;
     FieldErrors errors;   // the fields that stopped the save; nothing was written
     std::string failure;  // why the store refused the save, when it did
+    // Someone else saved the item since the form read it; nothing was written (see SaveMode).
+    bool changedElsewhere = false;
 };
+
+// Whether a save of an item someone else saved since the form read it goes ahead.
+enum class SaveMode { UnlessChangedElsewhere, Overwrite };
 
 inline constexpr std::string_view kYes = "1";
 inline constexpr std::string_view kNo = "0";
@@ -86,8 +91,16 @@ class FormModel {
     // What a readable text that may surprise was read as ("2 minutes - only the first number counts" for
     // "2h 30m"); "" when the text reads as it looks (readingnote.cpp).
     std::string readingNote(std::string_view id) const;
-    // Validates everything first; writes the fields and saves the item only when nothing is wrong.
-    SaveResult save();
+    // Validates everything first; writes the fields and saves the item only when nothing is wrong and,
+    // unless told to overwrite, nobody else saved the item since the form read it.
+    SaveResult save(SaveMode mode = SaveMode::UnlessChangedElsewhere);
+    // Drops the form's changes and reads the item again as it is stored now.
+    void reload();
+
+    // What to ask before saving what the form holds ("" when nothing): a time entry without a duration.
+    virtual std::string saveQuestion() const { return {}; }
+    // A new item the user has not changed: saving it would only store the defaults.
+    bool isUntouchedNew() const { return m_isNew && !isChanged(); }
 
     // "<subject> - <form name>", or "Untitled - <form name>" for an item never saved.
     std::string title() const;
@@ -122,12 +135,16 @@ class FormModel {
     virtual std::string subject() const = 0;
     // After the user changed a field's text.
     virtual void textChanged(const std::string& id) { static_cast<void>(id); }
+    // Sets every field from the item as it is stored (after a reload); the default keeps the texts.
+    virtual void loadItem() {}
 
     const AddInClient& addIn() const { return m_addIn; }
     const FormEnvironment& environment() const { return m_environment; }
     // What a new item starts with: the user's Default_ settings read through the add-in, and the clock.
     items::NewItemDefaults newItemDefaults() const;
-    // The codes of every reference list the form could read.
+    // The codes of every reference list the form could read, and the codes the item was stored with that
+    // are still in their fields: an entry keeps a code whose item was deleted from its list until the
+    // user picks another.
     items::KnownCodes knownCodes() const;
     // A field keeps its reading problem only: a text that cannot be read is also an empty value to the
     // record.

@@ -8,6 +8,12 @@
 #include "hosts/desktop/formmodels/fieldtext.h"
 
 namespace horalux::desktop {
+namespace {
+
+// How a form shows a code its list no longer holds (the item was deleted after the entry was saved).
+constexpr std::string_view kNotInList = " (not in the list)";
+
+}  // namespace
 
 std::string orderSettingOf(std::string_view folderKey) {
     const auto kind = items::kindOfFolderKey(folderKey);
@@ -73,7 +79,10 @@ std::string ReferenceList::displayFor(std::string_view code) const {
         return {};
     }
     const ReferenceEntry* entry = find(code);
-    return entry ? display(*entry) : std::string(code);
+    if (entry != nullptr) {
+        return display(*entry);
+    }
+    return m_available ? std::string(code) + std::string(kNotInList) : std::string(code);
 }
 
 std::string ReferenceList::codeFor(std::string_view text) const {
@@ -87,7 +96,13 @@ std::string ReferenceList::codeFor(std::string_view text) const {
         }
     }
     const ReferenceEntry* entry = find(typed);
-    return entry ? entry->code : typed;
+    if (entry != nullptr) {
+        return entry->code;
+    }
+    if (typed.size() > kNotInList.size() && typed.ends_with(kNotInList)) {
+        return trimmed(std::string_view(typed).substr(0, typed.size() - kNotInList.size()));
+    }
+    return typed;
 }
 
 std::vector<std::string> ReferenceList::codes() const {

@@ -30,10 +30,12 @@ class ReferenceList {
     // The active entries, in code order: what a list box offers.
     std::vector<ReferenceEntry> offered() const;
     std::string display(const ReferenceEntry& entry) const;
-    // The display text of a known code (any status), else the code itself.
+    // The display text of a known code (any status); a code the list does not hold is shown as such
+    // ("TRV (not in the list)"), and any code as itself when the list could not be read.
     std::string displayFor(std::string_view code) const;
     // The code meant by a typed or chosen text: a display text or a code (compared as the store compares
-    // codes, ignoring case) gives the item's own code; anything else comes back trimmed, as typed.
+    // codes, ignoring case) gives the item's own code; a code shown as not in the list gives that code;
+    // anything else comes back trimmed, as typed.
     std::string codeFor(std::string_view text) const;
     // Whether an item of that code is in the folder, active or not.
     bool contains(std::string_view code) const;

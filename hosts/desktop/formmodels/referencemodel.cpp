@@ -19,8 +19,13 @@ ReferenceModel::ReferenceModel(std::shared_ptr<host::Item> item, FormEnvironment
     if (m_kind) {
         loadReferences(std::string(items::folderKeyOf(*m_kind)));
     }
+    loadItem();
+    markLoaded();
+}
+
+void ReferenceModel::loadItem() {
     const items::ReferenceRecord stored =
-        items::ReferenceRecord::read(*this->item(), m_kind.value_or(kPlainReference));
+        items::ReferenceRecord::read(*item(), m_kind.value_or(kPlainReference));
     m_loadedCode = stored.code;
     initText("Code", stored.code);
     initText("Name", stored.name);
@@ -28,7 +33,6 @@ ReferenceModel::ReferenceModel(std::shared_ptr<host::Item> item, FormEnvironment
     if (spec("Rate") != nullptr) {
         initText("Rate", stored.rate);
     }
-    markLoaded();
 }
 
 items::ReferenceRecord ReferenceModel::record() const {

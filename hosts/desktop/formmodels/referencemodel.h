@@ -17,6 +17,7 @@ class ReferenceModel : public FormModel {
     FieldErrors check() const override;
     void write(host::Item& item) const override;
     std::string subject() const override;
+    void loadItem() override;
 
   private:
     items::ReferenceRecord record() const;

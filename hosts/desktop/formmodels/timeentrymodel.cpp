@@ -27,6 +27,10 @@ TimeEntryModel::TimeEntryModel(std::shared_ptr<host::Item> item, FormEnvironment
     markLoaded();
 }
 
+void TimeEntryModel::loadItem() {
+    load(items::TimeEntryRecord::read(*item()));
+}
+
 std::string TimeEntryModel::durationText(std::int64_t minutes) const {
     const std::string typed = std::to_string(minutes);
     return addIn().strGetDuration(typed).value_or(typed);
@@ -66,6 +70,13 @@ std::optional<std::int32_t> TimeEntryModel::minutes() const {
         return std::nullopt;
     }
     return addIn().intGetDuration(typed);
+}
+
+std::string TimeEntryModel::saveQuestion() const {
+    if (minutes() == 0) {
+        return "This time entry has no duration. Save it anyway?";
+    }
+    return {};
 }
 
 std::optional<int> TimeEntryModel::startMinutes() const {

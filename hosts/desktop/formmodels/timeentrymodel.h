@@ -12,11 +12,14 @@ class TimeEntryModel : public FormModel {
 
     // The minutes of the duration field as the add-in reads them; none when the text is no duration.
     std::optional<std::int32_t> minutes() const;
+    // A time entry of no duration is asked about before it is saved.
+    std::string saveQuestion() const override;
 
   protected:
     FieldErrors check() const override;
     void write(host::Item& item) const override;
     std::string subject() const override;
+    void loadItem() override;
 
   private:
     void load(const items::TimeEntryRecord& record);

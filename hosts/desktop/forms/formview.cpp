@@ -2,6 +2,7 @@
 #include "hosts/desktop/forms/formview.h"
 
 #include "hosts/desktop/formmodels/expensemodel.h"
+#include "hosts/desktop/forms/expensetotals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -256,6 +257,9 @@ QWidget* FormView::createLinesGrid() {
     }
     grid->setColumnStretch(5, 1);
     grid->setRowStretch(1 + ExpenseModel::kLines * 2, 1);
+    if (const auto* expense = dynamic_cast<const ExpenseModel*>(&m_model)) {
+        new ExpenseTotals(*this, *expense, *grid, 6);
+    }
     return group;
 }
 

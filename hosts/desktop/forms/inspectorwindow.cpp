@@ -108,7 +108,16 @@ void InspectorWindow::createActions() {
 
 bool InspectorWindow::save() {
     m_view->finishAll();
-    const SaveResult result = m_model->save();
+    if (!confirmSave()) {
+        return false;
+    }
+    SaveResult result = m_model->save();
+    if (result.changedElsewhere) {
+        result = settleChangedElsewhere();
+        if (result.changedElsewhere) {
+            return false;
+        }
+    }
     m_view->showErrors(result.errors);
     if (!result.errors.empty()) {
         const FieldError& first = result.errors.front();
@@ -136,9 +145,26 @@ bool InspectorWindow::save() {
 }
 
 void InspectorWindow::saveAndClose() {
-    if (save()) {
+    if (m_model->isUntouchedNew() || save()) {
         close();
     }
+}
+
+bool InspectorWindow::confirmSave() {
+    if (m_model->isUntouchedNew()) {
+        statusBar()->showMessage(QStringLiteral("Nothing to save: the new item has not been filled in."));
+        return false;
+    }
+    // Fields in error are shown first; the question is for an entry that could be saved as it is.
+    const std::string question = m_model->saveQuestion();
+    if (question.empty() || !m_model->validate().empty()) {
+        return true;
+    }
+    if (ask(question, host::MessageButtons::YesNo, host::MessageIcon::Question) == host::MessageResult::Yes) {
+        return true;
+    }
+    statusBar()->showMessage(QStringLiteral("Not saved."));
+    return false;
 }
 
 void InspectorWindow::updateTitle() {
@@ -153,14 +179,49 @@ bool InspectorWindow::settleChanges() {
                                      ? "Do you want to save this new " + m_model->formName() + "?"
                                      : "Do you want to save the changes to \"" + m_model->title() + "\"?";
     const host::MessageResult answer =
-        m_environment.messages
-            ? m_environment.messages->messageBox(question, kProductTitle, host::MessageButtons::YesNoCancel,
-                                                 host::MessageIcon::Question)
-            : askWithQt(this, question);
+        ask(question, host::MessageButtons::YesNoCancel, host::MessageIcon::Question);
     if (answer == host::MessageResult::Yes) {
         return save();
     }
     return answer == host::MessageResult::No;
+}
+
+host::MessageResult InspectorWindow::ask(const std::string& text, host::MessageButtons buttons,
+                                         host::MessageIcon icon) {
+    return m_environment.messages ? m_environment.messages->messageBox(text, kProductTitle, buttons, icon)
+                                  : askWithQt(this, text);
+}
+
+SaveResult InspectorWindow::settleChangedElsewhere() {
+    const std::string question = "\"" + m_model->title() +
+                                 "\" was changed and saved elsewhere after you opened it.\n\n"
+                                 "Yes: Reload it as it is saved now (your changes here are lost).\n"
+                                 "No: Overwrite it with your version.\n"
+                                 "Cancel: go back to the form without saving.";
+    const host::MessageResult answer =
+        ask(question, host::MessageButtons::YesNoCancel, host::MessageIcon::Exclamation);
+    SaveResult result;
+    result.changedElsewhere = true;
+    if (answer == host::MessageResult::No) {
+        return m_model->save(SaveMode::Overwrite);
+    }
+    if (answer == host::MessageResult::Yes) {
+        try {
+            m_model->reload();
+        } catch (const std::exception& e) {
+            result.changedElsewhere = false;
+            result.failure = e.what();
+            return result;
+        }
+        m_view->refresh();
+        m_view->showErrors({});
+        emit m_view->edited();
+        updateTitle();
+        statusBar()->showMessage(QStringLiteral("Reloaded: the form shows the item as it is saved now."));
+    } else {
+        statusBar()->showMessage(QStringLiteral("Not saved: the item was changed elsewhere."));
+    }
+    return result;
 }
 
 void InspectorWindow::closeEvent(QCloseEvent* event) {

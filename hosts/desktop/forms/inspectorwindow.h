@@ -4,6 +4,7 @@
 
 #include "addin/host/objectmodel.h"
 #include "hosts/desktop/formmodels/formenvironment.h"
+#include "hosts/desktop/formmodels/formmodel.h"
 
 #include <QMainWindow>
 
@@ -11,7 +12,6 @@
 
 namespace horalux::desktop {
 
-class FormModel;
 class FormView;
 
 class InspectorWindow : public QMainWindow {
@@ -42,6 +42,13 @@ class InspectorWindow : public QMainWindow {
     void updateTitle();
     // Asks about unsaved changes; true when the window may close.
     bool settleChanges();
+    // Whether a save may go ahead: never for a new item the user has not changed, and only when the user
+    // says so where the form has a question (a time entry without a duration).
+    bool confirmSave();
+    // Someone else saved the item since the form read it: asks whether to reload it, overwrite it or go
+    // back to the form, and does it; what the save came to.
+    SaveResult settleChangedElsewhere();
+    host::MessageResult ask(const std::string& text, host::MessageButtons buttons, host::MessageIcon icon);
 
     std::unique_ptr<FormModel> m_model;
     FormEnvironment m_environment;

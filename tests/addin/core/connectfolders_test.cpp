@@ -71,14 +71,14 @@ TEST(ConnectFolders, GetAmountUsesTheUsersDateFormat) {
                                      {day, std::int16_t{3}, std::int16_t{2026}, std::string("KM"),
                                       std::string(project), std::string(employee)}));
     };
-    EXPECT_EQ(amount(15, "", ""), 30);
+    EXPECT_EQ(amount(15, "", ""), 30.5);  // money keeps its cents (once rounded to 30)
     EXPECT_EQ(amount(15, "P1", "E1"), 41);
     EXPECT_EQ(amount(0, "P1", "E1"), 0);
     // A form passing text for the day gets it converted, as late binding does.
     EXPECT_EQ(std::get<double>(call(connect, "GetAmount",
                                     {std::string("15"), std::int16_t{3}, std::int16_t{2026},
                                      std::string("KM"), std::string(), std::string()})),
-              30);
+              30.5);
 }
 
 TEST(ConnectFolders, GetAmountWithoutExpenseTypeNeedsNoStore) {

@@ -36,6 +36,8 @@ const Amount kAmounts[] = {
     {"KM", makeDateTime(2026, 5, 1), -5, "", ""},     {"HOTEL", makeDateTime(2026, 1, 1), 12.5, "", ""},
     {"TAXI", makeDateTime(2026, 1, 1), 13.5, "", ""}, {"OLD", makeDateTime(1899, 12, 1), 7, "", ""},
     {"FUTURE", makeDateTime(2027, 1, 1), 9, "", ""},  {"LATE", makeDateTime(2026, 3, 1, 18, 0), 11, "", ""},
+    {"MILE", makeDateTime(2026, 1, 1), 0.30, "", ""}, {"ROOM", makeDateTime(2026, 1, 1), 110.50, "", ""},
+    {"FEE", makeDateTime(2026, 1, 1), 2.675, "", ""}, {"TIP", makeDateTime(2026, 1, 1), -0.005, "", ""},
 };
 
 void fillAmounts(host::MAPIFolder& folder) {
@@ -76,8 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{15, 2, 2026, "KM", "P2", "E2", 20},
         // The latest general amount is negative: it is found first and never chosen.
         AmountCase{15, 6, 2026, "KM", "", "", 0}, AmountCase{15, 6, 2026, "KM", "P1", "", 40},
-        // Rounding halves to even.
-        AmountCase{10, 1, 2026, "HOTEL", "", "", 12}, AmountCase{10, 1, 2026, "TAXI", "", "", 14},
+        // Amounts are money and keep their cents, rounded to cents with halves away from zero (whole
+        // amounts with halves to even once lost them: 110.50 billed 110 and 0.30 a kilometre nothing).
+        AmountCase{10, 1, 2026, "HOTEL", "", "", 12.5}, AmountCase{10, 1, 2026, "TAXI", "", "", 13.5},
+        AmountCase{10, 1, 2026, "MILE", "", "", 0.30}, AmountCase{10, 1, 2026, "ROOM", "", "", 110.50},
+        AmountCase{10, 1, 2026, "FEE", "", "", 2.68}, AmountCase{10, 1, 2026, "TIP", "", "", 0},
         // A Begin before 1900 is never chosen; one after the day is never found.
         AmountCase{1, 1, 2026, "OLD", "", "", 0}, AmountCase{31, 12, 2026, "FUTURE", "", "", 0},
         // A Begin later on the same day is after midnight of that day.
@@ -195,10 +200,10 @@ TEST(GetAmountErrors, ReachTheCallerAsAutomationErrors) {
     }
 }
 
-TEST(GetAmountMoney, AmountsAboveAnIntegerAreFoundWhole) {
+TEST(GetAmountMoney, AmountsAboveAnIntegerKeepTheirCents) {
     // Amounts are money: 32,768 and more once failed with "does not fit an Integer".
-    const std::pair<double, double> cases[] = {
-        {32767.5, 32768}, {40000, 40000}, {5e6, 5e6}, {1e9 + 0.5, 1e9}, {1e12, 1e12}};
+    const std::pair<double, double> cases[] = {{32767.5, 32767.5},     {40000, 40000}, {5e6, 5e6},
+                                               {1e9 + 0.5, 1e9 + 0.5}, {1e12, 1e12},   {12.345, 12.35}};
     for (const auto& [stored, expected] : cases) {
         horalux::testsupport::HostFixture host;
         auto data = folderAt(host.addBlankStore("horalux.pst")->rootFolder(), kDataPath);

@@ -151,14 +151,14 @@ TEST(ChooseRate, LatestBeginWinsAndTheMoreSpecificOnEqualDates) {
     }
 }
 
-TEST(RateFromAmount, WholeWithHalvesToEvenAtAnySize) {
-    EXPECT_EQ(rateFromAmount(40.0), 40);
-    EXPECT_EQ(rateFromAmount(40.5), 40);
-    EXPECT_EQ(rateFromAmount(41.5), 42);
-    EXPECT_EQ(rateFromAmount(32767.4), 32767);
-    EXPECT_EQ(rateFromAmount(32767.6), 32768);  // a rate is money, not an Integer
-    EXPECT_EQ(rateFromAmount(5e6), 5e6);
-    EXPECT_EQ(rateFromAmount(-3.0), -3);
+TEST(RateFromAmount, KeepsItsCentsAtAnySize) {
+    // Rates are money: they once lost their cents (110.50 billed as 110).
+    const std::pair<double, double> cases[] = {
+        {40.0, 40},      {40.5, 40.5},       {110.50, 110.5}, {0.30, 0.3}, {2.675, 2.68},
+        {41.005, 41.01}, {32767.6, 32767.6}, {5e6, 5e6},      {-3.0, -3},  {-2.675, -2.68}};
+    for (const auto& [amount, rate] : cases) {
+        EXPECT_EQ(rateFromAmount(amount), rate) << amount;
+    }
     EXPECT_EQ(rateFromAmount(std::nan("")), -1);
     EXPECT_EQ(rateFromAmount(std::numeric_limits<double>::infinity()), -1);
 }

@@ -219,7 +219,8 @@ void ExplorerTest::deleteAsksFirstAndKeepsTheSelectionNearby() {
 
     stores.messages->answer = host::MessageResult::No;
     window->deleteSelected();
-    QCOMPARE(stores.messages->texts.back(), std::string("Delete the selected item?"));
+    // The question names the entry (it once asked "Delete the selected item?").
+    QCOMPARE(stores.messages->texts.back(), std::string("Delete the time entry of 11/2/2026, 1 hour, P2?"));
     QCOMPARE(list->model()->rowCount(), 3);
 
     stores.messages->answer = host::MessageResult::Yes;

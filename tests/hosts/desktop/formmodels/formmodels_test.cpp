@@ -242,7 +242,8 @@ TEST(ExpenseForm, SavesItsLinesAndDropsTheEmptiedOnes) {
     auto stored = FormsFixture::onlyItem(*f.expenses());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->Start(), base::makeDateTime(2026, 3, 2));
-    EXPECT_EQ(field(*stored, "Amount0"), host::PropertyValue(30.0));
+    // The line bills 120 km at 30 (it once stored the unit amount alone).
+    EXPECT_EQ(field(*stored, "Amount0"), host::PropertyValue(3600.0));
     EXPECT_EQ(field(*stored, "Count0"), host::PropertyValue(120.0));
     EXPECT_EQ(field(*stored, "Billable0"), host::PropertyValue(true));
     EXPECT_EQ(field(*stored, "ExpenseType2"), host::PropertyValue(std::string("HOTEL")));
@@ -427,7 +428,7 @@ TEST(AmountDataForms, KeepDateCompletedEqualToBeginAndAmountsInRange) {
                          f.environment());
     expense.setText("Project", "P2");
     expense.setText("ExpenseType0", "MEAL");
-    EXPECT_EQ(expense.text("Amount0"), "12");
+    EXPECT_EQ(expense.text("Amount0"), "12.5");  // amounts keep their cents (once rounded to 12)
 }
 
 TEST(AmountDataForms, RatesDataAmountsAreNeverNegative) {

@@ -192,7 +192,7 @@ class InspectorWindowTest : public QObject {
         auto stored = FormsFixture::onlyItem(*f->expenses());
         QVERIFY(stored);
         QCOMPARE(numberField(*stored, "Count0"), 120.0);
-        QCOMPARE(numberField(*stored, "Amount0"), 30.0);
+        QCOMPARE(numberField(*stored, "Amount0"), 3600.0);  // 120 km at 30 (once 30 alone)
         QCOMPARE(numberField(*stored, "Amount2"), 89.5);
         QVERIFY(!stored->UserProperties()->Find("Amount1"));
 
@@ -208,7 +208,7 @@ class InspectorWindowTest : public QObject {
         QCOMPARE(textField(*stored, "ExpenseType1"), std::string("MEAL"));
         QCOMPARE(numberField(*stored, "Amount1"), 12.0);
         QCOMPARE(numberField(*stored, "Amount2"), 79.0);
-        QCOMPARE(numberField(*stored, "Amount0"), 30.0);
+        QCOMPARE(numberField(*stored, "Amount0"), 3600.0);  // 120 km at 30 (once 30 alone)
     }
 
     void projectRoundTrip() {
