@@ -198,6 +198,10 @@ DialogReportResult makeDialogReport(const CreateReportChoice& choice, const Dial
     }
     if (!outcome.finished) {
         result.error = named + outcome.error;
+        // The steps passed over say what went wrong first (a template that could not be opened).
+        for (const std::string& step : outcome.skipped) {
+            result.error += "; " + step;
+        }
         if (!outcome.writtenFile.empty()) {
             result.error += " (what was written is in " + outcome.writtenFile + ")";
         }

@@ -28,11 +28,11 @@ class WizardNavigation {
 
 // What the pages hold that their checks look at.
 struct PageInputs {
-    std::string title;
-    std::string templateText;
+    std::string title{};
+    std::string templateText{};
     int selectedFieldCount = 0;
-    std::string crossFieldText;
-    std::string columnFieldText;
+    std::string crossFieldText{};
+    std::string columnFieldText{};
 };
 
 struct PageCheck {
