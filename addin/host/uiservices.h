@@ -4,6 +4,8 @@
 // Interfaces here only ever grow at the end.
 #pragma once
 
+#include "base/clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -144,6 +146,9 @@ struct HostServices {
     std::shared_ptr<TimerService> timers;
     // Settings values and the regional settings (addin/host/settings.h).
     std::shared_ptr<SettingsService> settings;
+    // Added for the add-in's windows: the local time ("today" of the report period); empty means the
+    // system clock. Tests fix it.
+    base::Clock clock{};
 };
 
 }  // namespace horalux::host

@@ -6,7 +6,9 @@
 #include "addin/core/liveobjects.h"
 #include "addin/host/plugin.h"
 #include "addin/ui/addinwindows.h"
+#include "addin/ui/frmreports.h"
 #include "platform/registry/registrysettings.h"
+#include "platform/workbook/workbookapp.h"
 
 #include <filesystem>
 #include <memory>
@@ -62,6 +64,9 @@ void wirePlugin() {
     std::call_once(wired, [] {
         registry::installRegistrySettings();
         core::setAddInDialogs(std::make_shared<ui::AddInWindows>());
+        // Reports are written by the .xlsx engine, as the command line writes them.
+        ui::setReportSpreadsheet(
+            [](const std::filesystem::path& file) { return workbook::workbookAppFactory(file); });
     });
 }
 
