@@ -9,6 +9,7 @@
 #include "addin/reports/installscripts.h"
 #include "addin/reports/reportdefinition.h"
 #include "addin/settings/settingsstore.h"
+#include "addin/settings/tipofday.h"
 #include "base/atomicfile.h"
 #include "cli/command.h"
 #include "platform/registry/registry.h"
@@ -60,6 +61,15 @@ void installDatabases(InstallationReport& report) {
             line += "; the damaged file was kept as " + repair.keptAs->string();
         }
         report.repaired.push_back(std::move(line));
+    }
+}
+
+// The Tip of the Day's file, and the language that names it when none was chosen before.
+void installTips(InstallationReport& report) {
+    const auto [file, written] = settings::installShippedTips(report.appPath);
+    noteFile(report, file, !written);
+    if (settings::ReadSetting(registry::Scope::Machine, "Language").empty()) {
+        settings::WriteSetting(registry::Scope::Machine, "Language", "en");
     }
 }
 
@@ -265,6 +275,7 @@ InstallationReport installApplication(const std::filesystem::path& folder) {
             const bool isNew = std::find(written.begin(), written.end(), entry.name) != written.end();
             noteFile(report, templates / entry.name, !isNew);
         }
+        installTips(report);
     } catch (const std::exception& e) {
         throw CommandError(fmt::format("cannot set up {}: {}", report.appPath.string(), e.what()));
     }
