@@ -137,11 +137,12 @@ void ExpenseModel::proposeAmount(int line) {
     if (!m_lookedUp[index] || !m_unitAmount[index]) {
         return;
     }
-    // An empty count is one of the unit; a count that cannot be read leaves the amount until it can.
+    // An empty count is one of the unit; a count that cannot be read, or is below zero, leaves the amount
+    // until it can be read, so the line shows the count's own error and no made-up negative amount.
     const std::string count = trimmed(text(lineField("Count", line)));
     const std::optional<double> times =
         count.empty() ? std::optional<double>(1.0) : numberOf(lineField("Count", line));
-    if (!times) {
+    if (!times || *times < 0) {
         return;
     }
     putText(lineField("Amount", line),

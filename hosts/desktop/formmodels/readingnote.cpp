@@ -1,8 +1,6 @@
 // Notes under fields whose text is read in a way the user may not expect: a duration reads only its first
-// number ("2h 30m" is 2 minutes), and a start hour past the day's last is read as midnight's hour.
+// number ("2h 30m" is 2 minutes). A start time outside the day is refused, not read, so it needs no note.
 #include "hosts/desktop/formmodels/formmodel.h"
-
-#include "base/clocktime.h"
 
 #include <cctype>
 
@@ -31,19 +29,6 @@ int numbersIn(std::string_view text) {
     return count;
 }
 
-// The whole number a text starts with after blanks, or -1.
-long leadingWhole(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') {
-        ++i;
-    }
-    long value = -1;
-    for (; i < text.size() && isDigit(text[i]) && value < 100000; ++i) {
-        value = (value < 0 ? 0 : value * 10) + (text[i] - '0');
-    }
-    return value;
-}
-
 }  // namespace
 
 std::string FormModel::readingNote(std::string_view id) const {
@@ -55,15 +40,6 @@ std::string FormModel::readingNote(std::string_view id) const {
     if (field->kind == FieldKind::Duration && numbersIn(typed) > 1) {
         if (const auto read = m_addIn.strGetDuration(typed)) {
             return *read + " \u2014 only the first number counts";
-        }
-    }
-    const std::size_t colon = typed.find(':');
-    if (field->kind == FieldKind::StartTime && colon != std::string::npos &&
-        (leadingWhole(typed.substr(0, colon)) > 23 || leadingWhole(typed.substr(colon + 1)) > 59)) {
-        // Readable only because the services fold an impossible hour or minute to 0.
-        const auto read = m_addIn.strGetStartTime(typed);
-        if (read && base::parseClockTime(*read)) {
-            return "read as " + *read + " \u2014 a day has hours 0 to 23 and minutes 0 to 59";
         }
     }
     return {};

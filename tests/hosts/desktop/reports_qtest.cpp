@@ -79,18 +79,22 @@ struct ReportsDesktop {
     }
 
     // "Reports" of the Horalux menu; the dialog it opens.
+    // Clicks Horalux > Reports once the menu is there, and only once: called again while the dialog is
+    // on its way (under QTRY_*), it only looks for the dialog.
     QWidget* openReports() {
         auto* menu = window->menuBar()->findChild<QMenu*>("menu_Horalux");
         if (menu == nullptr) {
             return nullptr;
         }
         for (QAction* action : menu->actions()) {
-            if (action->text() == "&Reports") {
+            if (action->text() == "&Reports" && !reportsClicked) {
+                reportsClicked = true;
                 action->trigger();
             }
         }
         return topLevel("frmReports");
     }
+    bool reportsClicked = false;
 
     static int visibleCount(const QString& name) {
         int count = 0;

@@ -181,16 +181,14 @@ class FormReadingTest : public QObject {
                                        << "90"
                                        << ""
                                        << "1.5 hours";
-        QTest::newRow("hour past the day")
-            << "StartTime"
-            << "25:10"
-            << "read as 0:10 " + dash + " a day has hours 0 to 23 and minutes 0 to 59"
-            << "0:10";
-        QTest::newRow("minute past the hour")
-            << "StartTime"
-            << "9:75"
-            << "read as 9:00 " + dash + " a day has hours 0 to 23 and minutes 0 to 59"
-            << "9:00";
+        QTest::newRow("hour past the day is refused, not read") << "StartTime"
+                                                                << "25:10"
+                                                                << ""
+                                                                << "25:10";
+        QTest::newRow("minute past the hour is refused, not read") << "StartTime"
+                                                                   << "9:75"
+                                                                   << ""
+                                                                   << "9:75";
         QTest::newRow("short minutes") << "StartTime"
                                        << "9:5"
                                        << ""
