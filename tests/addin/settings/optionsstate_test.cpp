@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace horalux::settings {
 namespace {
@@ -64,7 +65,11 @@ class OptionsWithStore : public ::testing::Test {
         m_store = m_host.addBlankStore("horalux.pst");
         m_host.start();
     }
-    host::MAPIFolder& folder(std::string_view path) { return *folderAt(m_store->rootFolder(), path); }
+    // The folder objects are kept for the test's length: the references handed out must outlive the call.
+    host::MAPIFolder& folder(std::string_view path) {
+        m_folders.push_back(folderAt(m_store->rootFolder(), path));
+        return *m_folders.back();
+    }
     host::MAPIFolder& projects() { return folder("1. Time Entries\\Projects"); }
     static OptionsState load() {
         return OptionsState::load([](ItemKind kind) { return core::GetFolder(kind); });
@@ -72,6 +77,7 @@ class OptionsWithStore : public ::testing::Test {
 
     testsupport::HostFixture m_host;
     std::shared_ptr<store::PersonalStore> m_store;
+    std::vector<std::shared_ptr<host::MAPIFolder>> m_folders;
 };
 
 TEST(OptionsLoad, AbsentSettingsGiveTheFallbacks) {
