@@ -3,6 +3,7 @@
 #include "addin/wizard/fieldcatalogue.h"
 
 #include "addin/reports/reportcodes.h"
+#include "addin/reports/workingtable.h"
 
 #include <algorithm>
 
@@ -39,6 +40,23 @@ constexpr std::array<FixedField, kCatalogueSize> kFields{{
     {"Amount", "Amount", 1, 1},
     {"Purpose", "Purpose", 1, 1},
 }};
+
+// The catalogue is the working table's report fields in their order, and its position is the field's
+// code in stored definitions: a column renamed, added or moved there must be so here too.
+constexpr bool followsTheWorkingTable() {
+    std::size_t field = 0;
+    for (const reports::WorkingColumn& column : reports::kWorkingColumns) {
+        if (!column.reportField) {
+            continue;
+        }
+        if (field == kFields.size() || std::string_view(kFields[field].name) != column.name) {
+            return false;
+        }
+        ++field;
+    }
+    return field == kFields.size();
+}
+static_assert(followsTheWorkingTable());
 
 }  // namespace
 

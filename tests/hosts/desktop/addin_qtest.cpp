@@ -2,7 +2,6 @@
 // in the explorer's menu bar and its Help entries, a folder command, the quick-entry hotkeys typed on the
 // explorer window, new items left out of the store until saved, and the add-in letting go of the host
 // when the last window closes.
-#include "addin/host/plugin.h"
 #include "addin/settings/settingsstore.h"
 #include "hosts/desktop/desktophost.h"
 #include "hosts/desktop/explorerwindow.h"
@@ -19,8 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-
-#include <dlfcn.h>
 
 #include <filesystem>
 
@@ -82,26 +79,11 @@ class CountingKeys : public host::KeyObserverService {
     int m_installed = 0;
 };
 
-// Registers the built library as setup does: through its own DllRegisterServer.
-bool registerBuiltAddIn() {
-    void* library = dlopen(HORALUX_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        qWarning("%s", dlerror());
-        return false;
-    }
-    const auto registerServer =
-        reinterpret_cast<HoraluxDllRegisterServer>(dlsym(library, "DllRegisterServer"));
-    const bool registered =
-        registerServer != nullptr && registerServer(HORALUX_PLUGIN_FILE) == host::kPluginOk;
-    dlclose(library);
-    return registered;
-}
-
 // A desktop on a fresh store with the add-in registered, the help file installed where "AppPath" says.
 struct AddInDesktop {
     AddInDesktop() {
         store = fixture.addBlankStore("horalux.pst");
-        registered = registerBuiltAddIn();
+        registered = registerBuiltAddIn(HORALUX_PLUGIN_FILE);
         settings::WriteSetting(registry::Scope::Machine, "AppPath",
                                std::filesystem::path(HORALUX_PLUGIN_FILE).parent_path().string() + "/");
         host = std::make_unique<DesktopHost>(

@@ -35,16 +35,6 @@ using namespace horalux::testsupport;
 
 namespace {
 
-class RecordingDocuments : public host::DocumentService {
-  public:
-    bool openDocument(const std::string& target) override {
-        opened.push_back(target);
-        return answer;
-    }
-    bool answer = false;
-    std::vector<std::string> opened;
-};
-
 std::string setting(std::string_view name) {
     return settings::ReadSetting(host::SettingsScope::User, name);
 }
@@ -291,6 +281,7 @@ void AddInDialogsTest::thePickerStoresAtOnceAndCancelInOptionsKeepsIt() {
 
 void AddInDialogsTest::aboutBoxLinkWarnsWhenTheSiteCannotBeOpened() {
     DialogsDesktop desktop;
+    desktop.documents->answer = false;
     desktop.start();
     QTRY_VERIFY(desktop.entry("menu_Help", "About Horalux") != nullptr);
     bool checked = false;

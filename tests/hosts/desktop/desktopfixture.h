@@ -2,6 +2,7 @@
 // boxes answered and recorded, and add-in registrations pointing at the test plug-ins.
 #pragma once
 
+#include "addin/host/plugin.h"
 #include "addin/host/registration.h"
 #include "addin/host/uiservices.h"
 #include "hosts/headless/registryprofile.h"
@@ -10,6 +11,9 @@
 #include "tests/support/hostfixture.h"
 #include "tests/support/registryenvironment.h"
 
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +39,31 @@ class RecordingMessages : public host::MessageService {
     std::vector<std::string> texts;
     std::vector<std::string> titles;
 };
+
+// Opens nothing: keeps each document asked for and answers with `answer`.
+class RecordingDocuments : public host::DocumentService {
+  public:
+    bool openDocument(const std::string& pathOrUrl) override {
+        opened.push_back(pathOrUrl);
+        return answer;
+    }
+    bool answer = true;
+    std::vector<std::string> opened;
+};
+
+// Registers a built add-in library as setup does: through its own DllRegisterServer.
+inline bool registerBuiltAddIn(const char* libraryFile) {
+    void* library = dlopen(libraryFile, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return false;
+    }
+    const auto registerServer =
+        reinterpret_cast<HoraluxDllRegisterServer>(dlsym(library, "DllRegisterServer"));
+    const bool registered = registerServer != nullptr && registerServer(libraryFile) == host::kPluginOk;
+    dlclose(library);
+    return registered;
+}
 
 class DesktopFixture {
   public:

@@ -1,7 +1,6 @@
 // The Create Report dialog and the Report Wizard as a user meets them: the desktop with the built add-in,
 // "Reports" chosen in the Horalux menu, today fixed at 15 February 2004, reports made into a documents
 // folder of the test's own, and the wizard's pages walked with Next and Back.
-#include "addin/host/plugin.h"
 #include "addin/reports/installscripts.h"
 #include "addin/settings/settingsstore.h"
 #include "hosts/desktop/desktophost.h"
@@ -24,8 +23,6 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -35,34 +32,12 @@ using namespace horalux::testsupport;
 
 namespace {
 
-class RecordingDocuments : public host::DocumentService {
-  public:
-    bool openDocument(const std::string& pathOrUrl) override {
-        opened.push_back(pathOrUrl);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
-
-bool registerBuiltAddIn() {
-    void* library = dlopen(HORALUX_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        return false;
-    }
-    const auto registerServer =
-        reinterpret_cast<HoraluxDllRegisterServer>(dlsym(library, "DllRegisterServer"));
-    const bool registered =
-        registerServer != nullptr && registerServer(HORALUX_PLUGIN_FILE) == host::kPluginOk;
-    dlclose(library);
-    return registered;
-}
-
 // A desktop whose installation folder has the starter reports and templates, whose documents folder is
 // named by the desktop's user-dirs file, and whose clock stands at 15 February 2004.
 struct ReportsDesktop {
     ReportsDesktop() : configHome("XDG_CONFIG_HOME", (fixture.dir() / "config").string()) {
         fixture.addBlankStore("horalux.pst");
-        registered = registerBuiltAddIn();
+        registered = registerBuiltAddIn(HORALUX_PLUGIN_FILE);
         app = fixture.dir() / "app";
         std::filesystem::create_directories(app);
         reports::createReportDatabases(app, true);
