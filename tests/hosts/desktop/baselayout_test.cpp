@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+
 namespace horalux::desktop {
 namespace {
 
@@ -12,6 +15,11 @@ struct LetterCase {
     std::uint32_t keycode;
     std::optional<char> letter;
 };
+
+// Names each case by its keyboard and key, so the listed test names stay the same from run to run.
+void PrintTo(const LetterCase& c, std::ostream* out) {
+    *out << c.layout << " key " << c.keycode;
+}
 
 class BaseLayoutLetters : public testing::TestWithParam<LetterCase> {};
 
