@@ -6,6 +6,7 @@
 #include "cli/commands/pdfexport.h"
 #include "hosts/headless/profileopener.h"
 #include "platform/registry/registry.h"
+#include "platform/workbook/package.h"
 #include "platform/workbook/workbook.h"
 #include "tests/cli/inprocesscli.h"
 #include "tests/platform/workbook/fixtures.h"
@@ -143,23 +144,48 @@ TEST_F(ReportTargetTest, AFileTheProgramKeepsIsNeverReplaced) {
 
 TEST_F(ReportTargetTest, AFailedRunKeepsTheEarlierWorkbookAndPutsUsefulRowsBesideIt) {
     const fs::path output = registry.dir() / "keep.xlsx";
-    ASSERT_EQ(report(output).exitCode, 0);
-    const std::string good = readFile(output);
     const fs::path templates = m_demo / "app" / "templates";
     const fs::path templ = templates / templateOfFirstReport();
     const fs::path unfinished = StagedWorkbook::unfinishedPathFor(output);
     EXPECT_EQ(unfinished, registry.dir() / "keep (unfinished).xlsx");
 
+    // Another program stores a duration no entry can have: every other row is written, the report is not
+    // finished.
+    ASSERT_EQ(runCli({"add", "time", "--date", "2026-02-10", "--start", "7:07", "--duration", "60",
+                      "--activity", "DEV", "--employee", "E01", "--purpose", "odd one"})
+                  .exitCode,
+              0);
+    const auto setLastDuration = [&](const std::string& minutes) {
+        const std::string store = runCli({"profile", "list"}).out;
+        host::Connection db = host::Connection::open(store.substr(0, store.find('\t')));
+        db.execute("UPDATE items SET duration = " + minutes + " WHERE id = (SELECT max(id) FROM items)");
+    };
+    // A template whose report area starts on the sheet's last row but one: the first row is written, the
+    // one after it has no room.
+    const auto startReportOnLastRows = [&] {
+        workbook::Package package = workbook::Package::read(templ);
+        std::string workbookPart = package.part("xl/workbook.xml");
+        const std::string name = "<definedName name=\"Report\">";
+        const std::size_t from = workbookPart.find('!', workbookPart.find(name)) + 1;
+        workbookPart.replace(from, workbookPart.find('<', from) - from, "$A$1048575");
+        package.setPart("xl/workbook.xml", workbookPart);
+        package.write(templ);
+    };
+    ASSERT_EQ(report(output).exitCode, 0);
+    const std::string good = readFile(output);
+
     const struct {
         const char* what;
-        std::function<void()> breakTemplate;
+        std::function<void()> breakRun;
         bool rowsWritten;
     } cases[] = {
         {"templateMissing", [&] { fs::remove(templ); }, false},
+        {"entryOutOfRange", [&] { setLastDuration("99999999999"); }, false},
+        {"reportOffTheSheet", startReportOnLastRows, true},
     };
     for (const auto& c : cases) {
         const std::string shipped = readFile(templ);
-        c.breakTemplate();
+        c.breakRun();
         const CliResult failed = report(output);
         EXPECT_EQ(failed.exitCode, 1) << c.what;
         EXPECT_NE(failed.error.find(output.string() + " is as it was"), std::string::npos)
@@ -176,8 +202,9 @@ TEST_F(ReportTargetTest, AFailedRunKeepsTheEarlierWorkbookAndPutsUsefulRowsBesid
         }
         fs::remove(unfinished);
         std::ofstream(templ, std::ios::binary | std::ios::trunc) << shipped;
+        setLastDuration("60");
     }
-    ASSERT_EQ(report(output).exitCode, 0) << "the template put back";
+    ASSERT_EQ(report(output).exitCode, 0) << "the template and the entry put back";
 }
 
 TEST_F(ReportTargetTest, APipeAtThePdfTargetIsRefusedBeforeAnythingIsWritten) {
