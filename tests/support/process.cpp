@@ -1,6 +1,7 @@
 // Running programs from tests: posix_spawn with both output streams read through poll.
 #include "tests/support/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,7 +19,9 @@ namespace horalux::testsupport {
 Process::Process(const std::vector<std::string>& argv) {
     int out[2];
     int err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) {
+    // Close-on-exec: only the copies on 1 and 2 reach the program, so a server it leaves running (a
+    // database server started in the background) does not hold the pipes open after it ends.
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe");
     }
     posix_spawn_file_actions_t actions;
