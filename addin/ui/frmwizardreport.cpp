@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -71,6 +72,10 @@ QLabel* captionFor(const QString& caption, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(buddy);
     label->setWordWrap(true);
+    // Screen readers take a list's name from the list itself, not from its label.
+    if (qobject_cast<QAbstractItemView*>(buddy) != nullptr) {
+        buddy->setAccessibleName(QString(caption).remove(QLatin1Char('&')).remove(QRegularExpression(":$")));
+    }
     return label;
 }
 
@@ -103,6 +108,13 @@ QWidget* twoLists(QWidget* page, QListWidget* left, const QString& leftCaption, 
     grid->addWidget(right, 1, 2);
     auto* holder = new QWidget(page);
     holder->setLayout(grid);
+    // Tab goes as the eye does: the left list, the buttons, the right list.
+    QWidget* previous = left;
+    for (QToolButton* button : buttons) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    QWidget::setTabOrder(previous, right);
     return holder;
 }
 
@@ -268,7 +280,6 @@ QWidget* FrmWizardReport::buildPage1() {
     auto* page = new QWidget(this);
     m_name = new QLineEdit(page);
     m_name->setObjectName(QStringLiteral("tboxNameReport"));
-    m_name->setMaxLength(static_cast<int>(wizard::kMaxTitleLength) + 1);
     m_template = new QLineEdit(page);
     m_template->setObjectName(QStringLiteral("tboxTemplateReport"));
     auto* pick = new QToolButton(page);
@@ -451,6 +462,8 @@ QWidget* FrmWizardReport::buildPage5() {
         m_sorting[i] = box;
         m_sortButtons[i] = direction;
         connect(box, &QComboBox::activated, this, [this, i] { chooseSorting(i); });
+        // A typed field counts as chosen once the user leaves the box.
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, i] { chooseSorting(i); });
         connect(direction, &QToolButton::clicked, this, [this, i] {
             m_sortingPage.toggleDirection(i);
             showSortSlots();
@@ -594,11 +607,13 @@ void FrmWizardReport::navigate(int button) {
             m_navigation.GoBack(m_cross->isChecked());
             showStep();
             EnterStep(m_navigation.CurrentStep, false);
+            focusPage();
             return;
         case 3:
             m_navigation.GoNext(m_cross->isChecked());
             showStep();
             EnterStep(m_navigation.CurrentStep, true);
+            focusPage();
             return;
         default:
             try {
@@ -623,10 +638,25 @@ void FrmWizardReport::showStep() {
     }
 }
 
+// A keyboard user starts each page at its first field, as the page is read.
+void FrmWizardReport::focusPage() {
+    const std::array<QWidget*, wizard::kStepCount> first{m_lstReports,      m_name,        m_allFields,
+                                                         m_columnField,     m_allGrouping, m_sorting[0],
+                                                         m_conditionFields, m_nav[4]};
+    QWidget* field = first[static_cast<std::size_t>(m_navigation.CurrentStep)];
+    field->setFocus(Qt::TabFocusReason);
+    if (field == m_name) {
+        m_name->selectAll();
+    }
+}
+
 void FrmWizardReport::EnterStep(int step, bool forward) {
     m_nav[2]->setEnabled(m_navigation.backEnabled());
     m_nav[3]->setEnabled(m_navigation.nextEnabled());
     m_nav[4]->setEnabled(m_navigation.finishEnabled());
+    // Enter goes on, as in every wizard: to the next page, or finishes on the last.
+    m_nav[3]->setDefault(m_navigation.nextEnabled());
+    m_nav[4]->setDefault(m_navigation.finishEnabled());
     if (!forward) {
         return;
     }

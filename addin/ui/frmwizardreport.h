@@ -48,6 +48,7 @@ class FrmWizardReport : public QDialog {
 
     void navigate(int button);
     void showStep();
+    void focusPage();
     void EnterStep(int step, bool forward);
     bool ValidateStep(int step);
     void tell(const std::string& text);
