@@ -124,6 +124,7 @@ ReportWindowServices connectedReportServices() {
     services.messages = host.messages;
     services.documents = host.documents;
     services.help = host.help;
+    services.fileDialogs = host.fileDialogs;
     services.appPath = [] { return settings::ReadSetting(host::SettingsScope::Machine, "AppPath"); };
     services.getFolder = [](std::string_view key) { return core::GetFolder(key); };
     services.clock = host.clock;

@@ -24,6 +24,8 @@ struct ReportWindowServices {
     std::shared_ptr<host::MessageService> messages;
     std::shared_ptr<host::DocumentService> documents;
     std::shared_ptr<host::HelpViewer> help;
+    // The wizard's template picker.
+    std::shared_ptr<host::FileDialogService> fileDialogs;
     std::function<std::string()> appPath;
     reports::FolderSource getFolder;
     base::Clock clock;

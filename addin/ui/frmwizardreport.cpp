@@ -19,6 +19,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -40,45 +43,28 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::vector<std::string> linesOf(const QListWidget* list) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < list->count(); ++i) {
-        lines.push_back(list->item(i)->text().toStdString());
+// The list shows the lines with the highlighted one current.
+void showLines(QListWidget* widget, const wizard::CaptionList& list) {
+    widget->clear();
+    for (const std::string& line : list.lines) {
+        widget->addItem(qs(line));
     }
-    return lines;
+    widget->setCurrentRow(list.current);
 }
 
-void fill(QListWidget* list, const std::vector<std::string>& lines) {
-    list->clear();
-    for (const std::string& line : lines) {
-        list->addItem(qs(line));
+// Lines with a check box each.
+void showChecks(QListWidget* widget, const std::vector<wizard::CheckLine>& lines) {
+    if (widget->count() != static_cast<int>(lines.size())) {
+        widget->clear();
+        for (const wizard::CheckLine& line : lines) {
+            auto* item = new QListWidgetItem(qs(line.text), widget);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        }
     }
-    if (list->count() > 0) {
-        list->setCurrentRow(0);
-    }
-}
-
-// ">": the highlighted line of `from` goes just below the highlighted line of `to`.
-void moveHighlighted(QListWidget* from, QListWidget* to) {
-    const int row = from->currentRow();
-    if (from->count() == 0 || row < 0) {
-        return;
-    }
-    const QString text = from->item(row)->text();
-    const int at = to->currentRow() + 1;
-    to->insertItem(at, text);
-    to->setCurrentRow(at);
-    delete from->takeItem(row);
-    if (from->count() > 0) {
-        from->setCurrentRow(std::min(row, from->count() - 1));
-    }
-}
-
-// ">>": every line of `from`, in order, below the highlighted line of `to`.
-void moveAll(QListWidget* from, QListWidget* to) {
-    while (from->count() > 0) {
-        from->setCurrentRow(0);
-        moveHighlighted(from, to);
+    for (int i = 0; i < widget->count(); ++i) {
+        QListWidgetItem* item = widget->item(i);
+        item->setText(qs(lines[static_cast<std::size_t>(i)].text));
+        item->setCheckState(lines[static_cast<std::size_t>(i)].ticked ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -86,6 +72,10 @@ QLabel* captionFor(const QString& caption, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(buddy);
     label->setWordWrap(true);
+    // Screen readers take a list's name from the list itself, not from its label.
+    if (qobject_cast<QAbstractItemView*>(buddy) != nullptr) {
+        buddy->setAccessibleName(QString(caption).remove(QLatin1Char('&')).remove(QRegularExpression(":$")));
+    }
     return label;
 }
 
@@ -118,6 +108,13 @@ QWidget* twoLists(QWidget* page, QListWidget* left, const QString& leftCaption, 
     grid->addWidget(right, 1, 2);
     auto* holder = new QWidget(page);
     holder->setLayout(grid);
+    // Tab goes as the eye does: the left list, the buttons, the right list.
+    QWidget* previous = left;
+    for (QToolButton* button : buttons) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    QWidget::setTabOrder(previous, right);
     return holder;
 }
 
@@ -298,12 +295,12 @@ QWidget* FrmWizardReport::buildPage1() {
     auto* estimate = new QGroupBox(QStringLiteral("Estimate: "), page);
     m_time = new QCheckBox(QStringLiteral("&Time entry"), estimate);
     m_time->setObjectName(QStringLiteral("chboxTime"));
-    m_time->setChecked(true);
     m_expenses = new QCheckBox(QStringLiteral("E&xpenses"), estimate);
     m_expenses->setObjectName(QStringLiteral("chboxExpenses"));
     auto* estimateLayout = new QVBoxLayout(estimate);
     estimateLayout->addWidget(m_time);
     estimateLayout->addWidget(m_expenses);
+    showEstimate();
 
     auto* type = new QGroupBox(QStringLiteral("Type report: "), page);
     m_plain = new QRadioButton(QStringLiteral("&Plain report"), type);
@@ -326,17 +323,19 @@ QWidget* FrmWizardReport::buildPage1() {
     layout->addLayout(boxes);
     layout->addStretch();
 
-    // At least one kind of item is always ticked.
     connect(m_time, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on && !m_expenses->isChecked()) {
-            m_expenses->setChecked(true);
+        if (!m_showing) {
+            m_estimate.setTime(on);
+            showEstimate();
         }
     });
     connect(m_expenses, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on && !m_time->isChecked()) {
-            m_time->setChecked(true);
+        if (!m_showing) {
+            m_estimate.setExpenses(on);
+            showEstimate();
         }
     });
+    connect(pick, &QToolButton::clicked, this, &FrmWizardReport::chooseTemplate);
     return page;
 }
 
@@ -360,36 +359,20 @@ QWidget* FrmWizardReport::buildPage2() {
                                QStringLiteral("&Selected fields:"), buttons),
                       1);
 
-    connect(buttons[0], &QToolButton::clicked, this,
-            [this] { moveHighlighted(m_allFields, m_selectedFields); });
-    connect(buttons[1], &QToolButton::clicked, this, [this] { moveAll(m_allFields, m_selectedFields); });
-    // A field taken off the report returns to its catalogue place.
-    connect(buttons[2], &QToolButton::clicked, this, [this] {
-        const int row = m_selectedFields->currentRow();
-        if (m_selectedFields->count() == 0 || row < 0) {
-            return;
-        }
-        delete m_selectedFields->takeItem(row);
-        if (m_selectedFields->count() > 0) {
-            m_selectedFields->setCurrentRow(std::min(row, m_selectedFields->count() - 1));
-        }
-        const int leftRow = m_allFields->currentRow();
-        const std::vector<std::string> selected = linesOf(m_selectedFields);
-        std::vector<std::string> left;
-        for (const std::string& caption : wizard::availableCaptions(m_state.FieldCatalogue)) {
-            if (std::find(selected.begin(), selected.end(), caption) == selected.end()) {
-                left.push_back(caption);
-            }
-        }
-        fill(m_allFields, left);
-        if (leftRow >= 0 && leftRow < m_allFields->count()) {
-            m_allFields->setCurrentRow(leftRow);
-        }
-    });
-    connect(buttons[3], &QToolButton::clicked, this, [this] {
-        m_selectedFields->clear();
-        fill(m_allFields, wizard::availableCaptions(m_state.FieldCatalogue));
-    });
+    const auto act = [this](auto operation) {
+        return [this, operation] {
+            m_fieldLists.left.current = m_allFields->currentRow();
+            m_fieldLists.right.current = m_selectedFields->currentRow();
+            operation();
+            showFieldLists();
+        };
+    };
+    connect(buttons[0], &QToolButton::clicked, this, act([this] { m_fieldLists.add(); }));
+    connect(buttons[1], &QToolButton::clicked, this, act([this] { m_fieldLists.addAll(); }));
+    connect(buttons[2], &QToolButton::clicked, this,
+            act([this] { m_fieldLists.removeToPlace(wizard::availableCaptions(m_state.FieldCatalogue)); }));
+    connect(buttons[3], &QToolButton::clicked, this,
+            act([this] { m_fieldLists.removeAll(wizard::availableCaptions(m_state.FieldCatalogue)); }));
     return page;
 }
 
@@ -440,19 +423,19 @@ QWidget* FrmWizardReport::buildPage4() {
     layout->addWidget(twoLists(page, m_allGrouping, QStringLiteral("&Available fields:"), m_grouping,
                                QStringLiteral("&Grouping fields:"), buttons),
                       1);
-    connect(buttons[0], &QToolButton::clicked, this, [this] { moveHighlighted(m_allGrouping, m_grouping); });
-    connect(buttons[1], &QToolButton::clicked, this, [this] { moveAll(m_allGrouping, m_grouping); });
-    connect(buttons[2], &QToolButton::clicked, this, [this] { moveHighlighted(m_grouping, m_allGrouping); });
-    connect(buttons[3], &QToolButton::clicked, this, [this] {
-        m_grouping->clear();
-        std::vector<std::string> onReport;
-        for (const wizard::CatalogueField& field : m_state.FieldCatalogue) {
-            if (field.OnReport) {
-                onReport.push_back(field.FieldCaption);
-            }
-        }
-        fill(m_allGrouping, onReport);
-    });
+    const auto act = [this](auto operation) {
+        return [this, operation] {
+            m_groupingLists.left.current = m_allGrouping->currentRow();
+            m_groupingLists.right.current = m_grouping->currentRow();
+            operation();
+            showGroupingLists();
+        };
+    };
+    connect(buttons[0], &QToolButton::clicked, this, act([this] { m_groupingLists.add(); }));
+    connect(buttons[1], &QToolButton::clicked, this, act([this] { m_groupingLists.addAll(); }));
+    connect(buttons[2], &QToolButton::clicked, this, act([this] { m_groupingLists.removeBack(); }));
+    connect(buttons[3], &QToolButton::clicked, this,
+            act([this] { m_groupingLists.removeAll(wizard::captionsOfReport(m_state.FieldCatalogue)); }));
     return page;
 }
 
@@ -464,14 +447,12 @@ QWidget* FrmWizardReport::buildPage5() {
         auto* box = new QComboBox(page);
         box->setObjectName(QStringLiteral("cboxSorting%1").arg(slot));
         box->setEditable(true);
-        box->setEnabled(slot == 1);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setAccessibleName(QStringLiteral("Sort field %1").arg(slot));
         auto* direction = new QToolButton(page);
         direction->setObjectName(QStringLiteral("btnSorting%1").arg(slot));
         direction->setAccessibleName(QStringLiteral("Sort direction %1").arg(slot));
-        direction->setToolTip(QStringLiteral("Ascending"));
-        direction->setArrowType(Qt::UpArrow);
         direction->setFocusPolicy(Qt::StrongFocus);
-        direction->setEnabled(slot == 1);
         auto* row = new QHBoxLayout;
         row->addWidget(box, 1);
         row->addWidget(direction);
@@ -480,31 +461,16 @@ QWidget* FrmWizardReport::buildPage5() {
         form->addRow(label, row);
         m_sorting[i] = box;
         m_sortButtons[i] = direction;
-        if (slot < 4) {
-            connect(box, &QComboBox::activated, this, [this, i] {
-                const QString text = m_sorting[i]->currentText();
-                const bool none = text.isEmpty() || text == QStringLiteral("(None)");
-                for (std::size_t later = i + 1; later < m_sorting.size(); ++later) {
-                    if (none) {
-                        m_sorting[later]->setEditText(QString());
-                        m_sorting[later]->setEnabled(false);
-                        m_sortButtons[later]->setEnabled(false);
-                    }
-                }
-                if (!none) {
-                    m_sorting[i + 1]->setEnabled(true);
-                    m_sortButtons[i + 1]->setEnabled(true);
-                }
-            });
-        }
+        connect(box, &QComboBox::activated, this, [this, i] { chooseSorting(i); });
+        // A typed field counts as chosen once the user leaves the box.
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, i] { chooseSorting(i); });
         connect(direction, &QToolButton::clicked, this, [this, i] {
-            m_state.SortAscending[i] = !m_state.SortAscending[i];
-            m_sortButtons[i]->setArrowType(m_state.SortAscending[i] ? Qt::UpArrow : Qt::DownArrow);
-            m_sortButtons[i]->setToolTip(m_state.SortAscending[i] ? QStringLiteral("Ascending")
-                                                                  : QStringLiteral("Descending"));
+            m_sortingPage.toggleDirection(i);
+            showSortSlots();
             m_sorting[i]->setFocus();
         });
     }
+    showSortSlots();
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(pageTitle(
         QStringLiteral("You can sort records by up to four fields, in either ascending or descending order."),
@@ -525,6 +491,8 @@ QWidget* FrmWizardReport::buildPage6() {
     grid->addWidget(captionFor(QStringLiteral("C&onditions:"), m_conditionValues, page), 0, 1);
     grid->addWidget(m_conditionFields, 1, 0);
     grid->addWidget(m_conditionValues, 1, 1);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
     auto* selectable = new QFormLayout;
     selectable->addRow(captionFor(QStringLiteral("Selected &field:"), m_selectableField, page),
                        m_selectableField);
@@ -532,6 +500,31 @@ QWidget* FrmWizardReport::buildPage6() {
     layout->addWidget(pageTitle(QStringLiteral("Which conditions do you want on your report?"), page));
     layout->addLayout(grid, 1);
     layout->addLayout(selectable);
+
+    connect(m_conditionFields, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_showing && row >= 0) {
+            m_conditionsPage.UpdateConditions(row);
+            showConditionValues();
+        }
+    });
+    connect(m_conditionFields, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (m_showing) {
+            return;
+        }
+        const int row = m_conditionFields->row(item);
+        m_conditionsPage.setFieldTicked(row, item->checkState() == Qt::Checked);
+        if (m_conditionFields->currentRow() != row) {
+            const QSignalBlocker quiet(m_conditionFields);
+            m_conditionFields->setCurrentRow(row);
+        }
+        showConditionValues();
+    });
+    connect(m_conditionValues, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (!m_showing) {
+            m_conditionsPage.setValueTicked(m_conditionValues->row(item), item->checkState() == Qt::Checked);
+            showConditionValues();
+        }
+    });
     return page;
 }
 
@@ -614,11 +607,13 @@ void FrmWizardReport::navigate(int button) {
             m_navigation.GoBack(m_cross->isChecked());
             showStep();
             EnterStep(m_navigation.CurrentStep, false);
+            focusPage();
             return;
         case 3:
             m_navigation.GoNext(m_cross->isChecked());
             showStep();
             EnterStep(m_navigation.CurrentStep, true);
+            focusPage();
             return;
         default:
             try {
@@ -643,10 +638,25 @@ void FrmWizardReport::showStep() {
     }
 }
 
+// A keyboard user starts each page at its first field, as the page is read.
+void FrmWizardReport::focusPage() {
+    const std::array<QWidget*, wizard::kStepCount> first{m_lstReports,      m_name,        m_allFields,
+                                                         m_columnField,     m_allGrouping, m_sorting[0],
+                                                         m_conditionFields, m_nav[4]};
+    QWidget* field = first[static_cast<std::size_t>(m_navigation.CurrentStep)];
+    field->setFocus(Qt::TabFocusReason);
+    if (field == m_name) {
+        m_name->selectAll();
+    }
+}
+
 void FrmWizardReport::EnterStep(int step, bool forward) {
     m_nav[2]->setEnabled(m_navigation.backEnabled());
     m_nav[3]->setEnabled(m_navigation.nextEnabled());
     m_nav[4]->setEnabled(m_navigation.finishEnabled());
+    // Enter goes on, as in every wizard: to the next page, or finishes on the last.
+    m_nav[3]->setDefault(m_navigation.nextEnabled());
+    m_nav[4]->setDefault(m_navigation.finishEnabled());
     if (!forward) {
         return;
     }
@@ -697,9 +707,81 @@ bool FrmWizardReport::ValidateStep(int step) {
     return false;
 }
 
-int FrmWizardReport::pageEstimate() const {
-    return (m_time->isChecked() ? codeOf(Estimate::TimeEntries) : 0) +
-           (m_expenses->isChecked() ? codeOf(Estimate::Expenses) : 0);
+void FrmWizardReport::showEstimate() {
+    const QScopedValueRollback showing(m_showing, true);
+    m_time->setChecked(m_estimate.time);
+    m_expenses->setChecked(m_estimate.expenses);
+}
+
+void FrmWizardReport::chooseTemplate() {
+    settings::CdlgEx dialog(m_services.fileDialogs);
+    m_template->setText(qs(wizard::chooseTemplate(dialog, m_template->text().toStdString(), appPath())));
+    m_template->setFocus();
+}
+
+void FrmWizardReport::showFieldLists() {
+    showLines(m_allFields, m_fieldLists.left);
+    showLines(m_selectedFields, m_fieldLists.right);
+}
+
+void FrmWizardReport::showGroupingLists() {
+    showLines(m_allGrouping, m_groupingLists.left);
+    showLines(m_grouping, m_groupingLists.right);
+}
+
+void FrmWizardReport::showSortSlots() {
+    const QScopedValueRollback showing(m_showing, true);
+    for (std::size_t i = 0; i < m_sorting.size(); ++i) {
+        QComboBox* box = m_sorting[i];
+        if (box->count() != static_cast<int>(m_sortingPage.choices.size())) {
+            box->clear();
+            for (const std::string& choice : m_sortingPage.choices) {
+                box->addItem(qs(choice));
+            }
+        }
+        const wizard::SortSlot& slot = m_sortingPage.sortSlots[i];
+        const int row = box->findText(qs(slot.text));
+        if (row >= 0) {
+            box->setCurrentIndex(row);
+        } else {
+            box->setCurrentIndex(-1);
+            box->setEditText(qs(slot.text));
+        }
+        box->setEnabled(slot.enabled);
+        QToolButton* button = m_sortButtons[i];
+        button->setEnabled(slot.enabled);
+        const bool ascending = m_sortingPage.ascending(i);
+        button->setArrowType(ascending ? Qt::UpArrow : Qt::DownArrow);
+        button->setToolTip(ascending ? QStringLiteral("Ascending: press to sort descending")
+                                     : QStringLiteral("Descending: press to sort ascending"));
+    }
+}
+
+void FrmWizardReport::chooseSorting(std::size_t slot) {
+    if (m_showing) {
+        return;
+    }
+    m_sortingPage.choose(slot, m_sorting[slot]->currentText().toStdString());
+    showSortSlots();
+}
+
+void FrmWizardReport::showConditionFields() {
+    const QScopedValueRollback showing(m_showing, true);
+    showChecks(m_conditionFields, m_conditionsPage.fields);
+    m_conditionFields->setCurrentRow(-1);
+    m_conditionFields->clearSelection();
+    m_conditionValues->clear();
+    m_selectableField->clear();
+    for (const std::string& line : m_conditionsPage.selectable) {
+        m_selectableField->addItem(qs(line));
+    }
+    m_selectableField->setCurrentIndex(m_conditionsPage.selectableCurrent);
+}
+
+void FrmWizardReport::showConditionValues() {
+    const QScopedValueRollback showing(m_showing, true);
+    showChecks(m_conditionFields, m_conditionsPage.fields);
+    showChecks(m_conditionValues, m_conditionsPage.values);
 }
 
 void FrmWizardReport::enterEditReport() {
@@ -707,13 +789,8 @@ void FrmWizardReport::enterEditReport() {
     const wizard::WizardReport& entry = m_state.currentEntry();
     m_name->setText(qs(entry.Name));
     m_template->setText(qs(entry.Template));
-    m_time->setChecked(true);
-    m_expenses->setChecked(true);
-    if (entry.Estimate == codeOf(Estimate::TimeEntries)) {
-        m_expenses->setChecked(false);
-    } else if (entry.Estimate == codeOf(Estimate::Expenses)) {
-        m_time->setChecked(false);
-    }
+    m_estimate = wizard::EstimateBoxes::of(entry.Estimate);
+    showEstimate();
     (entry.TypeReport != 0 ? m_cross : m_plain)->setChecked(true);
     if (m_state.ReloadFields) {
         wizard::ClearFieldState(m_state.FieldCatalogue);
@@ -733,7 +810,7 @@ void FrmWizardReport::enterSelectFields() {
     wizard::WizardReport& entry = m_state.currentEntry();
     entry.Name = m_name->text().toStdString();
     entry.Template = m_template->text().toStdString();
-    entry.Estimate = pageEstimate();
+    entry.Estimate = m_estimate.estimate();
     if (m_plain->isChecked()) {
         entry.TypeReport = codeOf(reports::ReportType::Plain);
         m_fieldsTitle->setText(QStringLiteral("Which fields do you want on your report?"));
@@ -752,139 +829,50 @@ void FrmWizardReport::enterSelectFields() {
     } catch (const std::exception&) {
         // Conditions read so far stay ticked.
     }
-    fill(m_allFields, wizard::captionsOffReport(m_state.FieldCatalogue));
-    fill(m_selectedFields, wizard::captionsOnReport(m_state.FieldCatalogue));
+    m_fieldLists = wizard::fieldListsOf(m_state.FieldCatalogue);
+    showFieldLists();
 }
 
 void FrmWizardReport::enterCrossFields() {
-    const int estimate = m_state.currentEntry().Estimate;
     m_crossField->clear();
-    if (estimate == codeOf(Estimate::TimeEntries)) {
-        m_crossField->addItems({QStringLiteral("Duration"), QStringLiteral("Amount")});
-    } else if (estimate == codeOf(Estimate::Expenses)) {
-        m_crossField->addItems({QStringLiteral("Quantity"), QStringLiteral("Amount")});
-    } else {
-        m_crossField->addItem(QStringLiteral("Amount"));
+    for (const std::string& caption : wizard::crossValueCaptions(m_state.currentEntry().Estimate)) {
+        m_crossField->addItem(qs(caption));
     }
     m_columnField->clear();
     for (const std::string& caption : wizard::availableCaptions(m_state.FieldCatalogue)) {
         m_columnField->addItem(qs(caption));
     }
+    m_crossField->setCurrentIndex(m_crossField->findText(qs(m_state.ValueFieldCaption)));
     m_crossField->setEditText(qs(m_state.ValueFieldCaption));
+    m_columnField->setCurrentIndex(m_columnField->findText(qs(m_state.ColumnFieldCaption)));
     m_columnField->setEditText(qs(m_state.ColumnFieldCaption));
 }
 
 void FrmWizardReport::enterGrouping() {
-    m_state.storeFieldChoices(linesOf(m_selectedFields), m_crossField->currentText().toStdString(),
+    m_state.storeFieldChoices(m_fieldLists.right.lines, m_crossField->currentText().toStdString(),
                               m_columnField->currentText().toStdString());
-    std::vector<std::string> left;
-    std::vector<const wizard::CatalogueField*> levels;
-    std::vector<std::string> summed;
-    for (const wizard::CatalogueField& field : m_state.FieldCatalogue) {
-        if (!field.OnReport) {
-            continue;
-        }
-        if (field.Grouping == codeOf(reports::Grouping::Ordinary)) {
-            left.push_back(field.FieldCaption);
-        } else if (field.Grouping == codeOf(reports::Grouping::Group)) {
-            levels.push_back(&field);
-        } else if (field.Grouping == codeOf(reports::Grouping::Summed)) {
-            summed.push_back(field.FieldCaption);
-        }
-    }
-    std::stable_sort(levels.begin(), levels.end(),
-                     [](const auto* a, const auto* b) { return a->NumGrouping < b->NumGrouping; });
-    std::vector<std::string> right;
-    for (const wizard::CatalogueField* field : levels) {
-        right.push_back(field->FieldCaption);
-    }
-    right.insert(right.end(), summed.begin(), summed.end());
-    fill(m_allGrouping, left);
-    fill(m_grouping, right);
+    m_groupingLists = wizard::groupingListsOf(m_state.FieldCatalogue);
+    showGroupingLists();
 }
 
 void FrmWizardReport::enterSorting() {
-    storeGroupingChoice();
-    const std::vector<std::string> captions = wizard::availableCaptions(m_state.FieldCatalogue);
-    for (std::size_t i = 0; i < m_sorting.size(); ++i) {
-        m_sorting[i]->clear();
-        m_sorting[i]->addItem(QStringLiteral("(None)"));
-        for (const std::string& caption : captions) {
-            m_sorting[i]->addItem(qs(caption));
-        }
-        m_state.SortAscending[i] = true;
-        m_sortButtons[i]->setArrowType(Qt::UpArrow);
-        m_sortButtons[i]->setToolTip(QStringLiteral("Ascending"));
-    }
-    for (const wizard::CatalogueField& field : m_state.FieldCatalogue) {
-        if (field.Available != 1 || field.FieldSorting < 1 || field.NumSorting < 0 || field.NumSorting > 3) {
-            continue;
-        }
-        const auto slot = static_cast<std::size_t>(field.NumSorting);
-        m_sorting[slot]->setCurrentText(qs(field.FieldCaption));
-        if (slot + 1 < m_sorting.size()) {
-            m_sorting[slot + 1]->setEnabled(true);
-            m_sortButtons[slot + 1]->setEnabled(true);
-        }
-        const bool ascending = field.FieldSorting == codeOf(reports::Sorting::Ascending);
-        m_state.SortAscending[slot] = ascending;
-        m_sortButtons[slot]->setArrowType(ascending ? Qt::UpArrow : Qt::DownArrow);
-        m_sortButtons[slot]->setToolTip(ascending ? QStringLiteral("Ascending")
-                                                  : QStringLiteral("Descending"));
-    }
-}
-
-void FrmWizardReport::storeSortChoice() {
-    std::array<std::string, 4> texts;
-    for (std::size_t i = 0; i < m_sorting.size(); ++i) {
-        texts[i] = m_sorting[i]->currentText().toStdString();
-    }
-    m_state.storeSortChoice(texts);
-}
-
-void FrmWizardReport::storeGroupingChoice() {
-    m_state.storeGroupingChoice(linesOf(m_grouping));
+    m_state.storeGroupingChoice(m_groupingLists.right.lines);
+    m_sortingPage.enter();
+    showSortSlots();
 }
 
 void FrmWizardReport::enterConditions() {
-    storeSortChoice();
+    for (std::size_t i = 0; i < m_sorting.size(); ++i) {
+        m_sortingPage.sortSlots[i].text = m_sorting[i]->currentText().toStdString();
+    }
+    m_state.storeSortChoice(m_sortingPage.texts());
     const wizard::WizardReport& entry = m_state.currentEntry();
-    m_selectableField->clear();
-    QStringList lines;
-    if (entry.Estimate == codeOf(Estimate::TimeEntries)) {
-        lines = {"(None)", "Activity", "Employee", "Project"};
-    } else if (entry.Estimate == codeOf(Estimate::Expenses)) {
-        lines = {"(None)", "Employee", "Expense Type", "Project"};
-    } else {
-        lines = {"(None)", "Employee", "Project"};
-    }
-    m_selectableField->addItems(lines);
-    const std::array<const char*, 5> byCode{"(None)", "Project", "Activity", "Employee", "Expense Type"};
-    const int code = entry.SelectedField;
-    const QString wanted = code >= 0 && code < 5 ? QString::fromLatin1(byCode[static_cast<std::size_t>(code)])
-                                                 : QStringLiteral("(None)");
-    const int row = m_selectableField->findText(wanted);
-    m_selectableField->setCurrentIndex(row >= 0 ? row : 0);
-
-    m_conditionFields->clear();
-    m_conditionValues->clear();
-    for (int i = 0; i < m_state.ConditionFieldCount; ++i) {
-        const wizard::ConditionField& field = m_state.ConditionFields[static_cast<std::size_t>(i)];
-        auto* item = new QListWidgetItem(qs(field.Title), m_conditionFields);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(field.InUse ? Qt::Checked : Qt::Unchecked);
-    }
-    m_conditionFields->setCurrentRow(-1);
+    m_conditionsPage.enter(entry.Estimate, entry.SelectedField);
+    showConditionFields();
 }
 
 void FrmWizardReport::enterFinish() {
-    for (int i = 0; i < m_conditionFields->count() && i < m_state.ConditionFieldCount; ++i) {
-        m_state.ConditionFields[static_cast<std::size_t>(i)].InUse =
-            m_conditionFields->item(i)->checkState() == Qt::Checked;
-    }
-    wizard::WizardReport& entry = m_state.currentEntry();
-    m_state.storeConditionCodes(entry.Estimate);
-    entry.SelectedField = wizard::selectedFieldFromText(m_selectableField->currentText().toStdString());
+    m_conditionsPage.leave(m_state.currentEntry().Estimate, m_selectableField->currentText().toStdString());
 }
 
 }  // namespace horalux::ui

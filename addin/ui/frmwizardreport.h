@@ -3,7 +3,9 @@
 #pragma once
 
 #include "addin/ui/frmreports.h"
+#include "addin/wizard/conditionspage.h"
 #include "addin/wizard/reportlistpage.h"
+#include "addin/wizard/reportpages.h"
 #include "addin/wizard/wizardnavigation.h"
 #include "addin/wizard/wizardstate.h"
 
@@ -46,6 +48,7 @@ class FrmWizardReport : public QDialog {
 
     void navigate(int button);
     void showStep();
+    void focusPage();
     void EnterStep(int step, bool forward);
     bool ValidateStep(int step);
     void tell(const std::string& text);
@@ -63,14 +66,26 @@ class FrmWizardReport : public QDialog {
     void enterSorting();
     void enterConditions();
     void enterFinish();
-    void storeGroupingChoice();
-    void storeSortChoice();
-    int pageEstimate() const;
+    void chooseTemplate();
+    void showEstimate();
+    void showFieldLists();
+    void showGroupingLists();
+    void showSortSlots();
+    void showConditionFields();
+    void showConditionValues();
+    void chooseSorting(std::size_t slot);
 
     ReportWindowServices m_services;
     wizard::WizardState m_state;
     wizard::ReportListPage m_listPage;
     wizard::WizardNavigation m_navigation;
+    wizard::EstimateBoxes m_estimate;
+    wizard::TwoLists m_fieldLists;
+    wizard::TwoLists m_groupingLists;
+    wizard::SortingPage m_sortingPage{m_state};
+    wizard::ConditionsPage m_conditionsPage{m_state};
+    // Set while the widgets are filled from the pages' state, whose own changes are not user input.
+    bool m_showing = false;
 
     QStackedWidget* m_pages = nullptr;
     std::array<QLabel*, wizard::kStepCount> m_stepLabels{};

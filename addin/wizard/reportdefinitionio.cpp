@@ -40,6 +40,17 @@ int conditionPositionOf(std::string_view fieldName) {
     return -1;
 }
 
+// A stored activity condition is not an expense type condition: the third condition field takes the
+// stored row only when it is the list the row was made on.
+bool carriesCondition(const WizardState& state, int position, std::string_view fieldName) {
+    if (position != static_cast<int>(kThirdCondition)) {
+        return true;
+    }
+    const std::string& title = state.ConditionFields[kThirdCondition].Title;
+    return (fieldName == "Activity" && title == "Activity") ||
+           (fieldName == "ExpenseType" && title == "Expense Type");
+}
+
 bool writesRow(const CatalogueField& field) {
     return field.OnReport || field.FieldSorting > 0 || field.FieldCondition > 0 || field.Row > 0;
 }
@@ -87,7 +98,8 @@ void LoadReportConditions(WizardState& state, const WizardReport& entry, host::C
     for (host::Recordset rs = reportsDb.query(kFieldsOfReport, {entry.ID}); !rs.eof(); rs.moveNext()) {
         const int condition = smallInt(rs.field("FieldCondition"));
         const int position = conditionPositionOf(host::toText(rs.field("Name")));
-        if (condition <= 0 || position < 0) {
+        if (condition <= 0 || position < 0 ||
+            !carriesCondition(state, position, host::toText(rs.field("Name")))) {
             continue;
         }
         ConditionField& field = state.ConditionFields[static_cast<std::size_t>(position)];

@@ -60,10 +60,18 @@ void WizardState::setFieldAvailability(int estimate) {
     SetFieldAvailability(FieldCatalogue, estimate);
     ConditionFields[kProjectCondition].Title = "Project";
     ConditionFields[kEmployeeCondition].Title = "Employee";
+    // Activities and expense types are different lists: a condition on one never passes to the other.
+    const auto third = [this](const char* title) {
+        ConditionField& field = ConditionFields[kThirdCondition];
+        if (!field.Title.empty() && field.Title != title) {
+            field = ConditionField{};
+        }
+        field.Title = title;
+    };
     if (estimate == codeOf(Estimate::TimeEntries)) {
-        ConditionFields[kThirdCondition].Title = "Activity";
+        third("Activity");
     } else if (estimate == codeOf(Estimate::Expenses)) {
-        ConditionFields[kThirdCondition].Title = "Expense Type";
+        third("Expense Type");
     }
     ConditionFieldCount =
         estimate == codeOf(Estimate::TimeEntries) || estimate == codeOf(Estimate::Expenses) ? 3 : 2;
@@ -102,9 +110,15 @@ void WizardState::FillConditionValues(std::string_view folderKey, std::size_t po
         value.ValueText = item->Mileage() + " (" + item->Subject() + ")";
         values.push_back(std::move(value));
     }
+    // A tick belongs to an item, not to a line: an item added to or removed from the folder since the
+    // list was last filled moves no tick onto another item.
     std::vector<ConditionValue>& kept = ConditionFields[position].Values;
-    for (std::size_t i = 0; i < values.size() && i < kept.size(); ++i) {
-        values[i].Marked = kept[i].Marked;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if ((i < kFirstItemValue) == (k < kFirstItemValue) && kept[k].ValueCode == values[i].ValueCode) {
+                values[i].Marked = values[i].Marked || kept[k].Marked;
+            }
+        }
     }
     kept = std::move(values);
 }
