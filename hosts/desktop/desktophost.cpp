@@ -143,6 +143,8 @@ ExplorerWindow* DesktopHost::startInteractive() {
     services.openItem = [this](std::shared_ptr<host::Item> item) { m_inspectors->display(std::move(item)); };
     services.list = defaultListEnvironment();
     services.storeFiles = m_storeFiles;
+    services.timers = m_services.timers;
+    services.clock = m_services.clock;
     services.readSetting = [](std::string_view name) {
         return settings::ReadSetting(host::SettingsScope::User, name);
     };
