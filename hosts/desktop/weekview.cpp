@@ -98,6 +98,7 @@ WeekView::WeekView(WeekEnvironment environment, QWidget* parent)
     m_grid->setAccessibleName(tr("Week timesheet"));
     m_grid->setColumnCount(kTotalColumn + 1);
     m_grid->verticalHeader()->setVisible(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_grid->horizontalHeader()->setStretchLastSection(false);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
@@ -219,10 +220,20 @@ void WeekView::fill() {
     const QDate today = qdate(now());
     for (int d = 0; d < items::kWeekDays; ++d) {
         const QDate day = qdate(m_table.day(d));
-        headers << locale.toString(day, "ddd d/M") + (day == today ? tr(" (today)") : QString());
+        headers << locale.toString(day, "ddd d/M");
     }
     headers << tr("Total");
     m_grid->setHorizontalHeaderLabels(headers);
+    // Today's column: a bold heading, said in its tooltip and to screen readers.
+    for (int d = 0; d < items::kWeekDays; ++d) {
+        QTableWidgetItem* heading = m_grid->horizontalHeaderItem(kFirstDayColumn + d);
+        const bool isToday = qdate(m_table.day(d)) == today;
+        QFont font = heading->font();
+        font.setBold(isToday);
+        heading->setFont(font);
+        heading->setToolTip(isToday ? tr("Today") : QString());
+        heading->setData(Qt::AccessibleTextRole, isToday ? heading->text() + tr(", today") : heading->text());
+    }
     m_grid->setRowCount(static_cast<int>(m_table.rows.size()) + 1);
     int r = 0;
     for (const items::WeekRow& row : m_table.rows) {
@@ -262,6 +273,17 @@ void WeekView::fill() {
         }
     }
     m_grid->resizeColumnsToContents();
+    // Long project and activity names are cut short (the whole name is the cell's tooltip), so the seven
+    // days and the total stay in view.
+    const int labelWidth = fontMetrics().averageCharWidth() * 22;
+    for (int c = 0; c < kFirstDayColumn; ++c) {
+        m_grid->setColumnWidth(c, std::min(m_grid->columnWidth(c), labelWidth));
+    }
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        for (int c = 0; c < kFirstDayColumn; ++c) {
+            m_grid->item(row, c)->setToolTip(m_grid->item(row, c)->text());
+        }
+    }
     m_filling = false;
 }
 

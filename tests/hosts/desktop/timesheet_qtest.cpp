@@ -170,7 +170,9 @@ class TimesheetTest : public QObject {
         QCOMPARE(grid->item(0, 2)->text(), QString("2:00"));
         QCOMPARE(grid->item(1, 4)->text(), QString("0:45"));
         QCOMPARE(weekTotal(), QString("2:45"));
-        QVERIFY(grid->horizontalHeaderItem(4)->text().contains("today"));
+        QCOMPARE(grid->horizontalHeaderItem(4)->toolTip(), QString("Today"));
+        QVERIFY(grid->horizontalHeaderItem(4)->font().bold());
+        QVERIFY(!grid->horizontalHeaderItem(3)->font().bold());
 
         // An empty cell typed: a new entry of that day, project and activity.
         grid->item(0, 6)->setText("1:15");
