@@ -16,6 +16,10 @@ void registerSetupCommand(CLI::App& app);
 void registerReportsCommand(CLI::App& app);
 void registerReportCommand(CLI::App& app);
 void registerDemoCommand(CLI::App& app);
+void registerStartCommand(CLI::App& app);
+void registerStopCommand(CLI::App& app);
+void registerStatusCommand(CLI::App& app);
+void registerWeekCommand(CLI::App& app);
 
 void registerAllCommands(CLI::App& app) {
     // clang-format off
@@ -27,6 +31,10 @@ void registerAllCommands(CLI::App& app) {
         registerProfileCommand,
         registerAddCommand,
         registerListCommand,
+        registerStartCommand,
+        registerStopCommand,
+        registerStatusCommand,
+        registerWeekCommand,
         registerFolderPathCommand,
         registerAmountCommand,
         registerSetupCommand,

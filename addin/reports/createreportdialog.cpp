@@ -209,6 +209,7 @@ DialogReportResult makeDialogReport(const CreateReportChoice& choice, const Dial
     }
     result.made = true;
     result.file = outcome.writtenFile;
+    result.notes = options.extractionSummary->notes;
     return result;
 }
 

@@ -83,6 +83,7 @@ struct DialogReportResult {
     std::string file;                   // the workbook written
     std::string error;                  // why no report was made, for the user
     std::vector<std::string> warnings;  // steps that failed and were passed over
+    std::vector<std::string> notes;     // entries left out on purpose (a timer still running)
 };
 
 // The documents folder the desktop names (`xdg-user-dir DOCUMENTS` as given), else ~/Documents.

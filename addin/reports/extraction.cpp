@@ -5,6 +5,7 @@
 
 #include "addin/host/database.h"
 #include "addin/items/itemschema.h"
+#include "addin/items/timer.h"
 #include "addin/reports/extractionrules.h"
 #include "addin/reports/itemvalues.h"
 #include "addin/reports/referencelookups.h"
@@ -271,7 +272,20 @@ class Extraction {
         return field;
     }
 
+    // A running timer's entry holds no minutes yet: it is named in a note rather than reported as 0 minutes.
+    bool runningTimerLeftOut(base::DateTime start) {
+        static const std::string running = base::foldCase(items::kTimerRunningField);
+        if (!m_fields.yesNo(running)) {
+            return false;
+        }
+        m_summary.notes.push_back(items::runningTimerNote(m_fields.text(m_names.project), start));
+        return true;
+    }
+
     void copyTimeEntry(base::DateTime start, std::int32_t durationMinutes) {
+        if (runningTimerLeftOut(start)) {
+            return;
+        }
         const ItemFields& fields = m_fields;
         TimeEntryRow row;
         row.start = start;

@@ -42,6 +42,8 @@ struct ExtractionSummary {
     // Items left out because a stored value is outside what the item can hold (written by another tool),
     // one line each naming the item and the value.
     std::vector<std::string> itemsLeftOut;
+    // Items left out on purpose that the user should hear of (a timer still running), one line each.
+    std::vector<std::string> notes;
     bool tableOpened = false;
     std::string
         failure;  // why the table could not be refilled or a folder not read; empty when all went well

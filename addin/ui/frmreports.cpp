@@ -293,6 +293,13 @@ void FrmReports::makeReport() {
         tell(text + ".");
         return;
     }
+    if (result.made && !result.notes.empty()) {
+        std::string text = "The report leaves out:";
+        for (const std::string& note : result.notes) {
+            text += "\n- " + note;
+        }
+        tell(text);
+    }
     if (result.made) {
         const bool opened = m_services.documents && m_services.documents->openDocument(result.file);
         if (!opened) {

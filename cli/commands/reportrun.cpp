@@ -162,6 +162,9 @@ std::string runReportForUser(const ReportRun& run) {
     for (const std::string& step : outcome.skipped) {
         std::cerr << "horalux: warning: " << step << '\n';
     }
+    for (const std::string& note : options.extractionSummary->notes) {
+        std::cerr << "horalux: note: " << note << '\n';
+    }
     if (!outcome.finished) {
         // The staging file is the run's own business: the user knows the file they asked for.
         std::string error = outcome.error;

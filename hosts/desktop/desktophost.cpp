@@ -143,6 +143,9 @@ ExplorerWindow* DesktopHost::startInteractive() {
     services.openItem = [this](std::shared_ptr<host::Item> item) { m_inspectors->display(std::move(item)); };
     services.list = defaultListEnvironment();
     services.storeFiles = m_storeFiles;
+    // The explorer's own ticks (the running timer's minute) stay apart from the add-ins' timer service,
+    // which counts what the add-ins run.
+    services.clock = m_services.clock;
     services.readSetting = [](std::string_view name) {
         return settings::ReadSetting(host::SettingsScope::User, name);
     };

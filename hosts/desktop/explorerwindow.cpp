@@ -63,7 +63,10 @@ ExplorerWindow::ExplorerWindow(ExplorerServices services, QWidget* parent)
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(kRefreshDelayMs);
     connect(&m_refreshTimer, &QTimer::timeout, this,
-            [this] { keepSelectionAcross([this] { m_list->refresh(); }); });
+            [this] {
+                keepSelectionAcross([this] { m_list->refresh(); });
+                timesheetStoreChanged();
+            });
     watchStores();
     if (const auto application = m_services.application) {
         m_tree.load(*application->GetNamespace("MAPI"));
@@ -120,6 +123,7 @@ void ExplorerWindow::buildWidgets() {
     m_countLabel->setObjectName("itemCount");
     statusBar()->addWidget(m_countLabel);
     setUpListReading();
+    setUpTimesheet();
 
     connect(m_folderView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { folderChosen(current); });
@@ -179,6 +183,7 @@ void ExplorerWindow::addHostCommands() {
     });
     addCommand(kView, "&Refresh", "Read the folders and items again", QKeySequence::Refresh,
                [this] { refresh(); });
+    addTimesheetCommands();
     addCommand(kGo, "&Folder List", "Move to the folder list", QKeySequence(Qt::CTRL | Qt::Key_1),
                [this] { m_folderView->setFocus(); });
     addCommand(kGo, "&Item List", "Move to the item list", QKeySequence(Qt::CTRL | Qt::Key_2),
@@ -248,6 +253,9 @@ void ExplorerWindow::showInList(std::shared_ptr<host::MAPIFolder> folder) {
     const bool homePage = folder && m_homePage->showHomePageOf(*folder);
     m_folderContents->setCurrentWidget(homePage ? static_cast<QWidget*>(m_homePage) : m_itemView);
     m_list->setFolder(std::move(folder));
+    if (!homePage) {
+        showListOrWeek();
+    }
     updateItemCommands();
     m_itemView->header()->setSortIndicator(m_list->sortColumn(), m_list->sortOrder());
     sizeColumns(columnsKey);
@@ -295,6 +303,7 @@ void ExplorerWindow::refresh() {
         }
     }
     keepSelectionAcross([this] { m_list->refresh(); });
+    timesheetStoreChanged();
 }
 
 void ExplorerWindow::newItem() {

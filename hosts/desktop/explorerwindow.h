@@ -5,6 +5,7 @@
 
 #include "addin/host/objectmodel.h"
 #include "addin/host/uiservices.h"
+#include "base/clock.h"
 #include "hosts/desktop/deletion.h"
 #include "hosts/desktop/foldertree.h"
 #include "hosts/desktop/itemlistmodel.h"
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -32,6 +34,8 @@ namespace horalux::desktop {
 class ExplorerWindow;
 class HomePageView;
 class MenuBarBinder;
+class TimerStatusWidget;
+class WeekView;
 
 struct ExplorerServices {
     std::shared_ptr<Application> application;
@@ -44,6 +48,10 @@ struct ExplorerServices {
     // Where window geometry and the last folder are kept; empty functions keep nothing.
     std::function<std::string(std::string_view)> readSetting;
     std::function<void(std::string_view, std::string_view)> writeSetting;
+    // Added for the running timer and the week view: what the status bar's timer ticks with and the local
+    // time; empty members mean Qt's timers and the system clock.
+    std::shared_ptr<host::TimerService> timers;
+    base::Clock clock;
 };
 
 // User-scope values under the product key in which the explorer remembers its place.
@@ -52,6 +60,8 @@ inline constexpr std::string_view kSplitterSetting = "Desktop_ExplorerSplitter";
 inline constexpr std::string_view kLastFolderSetting = "Desktop_LastFolder";
 // Column widths the user gave each folder's list: a JSON object of folder path -> widths.
 inline constexpr std::string_view kColumnWidthsSetting = "Desktop_ColumnWidths";
+// "1" while the time entries folder is shown as a week timesheet.
+inline constexpr std::string_view kWeekViewSetting = "Desktop_WeekView";
 
 // The Explorer of one window; after the window has gone it shows no folder.
 class DesktopExplorer : public host::Explorer {
@@ -85,6 +95,11 @@ class ExplorerWindow : public QMainWindow {
     FolderTree& folderTree() { return m_tree; }
     QTreeView* itemView() const { return m_itemView; }
     QTreeView* folderView() const { return m_folderView; }
+    TimerStatusWidget* timerStatus() const { return m_timer; }
+    WeekView* weekView() const { return m_week; }
+    // Whether the time entries folder is shown as a week (View > Week).
+    bool weekChosen() const { return m_weekChosen; }
+    void setWeekChosen(bool on);
 
   public slots:
     // Reads the stores again: folders, and the current folder's items; the selection stays where it was.
@@ -137,6 +152,16 @@ class ExplorerWindow : public QMainWindow {
     void showTotals();
     // Help > Keyboard Shortcuts: this window's keys in menu order, then the program's other keys.
     void showShortcuts();
+    // The running timer in the status bar and toolbar, and the week view of time entries (explorertimesheet.cpp).
+    void setUpTimesheet();
+    void addTimesheetCommands();
+    // The week in place of the list when it is chosen and the folder holds time entries.
+    void showListOrWeek();
+    void timesheetStoreChanged();
+    TimerStatusWidget* m_timer = nullptr;
+    QAction* m_timerAction = nullptr;
+    WeekView* m_week = nullptr;
+    bool m_weekChosen = false;
     std::string m_columnsKey;
     std::map<std::string, std::vector<int>> m_columnWidths;
     bool m_columnWidthsRead = false;

@@ -2,6 +2,8 @@
 // until the folder, its order or its contents change.
 #include "hosts/desktop/itemlistmodel.h"
 
+#include "hosts/desktop/timerstatus.h"
+
 #include "addin/items/codename.h"
 #include "addin/items/itemvalue.h"
 #include "addin/settings/settingsstore.h"
@@ -346,6 +348,7 @@ ItemListModel::Row ItemListModel::readRow(host::Item& item) const {
     for (const ListColumn& column : m_columns) {
         cells.push_back(cellText(item, *properties, column));
     }
+    markRunningTimer(item, m_columns, cells);
     return cells;
 }
 

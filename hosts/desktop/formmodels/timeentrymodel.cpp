@@ -2,6 +2,7 @@
 // through the add-in, the record checks and writes them.
 #include "hosts/desktop/formmodels/timeentrymodel.h"
 
+#include "addin/items/timer.h"
 #include "base/clocktime.h"
 #include "hosts/desktop/formmodels/fieldtext.h"
 
@@ -19,6 +20,7 @@ TimeEntryModel::TimeEntryModel(std::shared_ptr<host::Item> item, FormEnvironment
     : FormModel(std::move(item), std::move(environment), "Time Entry") {
     addFields(items::ItemKind::TimeEntry);
     const items::TimeEntryRecord stored = items::TimeEntryRecord::read(*this->item());
+    m_timerRunning = items::isRunningTimer(*this->item());
     if (isNew()) {
         loadDefaults(stored);
     } else {
@@ -29,6 +31,56 @@ TimeEntryModel::TimeEntryModel(std::shared_ptr<host::Item> item, FormEnvironment
 
 void TimeEntryModel::loadItem() {
     load(items::TimeEntryRecord::read(*item()));
+    m_timerRunning = items::isRunningTimer(*item());
+}
+
+SaveResult TimeEntryModel::saveTimer(bool running) {
+    const bool before = m_timerRunning;
+    m_timerRunning = running;
+    SaveResult result = save(SaveMode::Overwrite);
+    if (!result.saved) {
+        m_timerRunning = before;
+    }
+    return result;
+}
+
+SaveResult TimeEntryModel::startTimer() {
+    const base::DateTime now = nowOf(environment());
+    const base::DateTime minute = std::chrono::floor<std::chrono::minutes>(now);
+    setText("Date", dateText(std::chrono::floor<std::chrono::days>(minute)));
+    setText("StartTime", base::formatClockTime(minute));
+    setText("Duration", "");
+    SaveResult result;
+    if (result.errors = validate(); !result.errors.empty()) {
+        return result;
+    }
+    // One timer per employee: the other one stops at this minute (this entry, saved before, is not it).
+    try {
+        if (const auto folder = addIn().openFolder("TimeEntries")) {
+            const auto other = items::Timers(folder).runningFor(text("Employee"));
+            if (other && (item()->EntryID().empty() || other->item->EntryID() != item()->EntryID())) {
+                items::Timers::stop(*other, minute, std::nullopt);
+            }
+        }
+    } catch (const std::exception& e) {
+        addNotice(std::string("The running timer could not be stopped: ") + e.what());
+    }
+    return saveTimer(true);
+}
+
+SaveResult TimeEntryModel::stopTimer(std::string* note) {
+    SaveResult result;
+    const auto start = item()->Start();
+    if (!m_timerRunning || !start) {
+        return result;
+    }
+    const items::StopTime stop = items::stopTimeFor(*start, nowOf(environment()), std::nullopt);
+    // Plain minutes: read back exactly, whatever unit the duration is shown in.
+    setText("Duration", std::to_string(items::timerMinutes(*start, stop.at)));
+    if (note != nullptr) {
+        *note = stop.note;
+    }
+    return saveTimer(false);
 }
 
 std::string TimeEntryModel::durationText(std::int64_t minutes) const {
@@ -114,6 +166,7 @@ FieldErrors TimeEntryModel::check() const {
 void TimeEntryModel::write(host::Item& target) const {
     FieldErrors none;
     record(none).write(target);
+    items::setRunningMark(target, m_timerRunning);
 }
 
 std::string TimeEntryModel::subject() const {

@@ -104,6 +104,7 @@ void InspectorWindow::createActions() {
             button->setAccessibleName(QString::fromLatin1(command.text));
         }
     }
+    addTimerAction(toolbar);
 }
 
 bool InspectorWindow::save() {

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+class QAction;
+class QToolBar;
+
 namespace horalux::desktop {
 
 class FormView;
@@ -38,6 +41,9 @@ class InspectorWindow : public QMainWindow {
 
   private:
     void createActions();
+    // Start timer / Stop timer on a time entry's form (inspectortimer.cpp).
+    void addTimerAction(QToolBar* toolbar);
+    void startOrStopTimer();
     void saveAndClose();
     void updateTitle();
     // Asks about unsaved changes; true when the window may close.
@@ -54,6 +60,7 @@ class InspectorWindow : public QMainWindow {
     FormEnvironment m_environment;
     FormView* m_view = nullptr;
     bool m_closed = false;
+    QAction* m_timerAction = nullptr;
 };
 
 }  // namespace horalux::desktop
