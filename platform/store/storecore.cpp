@@ -53,11 +53,12 @@ CREATE TABLE properties(
 )sql";
 
 // Reads of a period find their items by start, and the items whose start cannot be read at all through a
-// small index of their own. Made on open too, so that stores made before them gain them; both only speed
-// reads up, so a file that cannot take them (read-only) is read without.
+// small index of their own (on the same columns, so that SQLite never prefers walking the whole folder
+// through the first to find them). Made on open too, so that stores made before them gain them; both only
+// speed reads up, so a file that cannot take them (read-only) is read without.
 constexpr const char* kReadIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS items_start ON items(folder, start);
-CREATE INDEX IF NOT EXISTS items_unreadable_start ON items(folder)
+CREATE INDEX IF NOT EXISTS items_unreadable_start ON items(folder, start)
     WHERE typeof(start) NOT IN ('integer', 'null');
 )sql";
 
@@ -579,12 +580,15 @@ constexpr ItemQuery kFolderQuery{
     "SELECT p.item, p.name, p.type, p.value FROM properties p "
     "JOIN items i ON i.id = p.item WHERE i.folder = ?1 ORDER BY i.id, p.name"};
 
+// The items whose start cannot be read are picked by id from their own index: asked for their ids alone,
+// SQLite takes that index; asked for whole rows, it would walk the folder instead.
 constexpr ItemQuery kPeriodQuery{
     "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
     "FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 AND typeof(start) = 'integer' "
     "UNION ALL "
     "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
-    "FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null') ORDER BY 1",
+    "FROM items WHERE id IN ("
+    "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')) ORDER BY 1",
     "SELECT item, name, type, value FROM properties WHERE item IN ("
     "SELECT id FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 AND typeof(start) = 'integer' "
     "UNION ALL "
