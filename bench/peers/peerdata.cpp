@@ -66,20 +66,19 @@ Stamp stampOf(base::DateTime t) {
             static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(minutes / 60),
             static_cast<int>(minutes % 60)};
 }
-// "20250314T081500Z" (Timewarrior) and "2025/03/14 08:15:00" (timeclock).
-std::string timewStamp(base::DateTime t) {
+// A local time in a peer's own way of writing it: "%04d%02d%02dT%02d%02d00Z" gives Timewarrior's
+// 20250314T081500Z, "%04d/%02d/%02d %02d:%02d:00" the timeclock's 2025/03/14 08:15:00.
+std::string stamp(base::DateTime t, const char* format) {
     const Stamp s = stampOf(t);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d00Z", s.year, s.month, s.day, s.hour,
-                  s.minute);
+    std::snprintf(buffer, sizeof buffer, format, s.year, s.month, s.day, s.hour, s.minute);
     return buffer;
 }
+std::string timewStamp(base::DateTime t) {
+    return stamp(t, "%04d%02d%02dT%02d%02d00Z");
+}
 std::string timeclockStamp(base::DateTime t) {
-    const Stamp s = stampOf(t);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:00", s.year, s.month, s.day, s.hour,
-                  s.minute);
-    return buffer;
+    return stamp(t, "%04d/%02d/%02d %02d:%02d:00");
 }
 
 }  // namespace
