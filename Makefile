@@ -1,5 +1,5 @@
 # Entry points of the README. Every target installs missing Debian packages first.
-.PHONY: deps configure build test test-asan bench demo gui format clean install uninstall
+.PHONY: deps configure build test test-asan bench bench-peers demo gui format clean install uninstall
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,13 @@ test-asan: deps
 
 bench: build
 	@for b in build/default/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+# Horalux beside Timewarrior, hledger and libxlsxwriter on the same year (installs the peers when missing).
+# BENCH_PEERS_ARGS="--entries 20000 --runs 1" makes a quick run.
+bench-peers: configure
+	@command -v timew >/dev/null && command -v hledger >/dev/null || apt-get install -y timewarrior hledger
+	@cmake --build --preset default --target horalux peerdata bench_workbook
+	@bench/peers/bench-peers.sh build/default $(BENCH_PEERS_ARGS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -54,6 +54,12 @@ char32_t decodeNext(std::string_view text, std::size_t& pos) {
 }
 
 char32_t foldedNext(std::string_view text, std::size_t& pos) {
+    // Names and codes are ASCII nearly always; their letters fold to their lower case and nothing else.
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        ++pos;
+        return lead >= 'A' && lead <= 'Z' ? lead + ('a' - 'A') : lead;
+    }
     const char32_t unit = decodeNext(text, pos);
     return isRawByte(unit) ? unit : foldCodePoint(unit);
 }
@@ -92,7 +98,12 @@ std::u32string foldedUnits(std::string_view text) {
 std::string foldCase(std::string_view text) {
     std::string folded;
     folded.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t pos = 0;
+    for (; pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80; ++pos) {
+        const char c = text[pos];
+        folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    while (pos < text.size()) {
         append(folded, foldedNext(text, pos));
     }
     return folded;

@@ -117,13 +117,16 @@ class Extraction {
                                    "\") and ([Start] > \"" +
                                    base::formatShortDate(begin - std::chrono::days{1}, m_context.regional) +
                                    "\")" + BuildSelectableFilter(selectedField, selectedText);
+        bool restricted = false;
         try {
             items = items->Restrict(filter);
+            restricted = true;
         } catch (const std::exception&) {
             // All items are walked; the date test below still applies.
         }
-        const Walk walk{expenses, chosenExpenseTypeCode(selectedField, selectedText), folderKey, begin,
-                        afterEnd};
+        const Walk walk{expenses,  chosenExpenseTypeCode(selectedField, selectedText),
+                        folderKey, begin,
+                        afterEnd,  restricted};
         // What the walk itself throws (a progress callback) ends the extraction as it would item by item;
         // a failing read ends this folder only.
         std::exception_ptr walkFailure;
@@ -171,6 +174,9 @@ class Extraction {
         std::string_view folderKey;
         base::DateTime begin;
         base::DateTime afterEnd;
+        // The store chose the items by their start: it hands over an item whose stored start it cannot
+        // read as a date (rather than drop it), and no item without a start.
+        bool restricted = false;
     };
 
     void countRead(const Walk& walk) {
@@ -186,6 +192,10 @@ class Extraction {
     // From a bulk read: everything is at hand.
     void copyItem(const Walk& walk, const host::ItemData& data) {
         countRead(walk);
+        if (!data.start && walk.restricted) {
+            leaveOutUnreadableStart(walk, data.subject);
+            return;
+        }
         if (!inPeriod(walk, data.start)) {
             return;
         }
@@ -211,6 +221,10 @@ class Extraction {
         try {
             const auto item = items.Item(index);
             const std::optional<base::DateTime> start = item ? item->Start() : std::nullopt;
+            if (item && !start && walk.restricted) {
+                leaveOutUnreadableStart(walk, item->Subject());
+                return;
+            }
             if (!inPeriod(walk, start) || leftOut(walk, *start, item->Duration(), item->Subject())) {
                 return;
             }
@@ -240,6 +254,17 @@ class Extraction {
         m_summary.itemsLeftOut.push_back(name + " in " + std::string(walk.folderKey) + ": its duration of " +
                                          std::to_string(duration) + " minutes is out of range");
         return true;
+    }
+
+    // An item whose stored start is no date (another tool wrote text there) may belong to the period or
+    // not: it is named and left out, so that the report says it is unfinished instead of dropping it.
+    void leaveOutUnreadableStart(const Walk& walk, std::string_view subject) {
+        std::string name = walk.expenses ? "the expense" : "the time entry";
+        if (!subject.empty()) {
+            name += " \"" + std::string(subject) + "\"";
+        }
+        m_summary.itemsLeftOut.push_back(name + " in " + std::string(walk.folderKey) +
+                                         ": its stored start is not a date");
     }
 
     static void readFields(host::Item& item, std::vector<host::ItemField>& fields) {

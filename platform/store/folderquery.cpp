@@ -207,9 +207,10 @@ void collectConjuncts(const CompiledFilter& node, std::vector<const CompiledFilt
 
 bool evaluate(const FolderCache& cache, const CompiledFilter& filter, const ItemRecord& record) {
     switch (filter.kind) {
-        case FilterNode::Kind::Compare:
-            return holds(filter.op,
-                         compare(filter.field.type, cache.value(record, filter.field), filter.literal));
+        case FilterNode::Kind::Compare: {
+            const Scalar value = cache.value(record, filter.field);
+            return value.unreadable || holds(filter.op, compare(filter.field.type, value, filter.literal));
+        }
         case FilterNode::Kind::And:
             return evaluate(cache, filter.children[0], record) && evaluate(cache, filter.children[1], record);
         case FilterNode::Kind::Or:
@@ -228,13 +229,19 @@ void FolderCache::changed() {
 
 void FolderCache::append(ItemRecord record) {
     for (const auto& p : record.properties) {
-        m_fieldTypes.try_emplace(foldCase(p.name), p.type);
+        // Most items of a folder spell their fields alike: a name seen as written needs no folding.
+        if (m_namesSeen.insert(p.name).second) {
+            m_fieldTypes.try_emplace(foldCase(p.name), p.type);
+        }
     }
     m_positions[record.id] = static_cast<std::uint32_t>(m_records.size());
     if (!record.deleted) {
         ++m_liveCount;
     }
     const std::uint32_t position = static_cast<std::uint32_t>(m_records.size());
+    if (record.unreadableStart) {
+        m_unreadableStarts.push_back(position);
+    }
     m_records.push_back(std::move(record));
     // A new item extends the hash indexes in place; range indexes are rebuilt on their next use.
     ++m_version;
@@ -255,6 +262,12 @@ void FolderCache::upsert(const ItemRecord& record) {
         m_fieldTypes.try_emplace(foldCase(p.name), p.type);
     }
     m_records[found->second] = record;
+    std::erase(m_unreadableStarts, found->second);
+    if (record.unreadableStart) {
+        m_unreadableStarts.insert(
+            std::lower_bound(m_unreadableStarts.begin(), m_unreadableStarts.end(), found->second),
+            found->second);
+    }
     changed();
 }
 
@@ -266,6 +279,12 @@ void FolderCache::remove(std::int64_t id) {
     m_records[found->second].deleted = true;
     --m_liveCount;
     changed();
+}
+
+const ItemRecord* FolderCache::find(std::int64_t id) const {
+    const auto found = m_positions.find(id);
+    return found != m_positions.end() && !m_records[found->second].deleted ? &m_records[found->second]
+                                                                           : nullptr;
 }
 
 FieldRef FolderCache::resolveField(std::string_view name) const {
@@ -300,6 +319,7 @@ Scalar FolderCache::value(const ItemRecord& record, const FieldRef& field) const
     switch (field.builtin) {
         case Builtin::Start:
             s.date = record.start;
+            s.unreadable = record.unreadableStart.has_value();
             return s;
         case Builtin::DateCompleted:
             s.date = record.dateCompleted;
@@ -481,6 +501,22 @@ std::vector<std::uint32_t> FolderCache::candidates(const CompiledFilter& filter)
         }
     }
     std::vector<std::uint32_t> result;
+    const bool boundsStart = std::any_of(conjuncts.begin(), conjuncts.end(), [](const CompiledFilter* c) {
+        return c->kind == FilterNode::Kind::Compare && c->field.builtin == Builtin::Start;
+    });
+    if (bestSize <= m_liveCount && boundsStart && !m_unreadableStarts.empty()) {
+        // The indexes leave out the starts that cannot be read, which every comparison of it keeps.
+        std::vector<std::uint32_t> pool = bestList != nullptr ? *bestList : std::vector<std::uint32_t>{};
+        if (bestList == nullptr) {
+            for (auto it = bestFrom; it != bestTo; ++it) {
+                pool.push_back(it->second);
+            }
+        }
+        pool.insert(pool.end(), m_unreadableStarts.begin(), m_unreadableStarts.end());
+        std::sort(pool.begin(), pool.end());
+        pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
+        return pool;
+    }
     if (bestSize > m_liveCount) {
         result.reserve(m_liveCount);
         for (std::uint32_t i = 0; i < m_records.size(); ++i) {
@@ -515,6 +551,14 @@ std::vector<std::uint32_t> FolderCache::match(const FilterNode& filter, const St
         std::sort(result.begin(), result.end());
     }
     return result;
+}
+
+std::function<bool(const ItemRecord&)> FolderCache::matcher(const FilterNode& filter,
+                                                            const StoreOptions& options) const {
+    auto compiled = std::make_shared<const CompiledFilter>(compile(filter, options));
+    return [this, compiled](const ItemRecord& record) {
+        return !record.deleted && evaluate(*this, *compiled, record);
+    };
 }
 
 std::optional<std::uint32_t> FolderCache::findFirst(const FilterNode& filter, const StoreOptions& options,
@@ -575,6 +619,85 @@ std::vector<std::uint32_t> FolderCache::order(const std::vector<std::uint32_t>* 
         positions[i] = keyed[i].second;
     }
     return positions;
+}
+
+}  // namespace horalux::store::detail
+
+namespace horalux::store::detail {
+
+namespace {
+
+void collectConjuncts(const FilterNode& node, std::vector<const FilterNode*>& out) {
+    if (node.kind == FilterNode::Kind::And) {
+        for (const auto& child : node.children) {
+            collectConjuncts(*child, out);
+        }
+    } else {
+        out.push_back(&node);
+    }
+}
+
+}  // namespace
+
+std::optional<StartBounds> startBounds(const FilterNode& filter, const StoreOptions& options) {
+    std::vector<const FilterNode*> conjuncts;
+    collectConjuncts(filter, conjuncts);
+    std::optional<StartBounds> bounds;
+    for (const FilterNode* c : conjuncts) {
+        if (c->kind != FilterNode::Kind::Compare || c->op == CompareOp::NotEqual ||
+            foldCase(c->field) != "start" || c->value.empty()) {
+            continue;
+        }
+        const auto date = options.parseDate ? options.parseDate(c->value) : std::nullopt;
+        if (!date) {
+            return std::nullopt;  // the folder's own evaluation says what is wrong with it
+        }
+        const std::int64_t at = date->time_since_epoch().count();
+        StartBounds& b = bounds ? *bounds : bounds.emplace();
+        switch (c->op) {
+            case CompareOp::Equal:
+                b.from = std::max(b.from, at);
+                b.to = std::min(b.to, at);
+                break;
+            case CompareOp::Less:
+                b.to = std::min(b.to, at - 1);
+                break;
+            case CompareOp::LessEqual:
+                b.to = std::min(b.to, at);
+                break;
+            case CompareOp::Greater:
+                b.from = std::max(b.from, at + 1);
+                break;
+            case CompareOp::GreaterEqual:
+                b.from = std::max(b.from, at);
+                break;
+            case CompareOp::NotEqual:
+                break;
+        }
+    }
+    return bounds;
+}
+
+bool isUserField(std::string_view name) {
+    return FolderCache(0).resolveField(name).builtin == Builtin::None;
+}
+
+std::vector<std::string> userFieldNames(const FilterNode& filter) {
+    std::vector<std::string> names;
+    if (filter.kind == FilterNode::Kind::Compare) {
+        if (isUserField(filter.field)) {
+            names.push_back(foldCase(filter.field));
+        }
+        return names;
+    }
+    for (const auto& child : filter.children) {
+        for (std::string& name : userFieldNames(*child)) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(std::move(name));
+            }
+        }
+    }
+    return names;
 }
 
 }  // namespace horalux::store::detail

@@ -8,11 +8,14 @@
 #include "platform/store/storeoptions.h"
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,7 +34,22 @@ struct Scalar {
     std::string text;
     double number = 0.0;
     std::optional<std::int64_t> date;
+    // A start the store cannot read as a date: every comparison of it holds, so that a reader of a period
+    // is handed the item and can name it instead of losing it silently.
+    bool unreadable = false;
 };
+
+// The bounds the top-level conjunction of a filter puts on [Start], in seconds (both included); none
+// when it puts none, or a date in it cannot be read.
+struct StartBounds {
+    std::int64_t from = std::numeric_limits<std::int64_t>::min();
+    std::int64_t to = std::numeric_limits<std::int64_t>::max();
+};
+std::optional<StartBounds> startBounds(const FilterNode& filter, const StoreOptions& options);
+// Whether a field name names a user field rather than a built-in one.
+bool isUserField(std::string_view name);
+// The user field names (folded) a filter compares, for typing them before the items are read.
+std::vector<std::string> userFieldNames(const FilterNode& filter);
 
 struct SortSpec {
     FieldRef field;
@@ -47,6 +65,12 @@ class FolderCache {
     std::int64_t folderId() const { return m_folderId; }
     std::uint64_t version() const { return m_version; }
     const std::vector<ItemRecord>& records() const { return m_records; }
+    // The live item of that id, or none.
+    const ItemRecord* find(std::int64_t id) const;
+    // Types a user field before any item is loaded, as the folder types it (see resolveField).
+    void typeField(const std::string& foldedName, host::PropertyType type) {
+        m_fieldTypes[foldedName] = type;
+    }
     std::size_t liveCount() const { return m_liveCount; }
 
     // Loading and the store's own writes.
@@ -63,6 +87,10 @@ class FolderCache {
     // With `within`, only those positions are considered.
     std::vector<std::uint32_t> match(const FilterNode& filter, const StoreOptions& options,
                                      const std::vector<std::uint32_t>* within) const;
+    // A test of one item against `filter`, for items read past the folder; fails (FilterError) as match
+    // does for a comparison the field types refuse.
+    std::function<bool(const ItemRecord&)> matcher(const FilterNode& filter,
+                                                   const StoreOptions& options) const;
     // The first match in the given order (position order without a sort).
     std::optional<std::uint32_t> findFirst(const FilterNode& filter, const StoreOptions& options,
                                            const std::vector<std::uint32_t>* within,
@@ -86,6 +114,9 @@ class FolderCache {
     std::vector<ItemRecord> m_records;
     std::unordered_map<std::int64_t, std::uint32_t> m_positions;
     std::map<std::string, host::PropertyType> m_fieldTypes;
+    std::unordered_set<std::string> m_namesSeen;  // user field names as items spell them
+    // Positions of the items whose start cannot be read; every comparison of [Start] keeps them.
+    std::vector<std::uint32_t> m_unreadableStarts;
     std::size_t m_liveCount = 0;
     std::uint64_t m_version = 0;
     mutable std::map<std::string, HashIndex> m_hashIndexes;

@@ -24,6 +24,10 @@ struct ItemRecord {
     std::int64_t id = 0;  // 0 until the item is first saved
     std::string messageClass;
     std::optional<std::int64_t> start;  // local seconds since 1970-01-01
+    // A start another tool stored as something other than a whole number of seconds (text, a fraction),
+    // as that tool wrote it; `start` is then none. Kept apart so that readers can name the item instead
+    // of taking it for some date, and so that a save which leaves the start alone writes it back as it was.
+    std::optional<std::string> unreadableStart;
     std::int32_t duration = 0;
     std::string subject;
     std::string mileage;

@@ -52,6 +52,16 @@ CREATE TABLE properties(
     PRIMARY KEY(item, name)) WITHOUT ROWID;
 )sql";
 
+// Reads of a period find their items by start, and the items whose start cannot be read at all through a
+// small index of their own (on the same columns, so that SQLite never prefers walking the whole folder
+// through the first to find them). Made on open too, so that stores made before them gain them; both only
+// speed reads up, so a file that cannot take them (read-only) is read without.
+constexpr const char* kReadIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS items_start ON items(folder, start);
+CREATE INDEX IF NOT EXISTS items_unreadable_start ON items(folder, start)
+    WHERE typeof(start) NOT IN ('integer', 'null');
+)sql";
+
 // Resets a cached statement when the caller is done with it.
 class Use {
   public:
@@ -63,6 +73,19 @@ class Use {
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
     sqlite3_stmt* operator*() const { return m_statement; }
+
+  private:
+    sqlite3_stmt* m_statement;
+};
+
+// A statement prepared for one use, finalized with it.
+class OwnStatement {
+  public:
+    explicit OwnStatement(sqlite3_stmt* statement) : m_statement(statement) {}
+    ~OwnStatement() { sqlite3_finalize(m_statement); }
+    OwnStatement(const OwnStatement&) = delete;
+    OwnStatement& operator=(const OwnStatement&) = delete;
+    sqlite3_stmt* get() const { return m_statement; }
 
   private:
     sqlite3_stmt* m_statement;
@@ -84,7 +107,11 @@ void bindOptional(sqlite3_stmt* s, int i, std::optional<std::int64_t> value) {
 // role, date completed) from parameter `first` on; inserts and updates share it.
 void bindBuiltInFields(sqlite3_stmt* s, int first, const ItemRecord& record) {
     bindText(s, first, record.messageClass);
-    bindOptional(s, first + 1, record.start);
+    if (!record.start && record.unreadableStart) {
+        bindText(s, first + 1, *record.unreadableStart);
+    } else {
+        bindOptional(s, first + 1, record.start);
+    }
     sqlite3_bind_int(s, first + 2, record.duration);
     bindText(s, first + 3, record.subject);
     bindText(s, first + 4, record.mileage);
@@ -103,6 +130,25 @@ std::optional<std::int64_t> columnOptional(sqlite3_stmt* s, int i) {
         return std::nullopt;
     }
     return sqlite3_column_int64(s, i);
+}
+
+// A stored start: seconds when it is a whole number; anything else another tool wrote there is kept as its
+// text, so that it is neither taken for some date (text reads as 0) nor lost.
+void readStart(sqlite3_stmt* s, int i, ItemRecord& record) {
+    switch (sqlite3_column_type(s, i)) {
+        case SQLITE_NULL:
+            record.start.reset();
+            record.unreadableStart.reset();
+            return;
+        case SQLITE_INTEGER:
+            record.start = sqlite3_column_int64(s, i);
+            record.unreadableStart.reset();
+            return;
+        default:
+            record.start.reset();
+            record.unreadableStart = columnText(s, i);
+            return;
+    }
 }
 
 // A stored duration as the object model holds it (32 bits). A larger one, or a text another tool wrote,
@@ -188,15 +234,20 @@ void StoreCore::exec(const char* sql) {
     }
 }
 
+sqlite3_stmt* StoreCore::prepare(std::string_view sql) {
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &prepared, nullptr) != SQLITE_OK) {
+        fail("cannot read the store");
+    }
+    return prepared;
+}
+
 sqlite3_stmt* StoreCore::statement(std::string_view sql) {
     auto found = m_statements.find(sql);
     if (found != m_statements.end()) {
         return found->second;
     }
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &prepared, nullptr) != SQLITE_OK) {
-        fail("cannot read the store");
-    }
+    sqlite3_stmt* prepared = prepare(sql);
     m_statements.emplace(std::string(sql), prepared);
     return prepared;
 }
@@ -231,6 +282,7 @@ std::shared_ptr<StoreCore> StoreCore::create(const std::filesystem::path& path, 
     core->begin();
     try {
         core->exec(kSchema);
+        core->exec(kReadIndexes);
         {
             Use s(core->statement("INSERT INTO meta(key, value) VALUES (?, ?)"));
             const std::pair<const char*, std::string> rows[] = {
@@ -296,6 +348,7 @@ std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, St
     if (version < kSchemaVersion) {
         core->upgradeSchema(version);
     }
+    sqlite3_exec(core->m_db, kReadIndexes, nullptr, nullptr, nullptr);
     return core;
 }
 
@@ -510,32 +563,81 @@ void StoreCore::checkExternalChanges() {
     }
 }
 
-void StoreCore::loadFolder(FolderCache& cache) {
-    Use items(
-        statement("SELECT id, message_class, start, duration, subject, mileage, role, date_completed, "
-                  "change_count FROM items WHERE folder = ? ORDER BY id"));
+// Item reads: the whole folder, or a period's items and the folder's items whose start cannot be read.
+// Each pairs the items, in id order, with their user fields in the same order, so both are walked once.
+struct ItemQuery {
+    const char* items;
+    const char* properties;
+};
+
+namespace {
+
+constexpr ItemQuery kFolderQuery{
+    "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
+    "FROM items WHERE folder = ?1 ORDER BY id",
     // Ordered as the items are walked and as the key stores the fields, so SQLite reads both in index
     // order instead of sorting every field of the folder.
-    Use properties(
-        statement("SELECT p.item, p.name, p.type, p.value FROM properties p "
-                  "JOIN items i ON i.id = p.item WHERE i.folder = ? ORDER BY i.id, p.name"));
-    sqlite3_bind_int64(*items, 1, cache.folderId());
-    sqlite3_bind_int64(*properties, 1, cache.folderId());
+    "SELECT p.item, p.name, p.type, p.value FROM properties p "
+    "JOIN items i ON i.id = p.item WHERE i.folder = ?1 ORDER BY i.id, p.name"};
+
+// The items whose start cannot be read are picked by id from their own index: asked for their ids alone,
+// SQLite takes that index; asked for whole rows, it would walk the folder instead.
+constexpr ItemQuery kPeriodQuery{
+    "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
+    "FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 AND typeof(start) = 'integer' "
+    "UNION ALL "
+    "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
+    "FROM items WHERE id IN ("
+    "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')) ORDER BY 1",
+    "SELECT item, name, type, value FROM properties WHERE item IN ("
+    "SELECT id FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 AND typeof(start) = 'integer' "
+    "UNION ALL "
+    "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')) "
+    "ORDER BY item, name"};
+
+constexpr const char* kOneItemQuery =
+    "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
+    "FROM items WHERE id = ?2 AND folder = ?1";
+constexpr const char* kOneItemPropertiesQuery =
+    "SELECT item, name, type, value FROM properties WHERE item = ?2 ORDER BY name";
+
+// The built-in fields of the item the statement stands on (the columns of the queries above).
+void readBuiltIns(sqlite3_stmt* s, ItemRecord& record) {
+    record.id = sqlite3_column_int64(s, 0);
+    record.messageClass = columnText(s, 1);
+    readStart(s, 2, record);
+    record.duration = columnDuration(s, 3);
+    record.subject = columnText(s, 4);
+    record.mileage = columnText(s, 5);
+    record.role = columnText(s, 6);
+    record.dateCompleted = columnOptional(s, 7);
+    record.changeCount = sqlite3_column_int64(s, 8);
+}
+
+}  // namespace
+
+void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
+                          const std::function<void(ItemRecord&&)>& take, bool ownStatements) {
+    OwnStatement ownItems(ownStatements ? prepare(query.items) : nullptr);
+    OwnStatement ownProperties(ownStatements ? prepare(query.properties) : nullptr);
+    Use items(ownStatements ? ownItems.get() : statement(query.items));
+    Use properties(ownStatements ? ownProperties.get() : statement(query.properties));
+    for (sqlite3_stmt* s : {*items, *properties}) {
+        sqlite3_bind_int64(s, 1, bounds.folderId);
+        if (sqlite3_bind_parameter_count(s) >= 3) {
+            sqlite3_bind_int64(s, 2, bounds.from);
+            sqlite3_bind_int64(s, 3, bounds.to);
+        } else if (sqlite3_bind_parameter_count(s) == 2) {
+            sqlite3_bind_int64(s, 2, bounds.from);
+        }
+    }
     int propertyRc = sqlite3_step(*properties);
     int rc = SQLITE_ROW;
     // An item's fields are gathered here first, so that each item allocates its list once, at its size.
     std::vector<PropertyRecord> fields;
     while ((rc = sqlite3_step(*items)) == SQLITE_ROW) {
         ItemRecord record;
-        record.id = sqlite3_column_int64(*items, 0);
-        record.messageClass = columnText(*items, 1);
-        record.start = columnOptional(*items, 2);
-        record.duration = columnDuration(*items, 3);
-        record.subject = columnText(*items, 4);
-        record.mileage = columnText(*items, 5);
-        record.role = columnText(*items, 6);
-        record.dateCompleted = columnOptional(*items, 7);
-        record.changeCount = sqlite3_column_int64(*items, 8);
+        readBuiltIns(*items, record);
         while (propertyRc == SQLITE_ROW && sqlite3_column_int64(*properties, 0) <= record.id) {
             if (sqlite3_column_int64(*properties, 0) == record.id) {
                 const auto type = static_cast<host::PropertyType>(sqlite3_column_int(*properties, 2));
@@ -547,11 +649,55 @@ void StoreCore::loadFolder(FolderCache& cache) {
         record.properties.assign(std::make_move_iterator(fields.begin()),
                                  std::make_move_iterator(fields.end()));
         fields.clear();
-        cache.append(std::move(record));
+        take(std::move(record));
     }
     if (rc != SQLITE_DONE || (propertyRc != SQLITE_ROW && propertyRc != SQLITE_DONE)) {
         fail("cannot read the items");
     }
+}
+
+void StoreCore::loadFolder(FolderCache& cache) {
+    readItems(kFolderQuery, {cache.folderId(), 0, 0},
+              [&cache](ItemRecord&& record) { cache.append(std::move(record)); });
+}
+
+bool StoreCore::holdsFolder(std::int64_t folderId) {
+    if (m_depth == 0) {
+        checkExternalChanges();
+    }
+    return m_caches.contains(folderId);
+}
+
+std::shared_ptr<FolderCache> StoreCore::periodShell(std::int64_t folderId,
+                                                    const std::vector<std::string>& userFields) {
+    auto cache = std::make_shared<FolderCache>(folderId);
+    // A user field is typed by the first item of the whole folder that carries it, as in a folder read
+    // whole; the period alone might start with another item.
+    for (const std::string& name : userFields) {
+        Use s(
+            statement("SELECT p.type FROM items i JOIN properties p ON p.item = i.id AND p.name = ?2 "
+                      "WHERE i.folder = ?1 ORDER BY i.id LIMIT 1"));
+        sqlite3_bind_int64(*s, 1, folderId);
+        bindText(*s, 2, name);
+        const int rc = sqlite3_step(*s);
+        if (rc == SQLITE_ROW) {
+            cache->typeField(name, static_cast<host::PropertyType>(sqlite3_column_int(*s, 0)));
+        } else if (rc != SQLITE_DONE) {
+            fail("cannot read the items");
+        }
+    }
+    return cache;
+}
+
+void StoreCore::fillPeriod(FolderCache& cache, std::int64_t from, std::int64_t to) {
+    readItems(kPeriodQuery, {cache.folderId(), from, to},
+              [&cache](ItemRecord&& record) { cache.append(std::move(record)); });
+}
+
+void StoreCore::streamPeriod(std::int64_t folderId, std::int64_t from, std::int64_t to,
+                             const std::function<void(const ItemRecord&)>& visit) {
+    readItems(
+        kPeriodQuery, {folderId, from, to}, [&visit](ItemRecord&& record) { visit(record); }, true);
 }
 
 std::shared_ptr<FolderCache> StoreCore::folderCache(std::int64_t folderId) {
@@ -655,13 +801,16 @@ std::optional<std::int64_t> StoreCore::storedChangeCount(std::int64_t folderId, 
 }
 
 std::optional<ItemRecord> StoreCore::readItem(std::int64_t folderId, std::int64_t id) {
-    const auto cache = folderCache(folderId);
-    for (const ItemRecord& record : cache->records()) {
-        if (record.id == id && !record.deleted) {
-            return record;
+    if (holdsFolder(folderId)) {
+        if (const ItemRecord* record = m_caches[folderId]->find(id)) {
+            return *record;
         }
+        return std::nullopt;
     }
-    return std::nullopt;
+    std::optional<ItemRecord> found;
+    readItems({kOneItemQuery, kOneItemPropertiesQuery}, {folderId, id, 0},
+              [&found](ItemRecord&& record) { found = std::move(record); });
+    return found;
 }
 
 void StoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {

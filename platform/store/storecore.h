@@ -23,6 +23,8 @@ struct sqlite3_stmt;
 
 namespace horalux::store::detail {
 
+struct ItemQuery;
+
 class StoreCore : public std::enable_shared_from_this<StoreCore> {
   public:
     // Fails (StoreError) if the file exists, or cannot be created.
@@ -46,6 +48,18 @@ class StoreCore : public std::enable_shared_from_this<StoreCore> {
 
     // The folder's items as they stand now; reloaded when another process has changed the file.
     std::shared_ptr<FolderCache> folderCache(std::int64_t folderId);
+    // Whether the folder's items are held in memory now (then a question is answered from there).
+    bool holdsFolder(std::int64_t folderId);
+    // An empty set of the folder's items in which the user fields named (folded) are typed as the whole
+    // folder types them, for reading a period into it.
+    std::shared_ptr<FolderCache> periodShell(std::int64_t folderId,
+                                             const std::vector<std::string>& userFields);
+    // Reads into `cache` the items of its folder whose start lies in from..to (seconds, both included), and
+    // the items whose start cannot be read, without loading the folder.
+    void fillPeriod(FolderCache& cache, std::int64_t from, std::int64_t to);
+    // The same items handed over one at a time and not kept; the visitor may use the store meanwhile.
+    void streamPeriod(std::int64_t folderId, std::int64_t from, std::int64_t to,
+                      const std::function<void(const ItemRecord&)>& visit);
     // Writes the record (assigning its id when new), counts the save in its change counter and updates a
     // loaded cache of the folder. With `onlyIfUnchanged`, an item someone saved since the record was read
     // is left as it is and the answer is false.
@@ -73,11 +87,23 @@ class StoreCore : public std::enable_shared_from_this<StoreCore> {
     void refuseUnreachable(int rc) const;
     void exec(const char* sql);
     sqlite3_stmt* statement(std::string_view sql);
+    // A statement of the caller's own, to finalize when done.
+    sqlite3_stmt* prepare(std::string_view sql);
     [[noreturn]] void fail(const std::string& what) const;
     void checkExternalChanges();
     // The item's change counter as the file holds it; none when the item is not in the folder.
     std::optional<std::int64_t> storedChangeCount(std::int64_t folderId, std::int64_t id);
     void loadFolder(FolderCache& cache);
+    // The folder, and the two numbers a query takes after it (a period, or an item's id).
+    struct ItemBounds {
+        std::int64_t folderId = 0;
+        std::int64_t from = 0;
+        std::int64_t to = 0;
+    };
+    // With `ownStatements`, the query is prepared for this read alone, so that the visitor may run the
+    // same query meanwhile.
+    void readItems(const ItemQuery& query, const ItemBounds& bounds,
+                   const std::function<void(ItemRecord&&)>& take, bool ownStatements = false);
 
     std::filesystem::path m_path;
     StoreOptions m_options;

@@ -148,7 +148,11 @@ class StoreItem : public host::Item, public std::enable_shared_from_this<StoreIt
     std::string MessageClass() const override { return r().messageClass; }
     void setMessageClass(std::string_view value) override { w().messageClass = value; }
     std::optional<base::DateTime> Start() const override { return fromSeconds(r().start); }
-    void setStart(std::optional<base::DateTime> value) override { w().start = toSeconds(value); }
+    void setStart(std::optional<base::DateTime> value) override {
+        ItemRecord& record = w();
+        record.start = toSeconds(value);
+        record.unreadableStart.reset();
+    }
     std::int32_t Duration() const override { return r().duration; }
     void setDuration(std::int32_t minutes) override { w().duration = minutes; }
     std::string Subject() const override { return r().subject; }
@@ -276,7 +280,10 @@ class StoreItems : public host::Items {
         return found ? makeItem(m_core, m_folderId, current->records()[*found]) : nullptr;
     }
     std::shared_ptr<host::Items> Restrict(std::string_view filter) const override {
-        const auto parsed = parseFilter(filter);
+        std::shared_ptr<const FilterNode> parsed = parseFilter(filter);
+        if (auto period = readPeriod(parsed)) {
+            return period;
+        }
         const auto current = cache();
         auto matches = current->match(*parsed, m_core->options(), m_subset ? &*m_subset : nullptr);
         return std::make_shared<StoreItems>(m_core, m_folderId, current, std::move(matches), m_sortName,
@@ -299,7 +306,6 @@ class StoreItems : public host::Items {
         return true;
     }
 
-  private:
     static void fillItemData(const ItemRecord& record, host::ItemData& data) {
         data.messageClass = record.messageClass;
         data.start = fromSeconds(record.start);
@@ -317,6 +323,9 @@ class StoreItems : public host::Items {
             field.value = property.value;
         }
     }
+
+  private:
+    std::shared_ptr<host::Items> readPeriod(const std::shared_ptr<const FilterNode>& filter) const;
 
     std::shared_ptr<FolderCache> cache() const {
         return m_subset ? m_fixed : m_core->folderCache(m_folderId);
@@ -349,6 +358,96 @@ class StoreItems : public host::Items {
     mutable std::uint64_t m_orderVersion = 0;
     mutable std::vector<std::uint32_t> m_order;
 };
+
+// A restriction of the whole folder to a period, made while the folder is not held in memory: it reads the
+// period's items from the file alone, so its cost follows the answer, not the folder. A bulk read in folder
+// order streams them through the filter without keeping them; anything else reads the period once and
+// answers from there.
+class PeriodItems : public host::Items {
+  public:
+    // Fails (FilterError) for a comparison the folder's field types refuse, as Restrict does.
+    PeriodItems(std::shared_ptr<StoreCore> core, std::int64_t folderId,
+                std::shared_ptr<const FilterNode> filter, StartBounds bounds,
+                std::optional<std::string> sortName, bool descending)
+        : m_core(std::move(core)),
+          m_folderId(folderId),
+          m_filter(std::move(filter)),
+          m_bounds(bounds),
+          m_sortName(std::move(sortName)),
+          m_descending(descending),
+          m_period(m_core->periodShell(m_folderId, fieldNames())),
+          m_matches(m_period->matcher(*m_filter, m_core->options())) {}
+
+    std::int32_t Count() const override { return read().Count(); }
+    std::shared_ptr<host::Item> Item(std::int32_t index) const override { return read().Item(index); }
+    std::shared_ptr<host::Item> Add(std::string_view messageClass) override {
+        return StoreItems(m_core, m_folderId).Add(messageClass);
+    }
+    void Sort(std::string_view property, bool descending) override {
+        if (m_read) {
+            m_read->Sort(property, descending);
+        }
+        m_sortName = parseSortProperty(property);
+        m_descending = descending;
+    }
+    std::shared_ptr<host::Item> Find(std::string_view filter) const override { return read().Find(filter); }
+    std::shared_ptr<host::Items> Restrict(std::string_view filter) const override {
+        return read().Restrict(filter);
+    }
+    bool ReadAll(const std::function<void(const host::ItemData&)>& visit) const override {
+        if (m_read || m_sortName) {
+            return read().ReadAll(visit);
+        }
+        host::ItemData data;
+        m_core->streamPeriod(m_folderId, m_bounds.from, m_bounds.to, [&](const ItemRecord& record) {
+            if (m_matches(record)) {
+                StoreItems::fillItemData(record, data);
+                visit(data);
+            }
+        });
+        return true;
+    }
+
+  private:
+    std::vector<std::string> fieldNames() const {
+        std::vector<std::string> fields = userFieldNames(*m_filter);
+        if (m_sortName && isUserField(*m_sortName)) {
+            fields.push_back(foldCase(*m_sortName));
+        }
+        return fields;
+    }
+    StoreItems& read() const {
+        if (!m_read) {
+            m_core->fillPeriod(*m_period, m_bounds.from, m_bounds.to);
+            auto matches = m_period->match(*m_filter, m_core->options(), nullptr);
+            m_read = std::make_shared<StoreItems>(m_core, m_folderId, m_period, std::move(matches),
+                                                  m_sortName, m_descending);
+        }
+        return *m_read;
+    }
+
+    std::shared_ptr<StoreCore> m_core;
+    std::int64_t m_folderId;
+    std::shared_ptr<const FilterNode> m_filter;
+    StartBounds m_bounds;
+    std::optional<std::string> m_sortName;
+    bool m_descending = false;
+    // The field types of the whole folder, then the period's items once they are read.
+    std::shared_ptr<FolderCache> m_period;
+    std::function<bool(const ItemRecord&)> m_matches;
+    mutable std::shared_ptr<StoreItems> m_read;
+};
+
+std::shared_ptr<host::Items> StoreItems::readPeriod(const std::shared_ptr<const FilterNode>& filter) const {
+    if (m_subset || m_core->holdsFolder(m_folderId)) {
+        return nullptr;
+    }
+    const auto bounds = startBounds(*filter, m_core->options());
+    if (!bounds) {
+        return nullptr;
+    }
+    return std::make_shared<PeriodItems>(m_core, m_folderId, filter, *bounds, m_sortName, m_descending);
+}
 
 class StoreFolders : public host::Folders {
   public:

@@ -1,6 +1,6 @@
 // What `horalux report` makes of what it reads: the narrowing --select names (the list's own texts
 // first, "all" in any case, an ambiguous text refused with its candidates), a profile store that cannot
-// be read, and an entry whose stored duration no entry can have.
+// be read, and an entry whose stored duration or start no entry can have.
 #include "addin/reports/reportperiod.h"
 #include "base/clock.h"
 #include "base/isodate.h"
@@ -139,6 +139,34 @@ TEST_F(ReportInputTest, AnEntryWithADurationOutOfRangeIsNamedAndTheReportFails) 
         contains(failed.error, "1 items were left out for stored values out of range: the time entry of " +
                                    m_from + " 7:07 in TimeEntries"))
         << failed.error;
+}
+
+// Another program stored a start that is no date, inside the period's month or in no month at all: the
+// report cannot tell whether the entry belongs to it, so it names the entry and is not finished.
+TEST_F(ReportInputTest, AnEntryWhoseStoredStartIsNoDateIsNamedAndTheReportFails) {
+    const char* const stored[] = {"'last Tuesday'", "'2026-02-03 07:07'", "1771225620.5"};
+    ASSERT_EQ(runCli({"add", "time", "--date", m_from, "--start", "7:07", "--duration", "60", "--activity",
+                      "DEV", "--employee", "E01", "--purpose", "odd one"})
+                  .exitCode,
+              0);
+    const CliResult complete = report("billing SUMMARY", "All");
+    ASSERT_EQ(complete.exitCode, 0) << complete.error;
+    for (const char* value : stored) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(demoStore().c_str(), &db), SQLITE_OK);
+        const std::string update =
+            std::string("UPDATE items SET start = ") + value + " WHERE id = (SELECT max(id) FROM items)";
+        ASSERT_EQ(sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << value;
+        sqlite3_close(db);
+        std::filesystem::remove(output());
+        const CliResult failed = report("billing SUMMARY", "All");
+        EXPECT_NE(failed.exitCode, 0) << value;
+        EXPECT_TRUE(
+            contains(failed.error, "1 items were left out for stored values out of range: the time entry"))
+            << failed.error;
+        EXPECT_TRUE(contains(failed.error, " in TimeEntries: its stored start is not a date"))
+            << failed.error;
+    }
 }
 
 }  // namespace
