@@ -109,6 +109,9 @@ void PgConnection::connect() {
     m_connection = PQconnectdbParams(keywords, values, 1);
     if (!m_connection || PQstatus(m_connection) != CONNECTION_OK) {
         const std::string why = m_connection ? firstLine(PQerrorMessage(m_connection)) : "out of memory";
+        // A constructor that throws runs no destructor: the failed connection is let go here.
+        PQfinish(m_connection);
+        m_connection = nullptr;
         throw PgError(PgFailure::ConnectionLost, {}, "the team store could not be reached: " + why);
     }
     PQsetNoticeProcessor(m_connection, ignoreNotice, nullptr);
