@@ -1,8 +1,8 @@
 // horalux add ...: new items in the profile's stores. Each command builds the item's record, checks it as
 // the forms do and writes it whole, or refuses it with the forms' message and writes nothing.
 #include "addin/settings/settingsstore.h"
-#include "base/clock.h"
 #include "cli/commands/addcommands.h"
+#include "cli/commands/reportrun.h"
 
 namespace horalux::cli {
 
@@ -18,7 +18,7 @@ void registerAddCommand(CLI::App& app) {
 items::NewItemDefaults newItemDefaults() {
     return items::newItemDefaults(
         [](std::string_view name) { return settings::ReadSetting(host::SettingsScope::User, name); },
-        base::systemClock());
+        [] { return localNow(); });
 }
 
 items::KnownCodes knownCodes(const StoreSession& session, const std::vector<items::ItemKind>& kinds) {

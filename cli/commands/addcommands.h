@@ -15,7 +15,8 @@ void addReferenceCommands(CLI::App& add);
 void addAmountCommands(CLI::App& add);
 void addEntryCommands(CLI::App& add);
 
-// The user's Default_ settings and the local time, as the entry forms take them.
+// The user's Default_ settings and the local time of the installed clock (tests fix "now"), as the entry
+// forms take them.
 items::NewItemDefaults newItemDefaults();
 // The codes of the lists of `kinds`, read from the profile's folders.
 items::KnownCodes knownCodes(const StoreSession& session, const std::vector<items::ItemKind>& kinds);

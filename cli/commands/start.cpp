@@ -21,7 +21,7 @@ struct StartOptions {
 };
 
 void start(const StartOptions& o) {
-    const items::NewItemDefaults defaults = timerDefaults();
+    const items::NewItemDefaults defaults = newItemDefaults();
     items::TimeEntryRecord record;
     record.project = o.project;
     record.activity = o.activity;
@@ -48,12 +48,6 @@ void start(const StartOptions& o) {
 }
 
 }  // namespace
-
-items::NewItemDefaults timerDefaults() {
-    return items::newItemDefaults(
-        [](std::string_view name) { return settings::ReadSetting(host::SettingsScope::User, name); },
-        [] { return localNow(); });
-}
 
 std::string employeeOrDefault(std::string_view given) {
     return given.empty() ? settings::ReadSetting(host::SettingsScope::User, "Default_Employee")

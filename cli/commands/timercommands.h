@@ -1,5 +1,5 @@
-// What the timer and week commands share: the time entries folder of the profile, the user's defaults
-// taken at the installed clock (so tests fix "now"), the employee a command is about, and a timer in words.
+// What the timer and week commands share: the time entries folder of the profile, the employee a command
+// is about, and a timer in words.
 #pragma once
 
 #include "addin/items/timer.h"
@@ -10,8 +10,6 @@
 
 namespace horalux::cli {
 
-// The Default_ settings, with "now" from localNow().
-items::NewItemDefaults timerDefaults();
 // The employee given, or the Default_Employee setting.
 std::string employeeOrDefault(std::string_view given);
 // " for E1", or "" for the entries without an employee.
