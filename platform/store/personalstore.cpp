@@ -6,7 +6,7 @@
 
 namespace horalux::store {
 
-StoreTransaction::StoreTransaction(std::shared_ptr<detail::StoreCore> core) : m_core(std::move(core)) {
+StoreTransaction::StoreTransaction(std::shared_ptr<detail::StoreBackend> core) : m_core(std::move(core)) {
     m_core->begin();
 }
 
@@ -25,7 +25,7 @@ void StoreTransaction::commit() {
     }
 }
 
-PersonalStore::PersonalStore(std::shared_ptr<detail::StoreCore> core) : m_core(std::move(core)) {}
+PersonalStore::PersonalStore(std::shared_ptr<detail::StoreBackend> core) : m_core(std::move(core)) {}
 
 std::shared_ptr<PersonalStore> PersonalStore::create(const std::filesystem::path& path,
                                                      std::string_view rootName, StoreOptions options) {
@@ -36,8 +36,12 @@ std::shared_ptr<PersonalStore> PersonalStore::open(const std::filesystem::path& 
     return std::make_shared<PersonalStore>(detail::StoreCore::open(path, std::move(options)));
 }
 
-const std::filesystem::path& PersonalStore::path() const {
-    return m_core->path();
+std::string PersonalStore::location() const {
+    return m_core->location();
+}
+
+std::filesystem::path PersonalStore::path() const {
+    return m_core->location();
 }
 
 std::string PersonalStore::displayName() const {

@@ -14,14 +14,14 @@
 namespace horalux::store {
 
 namespace detail {
-class StoreCore;
+class StoreBackend;
 }
 
 // Writes made while it is active are kept only if commit() is called; otherwise they are all undone.
 // Transactions nest. Concurrent writers from other processes wait for it to end.
 class StoreTransaction {
   public:
-    explicit StoreTransaction(std::shared_ptr<detail::StoreCore> core);
+    explicit StoreTransaction(std::shared_ptr<detail::StoreBackend> core);
     ~StoreTransaction();
     StoreTransaction(StoreTransaction&& other) noexcept;
     StoreTransaction(const StoreTransaction&) = delete;
@@ -30,7 +30,7 @@ class StoreTransaction {
     void commit();
 
   private:
-    std::shared_ptr<detail::StoreCore> m_core;
+    std::shared_ptr<detail::StoreBackend> m_core;
 };
 
 class PersonalStore {
@@ -41,16 +41,19 @@ class PersonalStore {
     // Fails with StoreError naming the file if it is missing or is not a personal folders file.
     static std::shared_ptr<PersonalStore> open(const std::filesystem::path& path, StoreOptions options = {});
 
-    const std::filesystem::path& path() const;
+    // Where the store lives as the profile lists it: a file's path, or a team store's address.
+    std::string location() const;
+    // The file of a personal folders store (its address for a team store).
+    std::filesystem::path path() const;
     // The root folder's name, which is how the store shows in the namespace.
     std::string displayName() const;
     std::shared_ptr<host::MAPIFolder> rootFolder() const;
     StoreTransaction transaction();
 
-    explicit PersonalStore(std::shared_ptr<detail::StoreCore> core);
+    explicit PersonalStore(std::shared_ptr<detail::StoreBackend> core);
 
   private:
-    std::shared_ptr<detail::StoreCore> m_core;
+    std::shared_ptr<detail::StoreBackend> m_core;
 };
 
 }  // namespace horalux::store

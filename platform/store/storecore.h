@@ -3,9 +3,7 @@
 // Only this file and storecore.cpp know about SQLite.
 #pragma once
 
-#include "platform/store/folderquery.h"
-#include "platform/store/records.h"
-#include "platform/store/storeoptions.h"
+#include "platform/store/storebackend.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -25,54 +23,46 @@ namespace horalux::store::detail {
 
 struct ItemQuery;
 
-class StoreCore : public std::enable_shared_from_this<StoreCore> {
+class StoreCore : public StoreBackend {
   public:
     // Fails (StoreError) if the file exists, or cannot be created.
     static std::shared_ptr<StoreCore> create(const std::filesystem::path& path, std::string_view rootName,
                                              StoreOptions options);
     // Fails (StoreError) if the file is missing or is not a personal folders store; never creates.
     static std::shared_ptr<StoreCore> open(const std::filesystem::path& path, StoreOptions options);
-    ~StoreCore();
+    ~StoreCore() override;
     StoreCore(const StoreCore&) = delete;
     StoreCore& operator=(const StoreCore&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    const StoreOptions& options() const { return m_options; }
-    const std::string& storeId() const { return m_storeId; }
+    std::string location() const override { return m_path.string(); }
+    const StoreOptions& options() const override { return m_options; }
+    const std::string& storeId() const override { return m_storeId; }
 
-    std::int64_t rootFolderId();
-    FolderRecord folder(std::int64_t id);
-    std::vector<FolderRecord> subfolders(std::int64_t parent);
-    std::int64_t addFolder(std::int64_t parent, std::string_view name);
-    void setWebView(std::int64_t id, std::string_view url, bool on);
+    std::int64_t rootFolderId() override;
+    FolderRecord folder(std::int64_t id) override;
+    std::vector<FolderRecord> subfolders(std::int64_t parent) override;
+    std::int64_t addFolder(std::int64_t parent, std::string_view name) override;
+    void setWebView(std::int64_t id, std::string_view url, bool on) override;
 
-    // The folder's items as they stand now; reloaded when another process has changed the file.
-    std::shared_ptr<FolderCache> folderCache(std::int64_t folderId);
-    // Whether the folder's items are held in memory now (then a question is answered from there).
-    bool holdsFolder(std::int64_t folderId);
-    // An empty set of the folder's items in which the user fields named (folded) are typed as the whole
-    // folder types them, for reading a period into it.
+    // The StoreBackend interface (see there); a folder's items are reloaded when another process has
+    // changed the file.
+    std::shared_ptr<FolderCache> folderCache(std::int64_t folderId) override;
+    bool holdsFolder(std::int64_t folderId) override;
     std::shared_ptr<FolderCache> periodShell(std::int64_t folderId,
-                                             const std::vector<std::string>& userFields);
-    // Reads into `cache` the items of its folder whose start lies in from..to (seconds, both included), and
-    // the items whose start cannot be read, without loading the folder.
-    void fillPeriod(FolderCache& cache, std::int64_t from, std::int64_t to);
-    // The same items handed over one at a time and not kept; the visitor may use the store meanwhile.
+                                             const std::vector<std::string>& userFields) override;
+    void fillPeriod(FolderCache& cache, std::int64_t from, std::int64_t to) override;
     void streamPeriod(std::int64_t folderId, std::int64_t from, std::int64_t to,
-                      const std::function<void(const ItemRecord&)>& visit);
-    // Writes the record (assigning its id when new), counts the save in its change counter and updates a
-    // loaded cache of the folder. With `onlyIfUnchanged`, an item someone saved since the record was read
-    // is left as it is and the answer is false.
-    bool saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged = false);
-    // The item as the store holds it now; none when it is no longer in the folder.
-    std::optional<ItemRecord> readItem(std::int64_t folderId, std::int64_t id);
-    void deleteItem(std::int64_t folderId, std::int64_t id);
+                      const std::function<void(const ItemRecord&)>& visit) override;
+    bool saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged = false) override;
+    std::optional<ItemRecord> readItem(std::int64_t folderId, std::int64_t id) override;
+    void deleteItem(std::int64_t folderId, std::int64_t id) override;
 
     // Nested transactions: the outermost takes the write lock (BEGIN IMMEDIATE), inner ones are savepoints.
-    void begin();
-    void commit();
-    void rollback();
-    int transactionDepth() const { return m_depth; }
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    int transactionDepth() const override { return m_depth; }
 
   private:
     StoreCore(std::filesystem::path path, StoreOptions options);

@@ -141,7 +141,7 @@ class StoreUserProperties : public host::UserProperties {
 
 class StoreItem : public host::Item, public std::enable_shared_from_this<StoreItem> {
   public:
-    StoreItem(std::shared_ptr<StoreCore> core, std::int64_t folderId, std::shared_ptr<ItemState> state)
+    StoreItem(std::shared_ptr<StoreBackend> core, std::int64_t folderId, std::shared_ptr<ItemState> state)
         : m_core(std::move(core)), m_folderId(folderId), m_state(std::move(state)) {}
 
     std::int32_t Class() const override { return host::kJournalItemClass; }
@@ -224,12 +224,12 @@ class StoreItem : public host::Item, public std::enable_shared_from_this<StoreIt
         return m_state->record;
     }
 
-    std::shared_ptr<StoreCore> m_core;
+    std::shared_ptr<StoreBackend> m_core;
     std::int64_t m_folderId;
     std::shared_ptr<ItemState> m_state;
 };
 
-std::shared_ptr<host::Item> makeItem(const std::shared_ptr<StoreCore>& core, std::int64_t folderId,
+std::shared_ptr<host::Item> makeItem(const std::shared_ptr<StoreBackend>& core, std::int64_t folderId,
                                      const ItemRecord& record) {
     auto state = std::make_shared<ItemState>();
     state->record = record;
@@ -239,9 +239,9 @@ std::shared_ptr<host::Item> makeItem(const std::shared_ptr<StoreCore>& core, std
 
 class StoreItems : public host::Items {
   public:
-    StoreItems(std::shared_ptr<StoreCore> core, std::int64_t folderId)
+    StoreItems(std::shared_ptr<StoreBackend> core, std::int64_t folderId)
         : m_core(std::move(core)), m_folderId(folderId) {}
-    StoreItems(std::shared_ptr<StoreCore> core, std::int64_t folderId, std::shared_ptr<FolderCache> fixed,
+    StoreItems(std::shared_ptr<StoreBackend> core, std::int64_t folderId, std::shared_ptr<FolderCache> fixed,
                std::vector<std::uint32_t> subset, std::optional<std::string> sortName, bool descending)
         : m_core(std::move(core)),
           m_folderId(folderId),
@@ -348,7 +348,7 @@ class StoreItems : public host::Items {
         return m_order;
     }
 
-    std::shared_ptr<StoreCore> m_core;
+    std::shared_ptr<StoreBackend> m_core;
     std::int64_t m_folderId;
     std::shared_ptr<FolderCache> m_fixed;
     std::optional<std::vector<std::uint32_t>> m_subset;
@@ -366,7 +366,7 @@ class StoreItems : public host::Items {
 class PeriodItems : public host::Items {
   public:
     // Fails (FilterError) for a comparison the folder's field types refuse, as Restrict does.
-    PeriodItems(std::shared_ptr<StoreCore> core, std::int64_t folderId,
+    PeriodItems(std::shared_ptr<StoreBackend> core, std::int64_t folderId,
                 std::shared_ptr<const FilterNode> filter, StartBounds bounds,
                 std::optional<std::string> sortName, bool descending)
         : m_core(std::move(core)),
@@ -426,7 +426,7 @@ class PeriodItems : public host::Items {
         return *m_read;
     }
 
-    std::shared_ptr<StoreCore> m_core;
+    std::shared_ptr<StoreBackend> m_core;
     std::int64_t m_folderId;
     std::shared_ptr<const FilterNode> m_filter;
     StartBounds m_bounds;
@@ -451,7 +451,7 @@ std::shared_ptr<host::Items> StoreItems::readPeriod(const std::shared_ptr<const 
 
 class StoreFolders : public host::Folders {
   public:
-    StoreFolders(std::shared_ptr<StoreCore> core, std::int64_t parent)
+    StoreFolders(std::shared_ptr<StoreBackend> core, std::int64_t parent)
         : m_core(std::move(core)), m_parent(parent) {}
 
     std::int32_t Count() const override {
@@ -475,13 +475,13 @@ class StoreFolders : public host::Folders {
     }
 
   private:
-    std::shared_ptr<StoreCore> m_core;
+    std::shared_ptr<StoreBackend> m_core;
     std::int64_t m_parent;
 };
 
 class StoreFolder : public host::MAPIFolder {
   public:
-    StoreFolder(std::shared_ptr<StoreCore> core, std::int64_t id) : m_core(std::move(core)), m_id(id) {}
+    StoreFolder(std::shared_ptr<StoreBackend> core, std::int64_t id) : m_core(std::move(core)), m_id(id) {}
 
     std::shared_ptr<host::Folders> Folders() const override {
         return std::make_shared<StoreFolders>(m_core, m_id);
@@ -495,13 +495,13 @@ class StoreFolder : public host::MAPIFolder {
     std::string EntryID() const override { return m_core->storeId() + ":" + std::to_string(m_id); }
 
   private:
-    std::shared_ptr<StoreCore> m_core;
+    std::shared_ptr<StoreBackend> m_core;
     std::int64_t m_id;
 };
 
 }  // namespace
 
-std::shared_ptr<host::MAPIFolder> makeFolder(std::shared_ptr<StoreCore> core, std::int64_t id) {
+std::shared_ptr<host::MAPIFolder> makeFolder(std::shared_ptr<StoreBackend> core, std::int64_t id) {
     return std::make_shared<StoreFolder>(std::move(core), id);
 }
 
