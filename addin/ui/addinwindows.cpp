@@ -42,9 +42,16 @@ void AddInWindows::showReports() {
     if (!canShow) {
         return;
     }
+    // A closed one may still wait for its deletion.
+    if (m_reports && m_reports->isVisible()) {
+        m_reports->raise();
+        m_reports->activateWindow();
+        return;
+    }
     // Modal over the host's window, but not a nested event loop: the menu's click returns at once.
     auto* dialog = new FrmReports(connectedReportServices(), owner);
     dialog->setWindowModality(Qt::ApplicationModal);
+    m_reports = dialog;
     dialog->show();
 }
 

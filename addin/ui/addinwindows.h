@@ -4,6 +4,9 @@
 
 #include "addin/core/addindialogs.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace horalux::ui {
 
 class AddInWindows : public core::AddInDialogs {
@@ -12,6 +15,11 @@ class AddInWindows : public core::AddInDialogs {
     void showOptions() override;
     void showAbout() override;
     void offerTipOfTheDay() override;
+
+  private:
+    // The open Reports window: a second Reports command brings it forward instead of opening another,
+    // whose list would not know about what is edited in the first.
+    QPointer<QWidget> m_reports;
 };
 
 }  // namespace horalux::ui

@@ -43,6 +43,10 @@ void ReportsTest::createReportProposesTheMonthAndNarrowing() {
     const QPointer<QWidget> closed(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Create Report"));
     QCOMPARE(ReportsDesktop::visibleCount("frmReports"), 1);
+    // Reports chosen again (keys typed ahead of the window) brings the open dialog forward.
+    desktop.reportsClicked = false;
+    QCOMPARE(desktop.openReports(), dialog);
+    QCOMPARE(ReportsDesktop::visibleCount("frmReports"), 1);
     QCOMPARE(child<QDateEdit>(dialog, "dtpFrom")->date(), QDate(2004, 2, 1));
     QCOMPARE(child<QDateEdit>(dialog, "dtpTo")->date(), QDate(2004, 2, 29));
     auto* reportBox = child<QComboBox>(dialog, "cboxReport");
