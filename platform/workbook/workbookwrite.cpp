@@ -4,6 +4,13 @@
 
 namespace horalux::workbook {
 
+namespace {
+
+// How much sheet text is made before it is packed.
+constexpr std::size_t kSheetPiece = 256u << 10;
+
+}  // namespace
+
 void Workbook::save(const std::filesystem::path& path) {
     m->rows.finalize();
     m->cols.finalize();
@@ -71,37 +78,31 @@ void Workbook::Impl::writeSheet() {
         dimension = dimensionNode.attribute("ref") ? dimensionNode.attribute("ref")
                                                    : dimensionNode.append_attribute("ref");
     }
-    std::string head = serialize(sheetDoc);
+    const std::vector<std::uint32_t> colPos = columnPositions();
+    const auto ordered = rowsInSheetOrder();
+    setDimension(dimension, colPos, ordered);
+    const std::string head = serialize(sheetDoc);
     const std::string marker = "<!--" + std::string(kRowsMarker) + "-->";
     const auto at = head.find(marker);
+    // The body goes out in pieces, packed as it is made: a large sheet is never held whole as text.
+    DeflatedPart part;
     std::string out;
-    // Sized once for the whole body, so the text is never copied while it grows.
-    std::size_t estimate = head.size();
-    rowStore.forEach([&](std::uint32_t, const Row& row) {
-        estimate += 48;
-        for (const auto& cell : row.cells) {
-            estimate += 40 + cell.text.size();
-        }
-    });
-    out.reserve(estimate + estimate / 8);
+    out.reserve(kSheetPiece + (kSheetPiece >> 2));
     out.append(head, 0, at);
-    const std::size_t dimensionElement = dimension ? out.find("<" + prefix + "dimension") : std::string::npos;
-    const std::size_t dimensionAt =
-        dimensionElement == std::string::npos
-            ? std::string::npos
-            : out.find(std::string(" ref=\"") + dimension.value() + "\"", dimensionElement);
-    const std::string oldDimension = dimension ? dimension.value() : "";
-    appendRows(out, dimension);
-    if (dimensionAt != std::string::npos) {
-        out.replace(dimensionAt, oldDimension.size() + 7, std::string(" ref=\"") + dimension.value() + "\"");
-    }
+    appendRows(out, colPos, ordered, part);
     out.append(head, at + marker.size(), std::string::npos);
-    pkg.setPart(sheetPart, std::move(out));
+    part.append(out);
+    pkg.setPart(sheetPart, std::move(part));
 }
 
 namespace {
 
 using PlacedCell = std::pair<std::uint32_t, const Cell*>;  // column position, cell
+
+// A cell worth writing: filled or styled.
+bool worthWriting(const Cell& cell) {
+    return cell.type != CellType::Empty || cell.style >= 0;
+}
 
 // <tag>body</tag> in the sheet's namespace prefix.
 void appendElement(std::string& out, const std::string& p, const char* tag, std::string_view body,
@@ -238,7 +239,7 @@ void placeCells(const Row& row, std::uint64_t rowPos, const std::vector<std::uin
                 std::vector<PlacedCell>& cells) {
     cells.clear();
     for (const auto& cell : row.cells) {
-        if (cell.type == CellType::Empty && cell.style < 0) {
+        if (!worthWriting(cell)) {
             continue;
         }
         if (rowPos > kMaxRows || colPos[cell.col] > kMaxColumns) {
@@ -253,10 +254,7 @@ void placeCells(const Row& row, std::uint64_t rowPos, const std::vector<std::uin
 }
 
 // The used range as the dimension element gives it: "A1" for an empty sheet.
-void setDimension(pugi::xml_attribute dimension, CellPos first, CellPos last) {
-    if (!dimension) {
-        return;
-    }
+void setUsedRange(pugi::xml_attribute dimension, CellPos first, CellPos last) {
     if (last.row == 0) {
         dimension.set_value("A1");
         return;
@@ -287,15 +285,46 @@ std::vector<std::pair<std::uint64_t, const Row*>> Workbook::Impl::rowsInSheetOrd
     return ordered;
 }
 
-void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension) {
-    const std::vector<std::uint32_t> colPos = columnPositions();
-    std::vector<std::string> colNames(kMaxColumns + 1);
-    const Placement where = placement();
+// The used range is known before the rows are written, which go out as they are made. A filled cell
+// pushed past the sheet's end is found here as well, before anything is written.
+void Workbook::Impl::setDimension(pugi::xml_attribute dimension, const std::vector<std::uint32_t>& colPos,
+                                  const std::vector<std::pair<std::uint64_t, const Row*>>& ordered) const {
     CellPos first{kMaxRows + 1, kMaxColumns + 1};
     CellPos last{0, 0};
+    for (const auto& [pos, row] : ordered) {
+        bool used = false;
+        for (const auto& cell : row->cells) {
+            if (!worthWriting(cell)) {
+                continue;
+            }
+            if (pos > kMaxRows || colPos[cell.col] > kMaxColumns) {
+                if (cell.type != CellType::Empty) {
+                    throw WorkbookError("a filled cell lies past the end of the sheet");
+                }
+                continue;
+            }
+            used = true;
+            first.col = std::min(first.col, colPos[cell.col]);
+            last.col = std::max(last.col, colPos[cell.col]);
+        }
+        if (used) {
+            first.row = std::min<std::uint32_t>(first.row, static_cast<std::uint32_t>(pos));
+            last.row = static_cast<std::uint32_t>(pos);
+        }
+    }
+    if (dimension) {
+        setUsedRange(dimension, first, last);
+    }
+}
+
+void Workbook::Impl::appendRows(std::string& out, const std::vector<std::uint32_t>& colPos,
+                                const std::vector<std::pair<std::uint64_t, const Row*>>& ordered,
+                                DeflatedPart& part) {
+    std::vector<std::string> colNames(kMaxColumns + 1);
+    const Placement where = placement();
     std::vector<PlacedCell> cells;
     std::string rowNumber;
-    for (const auto& [pos, row] : rowsInSheetOrder()) {
+    for (const auto& [pos, row] : ordered) {
         placeCells(*row, pos, colPos, cells);
         const AttrList& attributes = rowSets.lists[row->attrSet];
         if (pos > kMaxRows || (cells.empty() && attributes.empty())) {
@@ -307,18 +336,17 @@ void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension)
         if (cells.empty()) {
             continue;
         }
-        first.row = std::min<std::uint32_t>(first.row, static_cast<std::uint32_t>(pos));
-        last.row = static_cast<std::uint32_t>(pos);
-        first.col = std::min(first.col, cells.front().first);
-        last.col = std::max(last.col, cells.back().first);
         for (const PlacedCell& cell : cells) {
             appendCell(out, prefix, cell, rowNumber, colNames, where);
         }
         out += "</";
         out += prefix;
         out += "row>";
+        if (out.size() >= kSheetPiece) {
+            part.append(out);
+            out.clear();
+        }
     }
-    setDimension(dimension, first, last);
 }
 
 void Workbook::Impl::writeWorkbook() {
