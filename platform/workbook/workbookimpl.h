@@ -63,6 +63,7 @@ struct Workbook::Impl {
     Axis rows{kMaxRows};
     Axis cols{kMaxColumns};
     RowStore rowStore{kMaxRows};
+    TextPool cellTexts;  // the texts of the cells
     // Row and column attributes (height, format, hidden...) are interned: many rows share a few sets.
     AttrSets rowSets;
     AttrSets colSets;

@@ -101,7 +101,7 @@ using PlacedCell = std::pair<std::uint32_t, const Cell*>;  // column position, c
 
 // A cell worth writing: filled or styled.
 bool worthWriting(const Cell& cell) {
-    return cell.type != CellType::Empty || cell.style >= 0;
+    return cell.type() != CellType::Empty || cell.style() >= 0;
 }
 
 // <tag>body</tag> in the sheet's namespace prefix.
@@ -123,8 +123,13 @@ void appendElement(std::string& out, const std::string& p, const char* tag, std:
 }
 
 // What follows a cell's reference and style: its type attribute and value, and the closing tag.
-void appendCellValue(std::string& out, const std::string& p, const Cell& cell, const Placement& where) {
-    switch (cell.type) {
+void appendCellValue(std::string& out, const std::string& p, const Cell& cell, const TextPool& texts,
+                     const Placement& where) {
+    const CellType type = cell.type();
+    const std::string_view text =
+        type == CellType::Empty || type == CellType::Number || type == CellType::Boolean ? std::string_view()
+                                                                                          : cell.text(texts);
+    switch (type) {
         case CellType::Empty:
             out += "/>";
             return;
@@ -132,22 +137,22 @@ void appendCellValue(std::string& out, const std::string& p, const Cell& cell, c
             out += "><";
             out += p;
             out += "v>";
-            appendNumber(out, cell.number);
+            appendNumber(out, cell.number());
             out += "</";
             out += p;
             out += "v>";
             break;
         case CellType::SharedString:
             out += " t=\"s\">";
-            appendElement(out, p, "v", cell.text, true);
+            appendElement(out, p, "v", text, true);
             break;
         case CellType::InlineString:
             out += " t=\"inlineStr\"><";
             out += p;
             out += "is><";
             out += p;
-            out += needsSpacePreserve(cell.text) ? "t xml:space=\"preserve\">" : "t>";
-            appendCellText(out, cell.text);
+            out += needsSpacePreserve(text) ? "t xml:space=\"preserve\">" : "t>";
+            appendCellText(out, text);
             out += "</";
             out += p;
             out += "t></";
@@ -156,32 +161,32 @@ void appendCellValue(std::string& out, const std::string& p, const Cell& cell, c
             break;
         case CellType::InlineRich:
             out += " t=\"inlineStr\">";
-            appendElement(out, p, "is", cell.text, false);
+            appendElement(out, p, "is", text, false);
             break;
         case CellType::Boolean:
             out += " t=\"b\">";
-            appendElement(out, p, "v", cell.number != 0.0 ? "1" : "0", false);
+            appendElement(out, p, "v", cell.number() != 0.0 ? "1" : "0", false);
             break;
         case CellType::Error:
             out += " t=\"e\">";
-            appendElement(out, p, "v", cell.text, true);
+            appendElement(out, p, "v", text, true);
             break;
         case CellType::DateIso:
             out += " t=\"d\">";
-            appendElement(out, p, "v", cell.text, true);
+            appendElement(out, p, "v", text, true);
             break;
         case CellType::Formula:
             out += '>';
-            appendElement(out, p, "f", renderReferences(cell.text, where), true);
+            appendElement(out, p, "f", renderReferences(text, where), true);
             break;
         case CellType::ArrayFormula: {
-            const auto split = cell.text.find(kArraySeparator);
+            const auto split = text.find(kArraySeparator);
             out += "><";
             out += p;
             out += "f t=\"array\" ref=\"";
-            appendAttribute(out, renderReferences(std::string_view(cell.text).substr(0, split), where));
+            appendAttribute(out, renderReferences(text.substr(0, split), where));
             out += "\">";
-            appendEscaped(out, renderReferences(std::string_view(cell.text).substr(split + 1), where));
+            appendEscaped(out, renderReferences(text.substr(split + 1), where));
             out += "</";
             out += p;
             out += "f>";
@@ -194,8 +199,8 @@ void appendCellValue(std::string& out, const std::string& p, const Cell& cell, c
 }
 
 // <c r="B7" s="3">...</c>; the column's name is made once and kept in `colNames`.
-void appendCell(std::string& out, const std::string& p, const PlacedCell& placed,
-                const std::string& rowNumber, std::vector<std::string>& colNames, const Placement& where) {
+void appendCell(std::string& out, const std::string& p, const PlacedCell& placed, const std::string& rowNumber,
+                std::vector<std::string>& colNames, const TextPool& texts, const Placement& where) {
     const auto& [col, cell] = placed;
     std::string& name = colNames[col];
     if (name.empty()) {
@@ -207,12 +212,12 @@ void appendCell(std::string& out, const std::string& p, const PlacedCell& placed
     out += name;
     out += rowNumber;
     out += '"';
-    if (cell->style >= 0) {
+    if (cell->style() >= 0) {
         out += " s=\"";
-        appendNumber(out, static_cast<std::uint64_t>(cell->style));
+        appendNumber(out, static_cast<std::uint64_t>(cell->style()));
         out += '"';
     }
-    appendCellValue(out, p, *cell, where);
+    appendCellValue(out, p, *cell, texts, where);
 }
 
 // <row r="7" ...attributes; the caller closes it, or it is closed here when it holds no cell.
@@ -243,7 +248,7 @@ void placeCells(const Row& row, std::uint64_t rowPos, const std::vector<std::uin
             continue;
         }
         if (rowPos > kMaxRows || colPos[cell.col] > kMaxColumns) {
-            if (cell.type != CellType::Empty) {
+            if (cell.type() != CellType::Empty) {
                 throw WorkbookError("a filled cell lies past the end of the sheet");
             }
             continue;
@@ -298,7 +303,7 @@ void Workbook::Impl::setDimension(pugi::xml_attribute dimension, const std::vect
                 continue;
             }
             if (pos > kMaxRows || colPos[cell.col] > kMaxColumns) {
-                if (cell.type != CellType::Empty) {
+                if (cell.type() != CellType::Empty) {
                     throw WorkbookError("a filled cell lies past the end of the sheet");
                 }
                 continue;
@@ -337,7 +342,7 @@ void Workbook::Impl::appendRows(std::string& out, const std::vector<std::uint32_
             continue;
         }
         for (const PlacedCell& cell : cells) {
-            appendCell(out, prefix, cell, rowNumber, colNames, where);
+            appendCell(out, prefix, cell, rowNumber, colNames, cellTexts, where);
         }
         out += "</";
         out += prefix;
