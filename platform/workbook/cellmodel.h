@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -156,7 +157,7 @@ class RowStore {
   private:
     std::uint32_t m_templateRows;
     std::unordered_map<std::uint32_t, Row> m_template;
-    std::vector<Row> m_inserted;
+    std::deque<Row> m_inserted;  // grows without moving what it holds
     std::vector<bool> m_present;
 };
 
