@@ -223,9 +223,9 @@ Figures measure(const std::filesystem::path& out, Run run) {
 // With a folder named, the workbooks are written there and kept, for checking with another reader.
 int main(int argc, char** argv) {
     const bool keep = argc > 1;
-    const auto folder = keep ? std::filesystem::path(argv[1])
-                             : std::filesystem::temp_directory_path() /
-                                   ("horalux-bench-" + std::to_string(getpid()));
+    const auto folder =
+        keep ? std::filesystem::path(argv[1])
+             : std::filesystem::temp_directory_path() / ("horalux-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const auto templ = makeTemplate(folder);
     std::printf("%-8s %12s %10s %9s %16s %14s %9s %8s\n", "rows", "engine s", "engine MB", "file MB",

@@ -12,11 +12,12 @@ void Axis::FreeTree::operator()(std::uint32_t* tree) const {
     std::free(tree);
 }
 
-// Zeroed by the allocator, which for a large block usually hands out fresh pages it need not clear: a row axis
-// then costs memory only where rows were inserted.
+// Zeroed by the allocator, which for a large block usually hands out fresh pages it need not clear: a row
+// axis then costs memory only where rows were inserted.
 Axis::Axis(std::uint32_t size)
     : m_size(size),
-      m_tree(static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(size) + 2, sizeof(std::uint32_t)))) {
+      m_tree(static_cast<std::uint32_t*>(
+          std::calloc(static_cast<std::size_t>(size) + 2, sizeof(std::uint32_t)))) {
     if (!m_tree) {
         throw std::bad_alloc();
     }

@@ -92,6 +92,11 @@ class Cell {
     CellType type() const { return static_cast<CellType>(m_styleType & 0xFFu); }
     void setType(CellType type) { m_styleType = (m_styleType & ~0xFFu) | static_cast<std::uint32_t>(type); }
 
+    // Empty, number and yes/no cells hold a number; the others name a text.
+    bool holdsText() const {
+        const CellType t = type();
+        return t != CellType::Empty && t != CellType::Number && t != CellType::Boolean;
+    }
     double number() const { return std::bit_cast<double>(m_value); }
     void setNumber(double number) { m_value = std::bit_cast<std::uint64_t>(number); }
     // Text, shared string index, error, rich text XML, or the bound formula; an array formula keeps its bound

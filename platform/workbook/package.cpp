@@ -69,8 +69,8 @@ zip_int64_t readPacked(void* state, void* data, zip_uint64_t length, zip_source_
             auto* out = static_cast<char*>(data);
             while (done < length && source.piece < source.pieces->size()) {
                 const std::string& piece = (*source.pieces)[source.piece];
-                const std::size_t n =
-                    static_cast<std::size_t>(std::min<zip_uint64_t>(length - done, piece.size() - source.offset));
+                const std::size_t n = static_cast<std::size_t>(
+                    std::min<zip_uint64_t>(length - done, piece.size() - source.offset));
                 std::memcpy(out + done, piece.data() + source.offset, n);
                 done += n;
                 source.offset += n;

@@ -360,10 +360,7 @@ CellView Workbook::cell(CellPos pos) const {
         return view;
     }
     view.style = it->style();
-    const std::string_view text = it->type() == CellType::Number || it->type() == CellType::Boolean ||
-                                            it->type() == CellType::Empty
-                                        ? std::string_view()
-                                        : it->text(m->cellTexts);
+    const std::string_view text = it->holdsText() ? it->text(m->cellTexts) : std::string_view();
     switch (it->type()) {
         case CellType::Empty:
             break;
@@ -382,8 +379,7 @@ CellView Workbook::cell(CellPos pos) const {
             break;
         case CellType::InlineRich: {
             pugi::xml_document doc;
-            doc.load_buffer(text.data(), text.size(),
-                            pugi::parse_default | pugi::parse_ws_pcdata_single);
+            doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
             for (auto node : doc.select_nodes("//*[local-name()='t']")) {
                 view.text += decodeCellText(node.node().text().get());
             }

@@ -126,9 +126,7 @@ void appendElement(std::string& out, const std::string& p, const char* tag, std:
 void appendCellValue(std::string& out, const std::string& p, const Cell& cell, const TextPool& texts,
                      const Placement& where) {
     const CellType type = cell.type();
-    const std::string_view text =
-        type == CellType::Empty || type == CellType::Number || type == CellType::Boolean ? std::string_view()
-                                                                                          : cell.text(texts);
+    const std::string_view text = cell.holdsText() ? cell.text(texts) : std::string_view();
     switch (type) {
         case CellType::Empty:
             out += "/>";
@@ -199,8 +197,9 @@ void appendCellValue(std::string& out, const std::string& p, const Cell& cell, c
 }
 
 // <c r="B7" s="3">...</c>; the column's name is made once and kept in `colNames`.
-void appendCell(std::string& out, const std::string& p, const PlacedCell& placed, const std::string& rowNumber,
-                std::vector<std::string>& colNames, const TextPool& texts, const Placement& where) {
+void appendCell(std::string& out, const std::string& p, const PlacedCell& placed,
+                const std::string& rowNumber, std::vector<std::string>& colNames, const TextPool& texts,
+                const Placement& where) {
     const auto& [col, cell] = placed;
     std::string& name = colNames[col];
     if (name.empty()) {

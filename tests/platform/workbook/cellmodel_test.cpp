@@ -62,13 +62,12 @@ TEST_P(CompactCell, KeepsFormatTypeAndNumberApart) {
     EXPECT_EQ(cell.number(), c.number);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CompactCell,
-                         ::testing::Values(CellCase{-1, CellType::Number, 0.0},
-                                           CellCase{0, CellType::Number, -1.5},
-                                           CellCase{7, CellType::ArrayFormula, 45292.375},
-                                           CellCase{Cell::kMaxStyle, CellType::Error,
-                                                    std::numeric_limits<double>::max()},
-                                           CellCase{123456, CellType::InlineRich, 1e-300}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompactCell,
+    ::testing::Values(CellCase{-1, CellType::Number, 0.0}, CellCase{0, CellType::Number, -1.5},
+                      CellCase{7, CellType::ArrayFormula, 45292.375},
+                      CellCase{Cell::kMaxStyle, CellType::Error, std::numeric_limits<double>::max()},
+                      CellCase{123456, CellType::InlineRich, 1e-300}));
 
 TEST(CompactCell, RefusesAFormatItCannotHold) {
     Cell cell;

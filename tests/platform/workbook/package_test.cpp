@@ -71,14 +71,13 @@ TEST_P(PackedPart, ReadsBackAsWritten) {
     EXPECT_EQ(Package::read(folder / "again.zip").part("packed.xml"), whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PackedPart, ::testing::ValuesIn(packedCases()),
-                         [](const auto& test) {
-                             std::string name;
-                             for (const char* c = test.param.what; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Texts, PackedPart, ::testing::ValuesIn(packedCases()), [](const auto& test) {
+    std::string name;
+    for (const char* c = test.param.what; *c; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+});
 
 TEST(PackedPart, ReplacesAPartOfTheSameName) {
     TempDir folder;
