@@ -99,9 +99,19 @@ namespace {
 
 using PlacedCell = std::pair<std::uint32_t, const Cell*>;  // column position, cell
 
-// A cell worth writing: filled or styled.
-bool worthWriting(const Cell& cell) {
-    return cell.type() != CellType::Empty || cell.style() >= 0;
+// Whether a cell is written: it is filled or styled, and on the sheet. A filled cell pushed past the sheet's
+// last row or column cannot be written: that ends the save.
+bool isWritten(const Cell& cell, std::uint64_t rowPos, const std::vector<std::uint32_t>& colPos) {
+    if (cell.type() == CellType::Empty && cell.style() < 0) {
+        return false;
+    }
+    if (rowPos > kMaxRows || colPos[cell.col] > kMaxColumns) {
+        if (cell.type() != CellType::Empty) {
+            throw WorkbookError("a filled cell lies past the end of the sheet");
+        }
+        return false;
+    }
+    return true;
 }
 
 // <tag>body</tag> in the sheet's namespace prefix.
@@ -237,22 +247,14 @@ void appendRowStart(std::string& out, const std::string& p, const std::string& r
     out += empty ? "/>" : ">";
 }
 
-// The cells of a row worth writing (filled or styled), by column position, left to right. A filled cell
-// pushed past the sheet's last row or column cannot be written: that ends the save.
+// The cells of a row that are written, by column position, left to right.
 void placeCells(const Row& row, std::uint64_t rowPos, const std::vector<std::uint32_t>& colPos,
                 std::vector<PlacedCell>& cells) {
     cells.clear();
     for (const auto& cell : row.cells) {
-        if (!worthWriting(cell)) {
-            continue;
+        if (isWritten(cell, rowPos, colPos)) {
+            cells.emplace_back(colPos[cell.col], &cell);
         }
-        if (rowPos > kMaxRows || colPos[cell.col] > kMaxColumns) {
-            if (cell.type() != CellType::Empty) {
-                throw WorkbookError("a filled cell lies past the end of the sheet");
-            }
-            continue;
-        }
-        cells.emplace_back(colPos[cell.col], &cell);
     }
     std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
@@ -298,13 +300,7 @@ void Workbook::Impl::setDimension(pugi::xml_attribute dimension, const std::vect
     for (const auto& [pos, row] : ordered) {
         bool used = false;
         for (const auto& cell : row->cells) {
-            if (!worthWriting(cell)) {
-                continue;
-            }
-            if (pos > kMaxRows || colPos[cell.col] > kMaxColumns) {
-                if (cell.type() != CellType::Empty) {
-                    throw WorkbookError("a filled cell lies past the end of the sheet");
-                }
+            if (!isWritten(cell, pos, colPos)) {
                 continue;
             }
             used = true;
