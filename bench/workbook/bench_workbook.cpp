@@ -220,18 +220,22 @@ Figures measure(const std::filesystem::path& out, Run run) {
 
 }  // namespace
 
-int main() {
+// With a folder named, the workbooks are written there and kept, for checking with another reader.
+int main(int argc, char** argv) {
+    const bool keep = argc > 1;
     const auto folder =
-        std::filesystem::temp_directory_path() / ("horalux-bench-" + std::to_string(getpid()));
+        keep ? std::filesystem::path(argv[1])
+             : std::filesystem::temp_directory_path() / ("horalux-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const auto templ = makeTemplate(folder);
     std::printf("%-8s %12s %10s %9s %16s %14s %9s %8s\n", "rows", "engine s", "engine MB", "file MB",
                 "libxlsxwriter s", "libxlsxwriter MB", "file MB", "ratio");
     double engine100 = 0;
     for (int rows : {100000, 200000}) {
-        const auto ours =
-            measure(folder / "engine.xlsx", [&] { runEngine(templ, folder / "engine.xlsx", rows); });
-        const auto theirs = measure(folder / "lxw.xlsx", [&] { runXlsxwriter(folder / "lxw.xlsx", rows); });
+        const auto engineOut = folder / ("engine-" + std::to_string(rows) + ".xlsx");
+        const auto lxwOut = folder / ("libxlsxwriter-" + std::to_string(rows) + ".xlsx");
+        const auto ours = measure(engineOut, [&] { runEngine(templ, engineOut, rows); });
+        const auto theirs = measure(lxwOut, [&] { runXlsxwriter(lxwOut, rows); });
         std::printf("%-8d %12.3f %10.1f %9.1f %16.3f %14.1f %9.1f %8.2f\n", rows, ours.seconds,
                     ours.megabytes, ours.fileMegabytes, theirs.seconds, theirs.megabytes,
                     theirs.fileMegabytes, ours.seconds / theirs.seconds);
@@ -241,6 +245,8 @@ int main() {
             std::printf("engine time, 200,000 rows / 100,000 rows: %.2f\n", ours.seconds / engine100);
         }
     }
-    std::filesystem::remove_all(folder);
+    if (!keep) {
+        std::filesystem::remove_all(folder);
+    }
     return 0;
 }

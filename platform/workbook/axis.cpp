@@ -2,20 +2,26 @@
 #include "platform/workbook/axis.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 namespace horalux::workbook {
 
-Axis::Axis(std::uint32_t size) : m_size(size), m_tree(static_cast<std::size_t>(size) + 2, 0) {
-    // Every element weighs 1 (itself); built in linear time.
-    const std::size_t n = static_cast<std::size_t>(size) + 1;
-    for (std::size_t i = 1; i <= n; ++i) {
-        m_tree[i] += 1;
-        const std::size_t parent = i + (i & (~i + 1));
-        if (parent <= n) {
-            m_tree[parent] += m_tree[i];
-        }
+void Axis::FreeTree::operator()(std::uint32_t* tree) const {
+    std::free(tree);
+}
+
+// Zeroed by the allocator, which for a large block usually hands out fresh pages it need not clear: a row
+// axis then costs memory only where rows were inserted.
+Axis::Axis(std::uint32_t size)
+    : m_size(size),
+      m_tree(static_cast<std::uint32_t*>(
+          std::calloc(static_cast<std::size_t>(size) + 2, sizeof(std::uint32_t)))) {
+    if (!m_tree) {
+        throw std::bad_alloc();
     }
+    const std::size_t n = static_cast<std::size_t>(size) + 1;
     while ((std::size_t{1} << (m_log + 1)) <= n) {
         ++m_log;
     }
@@ -29,7 +35,7 @@ void Axis::add(std::uint32_t index, std::uint32_t delta) {
 }
 
 std::uint64_t Axis::prefix(std::uint32_t count) const {
-    std::uint64_t sum = 0;
+    std::uint64_t sum = count;  // each element weighs 1 for itself, the tree holds what follows it
     for (std::size_t i = count; i > 0; i -= i & (~i + 1)) {
         sum += m_tree[i];
     }
@@ -43,9 +49,10 @@ std::uint32_t Axis::findContaining(std::uint64_t position, std::uint64_t& start)
     std::uint64_t sum = 0;
     for (std::size_t step = std::size_t{1} << m_log; step > 0; step >>= 1) {
         const std::size_t next = index + step;
-        if (next <= n && sum + m_tree[next] <= position) {
+        // The tree node at `next` covers `step` elements, each weighing 1 and what the tree adds.
+        if (next <= n && sum + step + m_tree[next] <= position) {
             index = next;
-            sum += m_tree[next];
+            sum += step + m_tree[next];
         }
     }
     start = sum;  // elements [0, index) end before `position`

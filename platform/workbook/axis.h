@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace horalux::workbook {
@@ -35,7 +36,11 @@ class Axis {
     std::uint32_t findContaining(std::uint64_t position, std::uint64_t& start) const;
 
     std::uint32_t m_size;
-    std::vector<std::uint32_t> m_tree;  // Fenwick tree over elements 0 (before the first) .. size
+    struct FreeTree {
+        void operator()(std::uint32_t* tree) const;
+    };
+    // Fenwick tree over elements 0 (before the first) .. size, of the identities inserted after each.
+    std::unique_ptr<std::uint32_t[], FreeTree> m_tree;
     std::uint32_t m_log = 0;
     std::map<std::uint32_t, std::vector<std::uint32_t>> m_follow;  // element -> identities inserted after it
     std::vector<std::uint32_t> m_owner;                            // inserted id - size - 1 -> element

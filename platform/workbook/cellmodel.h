@@ -3,11 +3,16 @@
 #pragma once
 
 #include "platform/workbook/formula.h"
+#include "platform/workbook/package.h"
 #include "platform/workbook/workbookxml.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,15 +41,74 @@ enum class CellType : std::uint8_t {
     ArrayFormula
 };
 
-struct Cell {
+// Cell texts, kept together in large blocks rather than one allocation each. A cell names its text by the
+// number add() gave; a text is never changed in place (a cell given another names a new one, and the old
+// stays until the workbook is closed: reports write each cell once).
+class TextPool {
+  public:
+    std::uint64_t add(std::string_view text) {
+        const std::size_t need = sizeof(std::uint32_t) + text.size();
+        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < need) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(std::max(kBlock, need));
+        }
+        std::string& block = m_blocks.back();
+        const std::uint64_t id = (static_cast<std::uint64_t>(m_blocks.size() - 1) << 32) | block.size();
+        const auto size = static_cast<std::uint32_t>(text.size());
+        block.append(reinterpret_cast<const char*>(&size), sizeof size);
+        block.append(text);
+        return id;
+    }
+
+    std::string_view get(std::uint64_t id) const {
+        const std::string& block = m_blocks[static_cast<std::size_t>(id >> 32)];
+        const std::size_t offset = static_cast<std::size_t>(id & 0xFFFFFFFFu);
+        std::uint32_t size = 0;
+        std::memcpy(&size, block.data() + offset, sizeof size);
+        return std::string_view(block).substr(offset + sizeof size, size);
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 1u << 20;
+    std::vector<std::string> m_blocks;  // each reserved once and never grown past it, so texts stay put
+};
+
+// A cell in 16 bytes, as a large report holds millions: its column identity, its format and type in one
+// word, and a number or (for the types that have text) the TextPool number of its text.
+class Cell {
+  public:
+    // Cell formats are numbered far below this (spreadsheet programs allow some 64,000).
+    static constexpr int kMaxStyle = (1 << 23) - 1;
+
     std::uint32_t col = 0;  // column identity
-    std::int32_t style = -1;
-    CellType type = CellType::Empty;
-    double number = 0.0;
+
+    int style() const { return static_cast<std::int32_t>(m_styleType) >> 8; }  // -1: none
+    void setStyle(int style) {
+        if (style < -1 || style > kMaxStyle) {
+            throw WorkbookError("a cell names a cell format the workbook cannot have");
+        }
+        m_styleType = (static_cast<std::uint32_t>(style) << 8) | (m_styleType & 0xFFu);
+    }
+    CellType type() const { return static_cast<CellType>(m_styleType & 0xFFu); }
+    void setType(CellType type) { m_styleType = (m_styleType & ~0xFFu) | static_cast<std::uint32_t>(type); }
+
+    // Empty, number and yes/no cells hold a number; the others name a text.
+    bool holdsText() const {
+        const CellType t = type();
+        return t != CellType::Empty && t != CellType::Number && t != CellType::Boolean;
+    }
+    double number() const { return std::bit_cast<double>(m_value); }
+    void setNumber(double number) { m_value = std::bit_cast<std::uint64_t>(number); }
     // Text, shared string index, error, rich text XML, or the bound formula; an array formula keeps its bound
     // range first, then kArraySeparator, then the formula.
-    std::string text;
+    std::string_view text(const TextPool& pool) const { return pool.get(m_value); }
+    void setText(TextPool& pool, std::string_view text) { m_value = pool.add(text); }
+
+  private:
+    std::uint32_t m_styleType = 0xFFFFFF00u;  // no format, CellType::Empty
+    std::uint64_t m_value = 0;
 };
+static_assert(sizeof(Cell) == 16);
 
 inline constexpr char kArraySeparator = '\x03';
 
@@ -98,7 +162,7 @@ class RowStore {
   private:
     std::uint32_t m_templateRows;
     std::unordered_map<std::uint32_t, Row> m_template;
-    std::vector<Row> m_inserted;
+    std::deque<Row> m_inserted;  // grows without moving what it holds
     std::vector<bool> m_present;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/workbook/savetarget.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,7 +39,191 @@ std::string zipErrorText(int code) {
     return text;
 }
 
+constexpr std::size_t kPackedPiece = 1u << 20;
+
+// Hands a packed part to the archive library with its sizes and checksum, so that it is copied as it is.
+struct PackedSource {
+    const std::vector<std::string>* pieces = nullptr;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    std::uint64_t packedSize = 0;
+    std::size_t piece = 0;
+    std::size_t offset = 0;
+    zip_error_t error{};
+
+    PackedSource() { zip_error_init(&error); }
+    ~PackedSource() { zip_error_fini(&error); }
+    PackedSource(const PackedSource&) = delete;
+    PackedSource& operator=(const PackedSource&) = delete;
+};
+
+zip_int64_t readPacked(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& source = *static_cast<PackedSource*>(state);
+    switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source.piece = 0;
+            source.offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            zip_uint64_t done = 0;
+            auto* out = static_cast<char*>(data);
+            while (done < length && source.piece < source.pieces->size()) {
+                const std::string& piece = (*source.pieces)[source.piece];
+                const std::size_t n = static_cast<std::size_t>(
+                    std::min<zip_uint64_t>(length - done, piece.size() - source.offset));
+                std::memcpy(out + done, piece.data() + source.offset, n);
+                done += n;
+                source.offset += n;
+                if (source.offset == piece.size()) {
+                    ++source.piece;
+                    source.offset = 0;
+                }
+            }
+            return static_cast<zip_int64_t>(done);
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = source.size;
+            st->comp_size = source.packedSize;
+            st->crc = source.crc;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->encryption_method = ZIP_EM_NONE;
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                        ZIP_STAT_ENCRYPTION_METHOD;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source.error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+std::string unpack(const std::vector<std::string>& pieces, std::uint64_t size) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+        throw WorkbookError("cannot unpack a part of the workbook");
+    }
+    std::string text(size, '\0');
+    z.next_out = reinterpret_cast<Bytef*>(text.data());
+    z.avail_out = static_cast<uInt>(size);
+    int result = Z_OK;
+    for (const auto& piece : pieces) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        z.avail_in = static_cast<uInt>(piece.size());
+        result = inflate(&z, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END) {
+            break;
+        }
+    }
+    inflateEnd(&z);
+    if (result != Z_STREAM_END || z.total_out != size) {
+        throw WorkbookError("a part of the workbook does not unpack");
+    }
+    return text;
+}
+
 }  // namespace
+
+struct DeflatedPart::Stream {
+    z_stream z{};
+};
+
+DeflatedPart::DeflatedPart() : m_stream(std::make_unique<Stream>()) {
+    // The fastest level: a large sheet packs in a fraction of the time for a somewhat larger file.
+    if (deflateInit2(&m_stream->z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw WorkbookError("cannot pack a part of the workbook");
+    }
+    m_crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+}
+
+DeflatedPart::~DeflatedPart() {
+    if (m_stream) {
+        deflateEnd(&m_stream->z);
+    }
+}
+
+DeflatedPart::DeflatedPart(DeflatedPart&&) noexcept = default;
+DeflatedPart& DeflatedPart::operator=(DeflatedPart&& other) noexcept {
+    if (this != &other) {
+        if (m_stream) {
+            deflateEnd(&m_stream->z);
+        }
+        m_stream = std::move(other.m_stream);
+        m_packed = std::move(other.m_packed);
+        m_crc = other.m_crc;
+        m_size = other.m_size;
+    }
+    return *this;
+}
+
+namespace {
+
+// Keeps packed output in pieces of kPackedPiece bytes.
+void keep(std::vector<std::string>& pieces, const char* data, std::size_t size) {
+    while (size > 0) {
+        if (pieces.empty() || pieces.back().size() == kPackedPiece) {
+            pieces.emplace_back();
+            pieces.back().reserve(kPackedPiece);
+        }
+        std::string& piece = pieces.back();
+        const std::size_t n = std::min(size, kPackedPiece - piece.size());
+        piece.append(data, n);
+        data += n;
+        size -= n;
+    }
+}
+
+// Runs deflate over what z holds until it has taken all input (and with Z_FINISH, ended the stream).
+void drain(z_stream& z, int flush, std::vector<std::string>& pieces) {
+    char buffer[1 << 16];
+    int result = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        result = deflate(&z, flush);
+        if (result == Z_STREAM_ERROR) {
+            throw WorkbookError("cannot pack a part of the workbook");
+        }
+        keep(pieces, buffer, sizeof buffer - z.avail_out);
+    } while (z.avail_in > 0 || z.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+}
+
+}  // namespace
+
+void DeflatedPart::append(std::string_view text) {
+    if (!m_stream) {
+        throw WorkbookError("a packed part was written to after it was finished");
+    }
+    while (!text.empty()) {
+        const auto n = static_cast<uInt>(std::min<std::size_t>(text.size(), 1u << 30));
+        m_crc = static_cast<std::uint32_t>(crc32(m_crc, reinterpret_cast<const Bytef*>(text.data()), n));
+        m_stream->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        m_stream->z.avail_in = n;
+        drain(m_stream->z, Z_NO_FLUSH, m_packed);
+        m_size += n;
+        text.remove_prefix(n);
+    }
+}
+
+void DeflatedPart::finish() {
+    if (!m_stream) {
+        return;
+    }
+    m_stream->z.next_in = nullptr;
+    m_stream->z.avail_in = 0;
+    drain(m_stream->z, Z_FINISH, m_packed);
+    deflateEnd(&m_stream->z);
+    m_stream.reset();
+}
 
 Package Package::read(const std::filesystem::path& path, const PackageLimits& limits) {
     std::error_code ec;
@@ -101,7 +286,7 @@ Package Package::read(const std::filesystem::path& path, const PackageLimits& li
         if (!names.insert(name).second) {
             throw WorkbookError(path.string() + " is damaged: it holds the part " + name + " twice");
         }
-        package.m_parts.push_back({std::move(name), std::move(content)});
+        package.m_parts.push_back({std::move(name), std::move(content), {}, false, 0, 0});
     }
     return package;
 }
@@ -113,6 +298,11 @@ bool Package::has(const std::string& name) const {
 const std::string& Package::part(const std::string& name) const {
     for (const auto& p : m_parts) {
         if (p.name == name) {
+            if (p.isPacked) {
+                p.content = unpack(p.packed, p.size);
+                p.packed.clear();
+                p.isPacked = false;
+            }
             return p.content;
         }
     }
@@ -122,11 +312,23 @@ const std::string& Package::part(const std::string& name) const {
 void Package::setPart(const std::string& name, std::string content) {
     for (auto& p : m_parts) {
         if (p.name == name) {
-            p.content = std::move(content);
+            p = Part{name, std::move(content), {}, false, 0, 0};
             return;
         }
     }
-    m_parts.push_back({name, std::move(content)});
+    m_parts.push_back({name, std::move(content), {}, false, 0, 0});
+}
+
+void Package::setPart(const std::string& name, DeflatedPart content) {
+    content.finish();
+    Part packed{name, {}, std::move(content.m_packed), true, content.m_crc, content.m_size};
+    for (auto& p : m_parts) {
+        if (p.name == name) {
+            p = std::move(packed);
+            return;
+        }
+    }
+    m_parts.push_back(std::move(packed));
 }
 
 void Package::removePart(const std::string& name) {
@@ -163,8 +365,23 @@ void Package::write(const std::filesystem::path& path) const {
     if (!archive) {
         fail(zipErrorText(code));
     }
+    // Kept until the archive is closed, when the library reads them.
+    std::vector<std::unique_ptr<PackedSource>> packedSources;
     for (const auto& p : m_parts) {
-        zip_source_t* source = zip_source_buffer(archive, p.content.data(), p.content.size(), 0);
+        zip_source_t* source = nullptr;
+        if (p.isPacked) {
+            auto state = std::make_unique<PackedSource>();
+            state->pieces = &p.packed;
+            state->crc = p.crc;
+            state->size = p.size;
+            for (const auto& piece : p.packed) {
+                state->packedSize += piece.size();
+            }
+            source = zip_source_function(archive, readPacked, state.get());
+            packedSources.push_back(std::move(state));
+        } else {
+            source = zip_source_buffer(archive, p.content.data(), p.content.size(), 0);
+        }
         const zip_int64_t index =
             source ? zip_file_add(archive, p.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
@@ -175,8 +392,8 @@ void Package::write(const std::filesystem::path& path) const {
             zip_discard(archive);
             fail(why);
         }
-        // The fastest deflate level: a large sheet packs in a fraction of the time for a somewhat larger
-        // file.
+        // The fastest deflate level, as DeflatedPart packs: a large sheet packs in a fraction of the time
+        // for a somewhat larger file.
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), 315532800 + 86400, 0);
     }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace horalux::workbook {
@@ -33,6 +35,28 @@ inline PackageLimits templateLimits() {
     return limits;
 }
 
+// A part packed as it is written, so that a large one (a report's sheet) is never held whole: only its
+// packed form stays in memory, and it goes into the archive as it is.
+class DeflatedPart {
+  public:
+    DeflatedPart();
+    ~DeflatedPart();
+    DeflatedPart(DeflatedPart&&) noexcept;
+    DeflatedPart& operator=(DeflatedPart&&) noexcept;
+
+    void append(std::string_view text);
+    // Ends the stream; nothing may be appended after it.
+    void finish();
+
+  private:
+    friend class Package;
+    struct Stream;
+    std::unique_ptr<Stream> m_stream;
+    std::vector<std::string> m_packed;  // in pieces, so that it never has to move while it grows
+    std::uint32_t m_crc = 0;
+    std::uint64_t m_size = 0;
+};
+
 class Package {
   public:
     // Throws WorkbookError: missing file, not a zip archive, limits exceeded.
@@ -41,6 +65,8 @@ class Package {
     bool has(const std::string& name) const;
     const std::string& part(const std::string& name) const;  // throws when absent
     void setPart(const std::string& name, std::string content);
+    // The part as packed (finished) data; reading it back with part() unpacks it.
+    void setPart(const std::string& name, DeflatedPart content);
     void removePart(const std::string& name);
     std::vector<std::string> names() const;
 
@@ -50,7 +76,12 @@ class Package {
   private:
     struct Part {
         std::string name;
-        std::string content;
+        // A packed part is unpacked in place the first time it is read.
+        mutable std::string content;
+        mutable std::vector<std::string> packed;
+        mutable bool isPacked = false;
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
     };
     std::vector<Part> m_parts;
 };

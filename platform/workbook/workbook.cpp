@@ -40,9 +40,9 @@ Cell& Workbook::Impl::cellFor(Row& row, std::uint32_t, std::uint32_t colId) {
     }
     Cell cell;
     cell.col = colId;
-    cell.style = rowSets.styles[row.attrSet];
-    if (cell.style < 0) {
-        cell.style = colSets.styles[colAttr[colId]];
+    cell.setStyle(rowSets.styles[row.attrSet]);
+    if (cell.style() < 0) {
+        cell.setStyle(colSets.styles[colAttr[colId]]);
     }
     row.cells.push_back(std::move(cell));
     return row.cells.back();
@@ -242,17 +242,20 @@ void Workbook::setValue(CellPos pos, const host::CellValue& value) {
     const std::uint32_t colId = m->cols.idAt(pos.col);
     Cell& cell = m->cellFor(m->rowFor(rowId), rowId, colId);
     if (dateFormat > 0) {
-        cell.style = m->derivedStyle(cell.style, dateFormat);
+        cell.setStyle(m->derivedStyle(cell.style(), dateFormat));
     } else if (dateFormat < 0 && !m->xfs.empty()) {
-        const int base = cell.style < 0 ? 0 : cell.style;
+        const int base = cell.style() < 0 ? 0 : cell.style();
         if (static_cast<std::size_t>(base) < m->xfs.size() &&
             m->xfs[static_cast<std::size_t>(base)].attribute("numFmtId").as_int(0) == kFormatGeneral) {
-            cell.style = m->derivedStyle(cell.style, m->durationFormatId());
+            cell.setStyle(m->derivedStyle(cell.style(), m->durationFormatId()));
         }
     }
-    cell.type = type;
-    cell.number = number;
-    cell.text = std::move(text);
+    cell.setType(type);
+    if (type == CellType::InlineString) {
+        cell.setText(m->cellTexts, text);
+    } else {
+        cell.setNumber(number);
+    }
     if (cut) {
         ++m->textsCut;
     }
@@ -275,8 +278,8 @@ void Workbook::setFormula(CellPos pos, std::string_view formula) {
     std::string bound = bindReferences(upperFunctionNames(formula), true, m->currentName, binding);
     const std::uint32_t rowId = m->rows.idAt(pos.row);
     Cell& cell = m->cellFor(m->rowFor(rowId), rowId, m->cols.idAt(pos.col));
-    cell.type = CellType::Formula;
-    cell.text = std::move(bound);
+    cell.setType(CellType::Formula);
+    cell.setText(m->cellTexts, bound);
 }
 
 void Workbook::insertRow(std::uint32_t row) {
@@ -309,10 +312,10 @@ void Workbook::insertRow(std::uint32_t row) {
     }
     fresh.cells.reserve(above->cells.size());
     for (const auto& cell : above->cells) {
-        if (cell.style >= 0) {
+        if (cell.style() >= 0) {
             Cell copy;
             copy.col = cell.col;
-            copy.style = cell.style;
+            copy.setStyle(cell.style());
             fresh.cells.push_back(std::move(copy));
         }
     }
@@ -334,10 +337,10 @@ void Workbook::insertColumn(std::uint32_t col) {
     m->rowStore.forEach([&](std::uint32_t, Row& row) {
         const auto left =
             std::find_if(row.cells.begin(), row.cells.end(), [&](const Cell& c) { return c.col == leftId; });
-        if (left != row.cells.end() && left->style >= 0) {
+        if (left != row.cells.end() && left->style() >= 0) {
             Cell copy;
             copy.col = id;
-            copy.style = left->style;
+            copy.setStyle(left->style());
             row.cells.push_back(std::move(copy));
         }
     });
@@ -356,27 +359,27 @@ CellView Workbook::cell(CellPos pos) const {
     if (it == cells.end()) {
         return view;
     }
-    view.style = it->style;
-    switch (it->type) {
+    view.style = it->style();
+    const std::string_view text = it->holdsText() ? it->text(m->cellTexts) : std::string_view();
+    switch (it->type()) {
         case CellType::Empty:
             break;
         case CellType::Number:
             view.kind = CellView::Kind::Number;
-            view.number = it->number;
+            view.number = it->number();
             break;
         case CellType::Boolean:
             view.kind = CellView::Kind::Boolean;
-            view.number = it->number;
+            view.number = it->number();
             break;
         case CellType::InlineString:
         case CellType::DateIso:
             view.kind = CellView::Kind::Text;
-            view.text = it->text;
+            view.text = text;
             break;
         case CellType::InlineRich: {
             pugi::xml_document doc;
-            doc.load_buffer(it->text.data(), it->text.size(),
-                            pugi::parse_default | pugi::parse_ws_pcdata_single);
+            doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
             for (auto node : doc.select_nodes("//*[local-name()='t']")) {
                 view.text += decodeCellText(node.node().text().get());
             }
@@ -390,31 +393,30 @@ CellView Workbook::cell(CellPos pos) const {
                     pugi::xml_document doc;
                     parsePart(doc, m->pkg.part(m->sharedStringsPart), m->sharedStringsPart);
                     for (auto si : doc.document_element().children()) {
-                        std::string text;
+                        std::string shared;
                         for (auto node : si.select_nodes(
                                  ".//*[local-name()='t' and not(ancestor::*[local-name()='rPh'])]")) {
-                            text += decodeCellText(node.node().text().get());
+                            shared += decodeCellText(node.node().text().get());
                         }
-                        m->sharedStrings.push_back(std::move(text));
+                        m->sharedStrings.push_back(std::move(shared));
                     }
                 }
             }
-            const auto index = static_cast<std::size_t>(std::atol(it->text.c_str()));
+            const auto index = static_cast<std::size_t>(std::atol(std::string(text).c_str()));
             view.kind = CellView::Kind::Text;
             view.text = index < m->sharedStrings.size() ? m->sharedStrings[index] : std::string();
             break;
         }
         case CellType::Error:
             view.kind = CellView::Kind::Error;
-            view.text = it->text;
+            view.text = text;
             break;
         case CellType::Formula:
         case CellType::ArrayFormula:
             view.kind = CellView::Kind::Formula;
-            view.text = renderReferences(it->type == CellType::Formula
-                                             ? it->text
-                                             : it->text.substr(it->text.find(kArraySeparator) + 1),
-                                         m->placement());
+            view.text = renderReferences(
+                it->type() == CellType::Formula ? text : text.substr(text.find(kArraySeparator) + 1),
+                m->placement());
             break;
     }
     return view;

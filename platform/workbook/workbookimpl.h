@@ -63,6 +63,7 @@ struct Workbook::Impl {
     Axis rows{kMaxRows};
     Axis cols{kMaxColumns};
     RowStore rowStore{kMaxRows};
+    TextPool cellTexts;  // the texts of the cells
     // Row and column attributes (height, format, hidden...) are interned: many rows share a few sets.
     AttrSets rowSets;
     AttrSets colSets;
@@ -109,8 +110,12 @@ struct Workbook::Impl {
 
     // --- writing ---
     void writeSheet();
-    // The rows in sheet order, each cell with its reference, the used range into `dimension`.
-    void appendRows(std::string& out, pugi::xml_attribute dimension);
+    // The used range into `dimension`; throws when a filled cell lies past the sheet's end.
+    void setDimension(pugi::xml_attribute dimension, const std::vector<std::uint32_t>& colPos,
+                      const std::vector<std::pair<std::uint64_t, const Row*>>& ordered) const;
+    // The rows in sheet order, each cell with its reference, handed to `part` as `out` fills.
+    void appendRows(std::string& out, const std::vector<std::uint32_t>& colPos,
+                    const std::vector<std::pair<std::uint64_t, const Row*>>& ordered, DeflatedPart& part);
     std::vector<std::uint32_t> columnPositions() const;
     std::vector<std::pair<std::uint64_t, const Row*>> rowsInSheetOrder();
     void writeWorkbook();

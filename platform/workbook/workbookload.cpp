@@ -376,42 +376,42 @@ AttrList rowAttributes(pugi::xml_node rowNode) {
 }
 
 // The value of a cell without a formula, by its type attribute "t".
-void readCellValue(Cell& cell, pugi::xml_node c) {
+void readCellValue(Cell& cell, pugi::xml_node c, TextPool& texts) {
     const std::string_view t = c.attribute("t").value();
     const auto v = childNamed(c, "v");
     if (t == "s") {
-        cell.type = CellType::SharedString;
-        cell.text = v.text().get();
+        cell.setType(CellType::SharedString);
+        cell.setText(texts, v.text().get());
     } else if (t == "inlineStr") {
         // A plain inline string is kept as text; a rich one (several runs) as its XML, written back as is.
         const auto is = childNamed(c, "is");
         const auto first = is.first_child();
         if (first && !first.next_sibling() && localName(first.name()) == "t") {
-            cell.type = CellType::InlineString;
-            cell.text = decodeCellText(first.text().get());
+            cell.setType(CellType::InlineString);
+            cell.setText(texts, decodeCellText(first.text().get()));
         } else {
             StringWriter writer;
             for (auto part : is.children()) {
                 part.print(writer, "", pugi::format_raw);
             }
-            cell.type = CellType::InlineRich;
-            cell.text = std::move(writer.out);
+            cell.setType(CellType::InlineRich);
+            cell.setText(texts, writer.out);
         }
     } else if (t == "b") {
-        cell.type = CellType::Boolean;
-        cell.number = isTrue(v.text().get()) ? 1.0 : 0.0;
+        cell.setType(CellType::Boolean);
+        cell.setNumber(isTrue(v.text().get()) ? 1.0 : 0.0);
     } else if (t == "e") {
-        cell.type = CellType::Error;
-        cell.text = v.text().get();
+        cell.setType(CellType::Error);
+        cell.setText(texts, v.text().get());
     } else if (t == "str") {
-        cell.type = CellType::InlineString;
-        cell.text = decodeCellText(v.text().get());
+        cell.setType(CellType::InlineString);
+        cell.setText(texts, decodeCellText(v.text().get()));
     } else if (t == "d") {
-        cell.type = CellType::DateIso;
-        cell.text = v.text().get();
+        cell.setType(CellType::DateIso);
+        cell.setText(texts, v.text().get());
     } else if (v) {
-        cell.type = CellType::Number;
-        cell.number = v.text().as_double();
+        cell.setType(CellType::Number);
+        cell.setNumber(v.text().as_double());
     }
 }
 
@@ -419,7 +419,7 @@ void readCellValue(Cell& cell, pugi::xml_node c) {
 // inserted later move them; the cached result is dropped, as the workbook recalculates when opened.
 // False when the cell has no formula the engine keeps (none, a data table, or a lost shared formula).
 bool readCellFormula(Cell& cell, pugi::xml_node c, std::uint32_t row, SharedFormulas& shared,
-                     const std::string& originalName) {
+                     const std::string& originalName, TextPool& texts) {
     const auto f = childNamed(c, "f");
     if (!f) {
         return false;
@@ -441,11 +441,12 @@ bool readCellFormula(Cell& cell, pugi::xml_node c, std::uint32_t row, SharedForm
             arrayRef = bindReferences(f.attribute("ref").value(), true, originalName, templateBinding());
         }
     }
-    cell.type = arrayRef.empty() ? CellType::Formula : CellType::ArrayFormula;
-    cell.text = bindReferences(formula, true, originalName, templateBinding());
+    cell.setType(arrayRef.empty() ? CellType::Formula : CellType::ArrayFormula);
+    std::string bound = bindReferences(formula, true, originalName, templateBinding());
     if (!arrayRef.empty()) {
-        cell.text = arrayRef + kArraySeparator + cell.text;
+        bound = arrayRef + kArraySeparator + bound;
     }
+    cell.setText(texts, bound);
     return true;
 }
 
@@ -472,9 +473,9 @@ void Workbook::Impl::loadSheetData(pugi::xml_node sheetData) {
             cell.col = columnOf(c, prevCol);
             prevCol = cell.col;
             lastCol = std::max(lastCol, cell.col);
-            cell.style = c.attribute("s") ? c.attribute("s").as_int() : -1;
-            if (!readCellFormula(cell, c, r, shared, originalName)) {
-                readCellValue(cell, c);
+            cell.setStyle(c.attribute("s") ? c.attribute("s").as_int() : -1);
+            if (!readCellFormula(cell, c, r, shared, originalName, cellTexts)) {
+                readCellValue(cell, c, cellTexts);
             }
             row.cells.push_back(std::move(cell));
         }

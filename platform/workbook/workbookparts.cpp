@@ -152,8 +152,8 @@ void Workbook::Impl::addTableColumns(TablePart& table) {
         previous = column;
         if (header) {
             Cell& cell = cellFor(rowFor(ref.first.row), ref.first.row, id);
-            cell.type = CellType::InlineString;
-            cell.text = name;
+            cell.setType(CellType::InlineString);
+            cell.setText(cellTexts, name);
         }
     }
     (columns.attribute("count") ? columns.attribute("count") : columns.append_attribute("count"))

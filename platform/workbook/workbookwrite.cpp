@@ -4,6 +4,13 @@
 
 namespace horalux::workbook {
 
+namespace {
+
+// How much sheet text is made before it is packed.
+constexpr std::size_t kSheetPiece = 256u << 10;
+
+}  // namespace
+
 void Workbook::save(const std::filesystem::path& path) {
     m->rows.finalize();
     m->cols.finalize();
@@ -71,37 +78,41 @@ void Workbook::Impl::writeSheet() {
         dimension = dimensionNode.attribute("ref") ? dimensionNode.attribute("ref")
                                                    : dimensionNode.append_attribute("ref");
     }
-    std::string head = serialize(sheetDoc);
+    const std::vector<std::uint32_t> colPos = columnPositions();
+    const auto ordered = rowsInSheetOrder();
+    setDimension(dimension, colPos, ordered);
+    const std::string head = serialize(sheetDoc);
     const std::string marker = "<!--" + std::string(kRowsMarker) + "-->";
     const auto at = head.find(marker);
+    // The body goes out in pieces, packed as it is made: a large sheet is never held whole as text.
+    DeflatedPart part;
     std::string out;
-    // Sized once for the whole body, so the text is never copied while it grows.
-    std::size_t estimate = head.size();
-    rowStore.forEach([&](std::uint32_t, const Row& row) {
-        estimate += 48;
-        for (const auto& cell : row.cells) {
-            estimate += 40 + cell.text.size();
-        }
-    });
-    out.reserve(estimate + estimate / 8);
+    out.reserve(kSheetPiece + (kSheetPiece >> 2));
     out.append(head, 0, at);
-    const std::size_t dimensionElement = dimension ? out.find("<" + prefix + "dimension") : std::string::npos;
-    const std::size_t dimensionAt =
-        dimensionElement == std::string::npos
-            ? std::string::npos
-            : out.find(std::string(" ref=\"") + dimension.value() + "\"", dimensionElement);
-    const std::string oldDimension = dimension ? dimension.value() : "";
-    appendRows(out, dimension);
-    if (dimensionAt != std::string::npos) {
-        out.replace(dimensionAt, oldDimension.size() + 7, std::string(" ref=\"") + dimension.value() + "\"");
-    }
+    appendRows(out, colPos, ordered, part);
     out.append(head, at + marker.size(), std::string::npos);
-    pkg.setPart(sheetPart, std::move(out));
+    part.append(out);
+    pkg.setPart(sheetPart, std::move(part));
 }
 
 namespace {
 
 using PlacedCell = std::pair<std::uint32_t, const Cell*>;  // column position, cell
+
+// Whether a cell is written: it is filled or styled, and on the sheet. A filled cell pushed past the sheet's
+// last row or column cannot be written: that ends the save.
+bool isWritten(const Cell& cell, std::uint64_t rowPos, const std::vector<std::uint32_t>& colPos) {
+    if (cell.type() == CellType::Empty && cell.style() < 0) {
+        return false;
+    }
+    if (rowPos > kMaxRows || colPos[cell.col] > kMaxColumns) {
+        if (cell.type() != CellType::Empty) {
+            throw WorkbookError("a filled cell lies past the end of the sheet");
+        }
+        return false;
+    }
+    return true;
+}
 
 // <tag>body</tag> in the sheet's namespace prefix.
 void appendElement(std::string& out, const std::string& p, const char* tag, std::string_view body,
@@ -122,8 +133,11 @@ void appendElement(std::string& out, const std::string& p, const char* tag, std:
 }
 
 // What follows a cell's reference and style: its type attribute and value, and the closing tag.
-void appendCellValue(std::string& out, const std::string& p, const Cell& cell, const Placement& where) {
-    switch (cell.type) {
+void appendCellValue(std::string& out, const std::string& p, const Cell& cell, const TextPool& texts,
+                     const Placement& where) {
+    const CellType type = cell.type();
+    const std::string_view text = cell.holdsText() ? cell.text(texts) : std::string_view();
+    switch (type) {
         case CellType::Empty:
             out += "/>";
             return;
@@ -131,22 +145,22 @@ void appendCellValue(std::string& out, const std::string& p, const Cell& cell, c
             out += "><";
             out += p;
             out += "v>";
-            appendNumber(out, cell.number);
+            appendNumber(out, cell.number());
             out += "</";
             out += p;
             out += "v>";
             break;
         case CellType::SharedString:
             out += " t=\"s\">";
-            appendElement(out, p, "v", cell.text, true);
+            appendElement(out, p, "v", text, true);
             break;
         case CellType::InlineString:
             out += " t=\"inlineStr\"><";
             out += p;
             out += "is><";
             out += p;
-            out += needsSpacePreserve(cell.text) ? "t xml:space=\"preserve\">" : "t>";
-            appendCellText(out, cell.text);
+            out += needsSpacePreserve(text) ? "t xml:space=\"preserve\">" : "t>";
+            appendCellText(out, text);
             out += "</";
             out += p;
             out += "t></";
@@ -155,32 +169,32 @@ void appendCellValue(std::string& out, const std::string& p, const Cell& cell, c
             break;
         case CellType::InlineRich:
             out += " t=\"inlineStr\">";
-            appendElement(out, p, "is", cell.text, false);
+            appendElement(out, p, "is", text, false);
             break;
         case CellType::Boolean:
             out += " t=\"b\">";
-            appendElement(out, p, "v", cell.number != 0.0 ? "1" : "0", false);
+            appendElement(out, p, "v", cell.number() != 0.0 ? "1" : "0", false);
             break;
         case CellType::Error:
             out += " t=\"e\">";
-            appendElement(out, p, "v", cell.text, true);
+            appendElement(out, p, "v", text, true);
             break;
         case CellType::DateIso:
             out += " t=\"d\">";
-            appendElement(out, p, "v", cell.text, true);
+            appendElement(out, p, "v", text, true);
             break;
         case CellType::Formula:
             out += '>';
-            appendElement(out, p, "f", renderReferences(cell.text, where), true);
+            appendElement(out, p, "f", renderReferences(text, where), true);
             break;
         case CellType::ArrayFormula: {
-            const auto split = cell.text.find(kArraySeparator);
+            const auto split = text.find(kArraySeparator);
             out += "><";
             out += p;
             out += "f t=\"array\" ref=\"";
-            appendAttribute(out, renderReferences(std::string_view(cell.text).substr(0, split), where));
+            appendAttribute(out, renderReferences(text.substr(0, split), where));
             out += "\">";
-            appendEscaped(out, renderReferences(std::string_view(cell.text).substr(split + 1), where));
+            appendEscaped(out, renderReferences(text.substr(split + 1), where));
             out += "</";
             out += p;
             out += "f>";
@@ -194,7 +208,8 @@ void appendCellValue(std::string& out, const std::string& p, const Cell& cell, c
 
 // <c r="B7" s="3">...</c>; the column's name is made once and kept in `colNames`.
 void appendCell(std::string& out, const std::string& p, const PlacedCell& placed,
-                const std::string& rowNumber, std::vector<std::string>& colNames, const Placement& where) {
+                const std::string& rowNumber, std::vector<std::string>& colNames, const TextPool& texts,
+                const Placement& where) {
     const auto& [col, cell] = placed;
     std::string& name = colNames[col];
     if (name.empty()) {
@@ -206,12 +221,12 @@ void appendCell(std::string& out, const std::string& p, const PlacedCell& placed
     out += name;
     out += rowNumber;
     out += '"';
-    if (cell->style >= 0) {
+    if (cell->style() >= 0) {
         out += " s=\"";
-        appendNumber(out, static_cast<std::uint64_t>(cell->style));
+        appendNumber(out, static_cast<std::uint64_t>(cell->style()));
         out += '"';
     }
-    appendCellValue(out, p, *cell, where);
+    appendCellValue(out, p, *cell, texts, where);
 }
 
 // <row r="7" ...attributes; the caller closes it, or it is closed here when it holds no cell.
@@ -232,31 +247,20 @@ void appendRowStart(std::string& out, const std::string& p, const std::string& r
     out += empty ? "/>" : ">";
 }
 
-// The cells of a row worth writing (filled or styled), by column position, left to right. A filled cell
-// pushed past the sheet's last row or column cannot be written: that ends the save.
+// The cells of a row that are written, by column position, left to right.
 void placeCells(const Row& row, std::uint64_t rowPos, const std::vector<std::uint32_t>& colPos,
                 std::vector<PlacedCell>& cells) {
     cells.clear();
     for (const auto& cell : row.cells) {
-        if (cell.type == CellType::Empty && cell.style < 0) {
-            continue;
+        if (isWritten(cell, rowPos, colPos)) {
+            cells.emplace_back(colPos[cell.col], &cell);
         }
-        if (rowPos > kMaxRows || colPos[cell.col] > kMaxColumns) {
-            if (cell.type != CellType::Empty) {
-                throw WorkbookError("a filled cell lies past the end of the sheet");
-            }
-            continue;
-        }
-        cells.emplace_back(colPos[cell.col], &cell);
     }
     std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 // The used range as the dimension element gives it: "A1" for an empty sheet.
-void setDimension(pugi::xml_attribute dimension, CellPos first, CellPos last) {
-    if (!dimension) {
-        return;
-    }
+void setUsedRange(pugi::xml_attribute dimension, CellPos first, CellPos last) {
     if (last.row == 0) {
         dimension.set_value("A1");
         return;
@@ -287,15 +291,40 @@ std::vector<std::pair<std::uint64_t, const Row*>> Workbook::Impl::rowsInSheetOrd
     return ordered;
 }
 
-void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension) {
-    const std::vector<std::uint32_t> colPos = columnPositions();
-    std::vector<std::string> colNames(kMaxColumns + 1);
-    const Placement where = placement();
+// The used range is known before the rows are written, which go out as they are made. A filled cell
+// pushed past the sheet's end is found here as well, before anything is written.
+void Workbook::Impl::setDimension(pugi::xml_attribute dimension, const std::vector<std::uint32_t>& colPos,
+                                  const std::vector<std::pair<std::uint64_t, const Row*>>& ordered) const {
     CellPos first{kMaxRows + 1, kMaxColumns + 1};
     CellPos last{0, 0};
+    for (const auto& [pos, row] : ordered) {
+        bool used = false;
+        for (const auto& cell : row->cells) {
+            if (!isWritten(cell, pos, colPos)) {
+                continue;
+            }
+            used = true;
+            first.col = std::min(first.col, colPos[cell.col]);
+            last.col = std::max(last.col, colPos[cell.col]);
+        }
+        if (used) {
+            first.row = std::min<std::uint32_t>(first.row, static_cast<std::uint32_t>(pos));
+            last.row = static_cast<std::uint32_t>(pos);
+        }
+    }
+    if (dimension) {
+        setUsedRange(dimension, first, last);
+    }
+}
+
+void Workbook::Impl::appendRows(std::string& out, const std::vector<std::uint32_t>& colPos,
+                                const std::vector<std::pair<std::uint64_t, const Row*>>& ordered,
+                                DeflatedPart& part) {
+    std::vector<std::string> colNames(kMaxColumns + 1);
+    const Placement where = placement();
     std::vector<PlacedCell> cells;
     std::string rowNumber;
-    for (const auto& [pos, row] : rowsInSheetOrder()) {
+    for (const auto& [pos, row] : ordered) {
         placeCells(*row, pos, colPos, cells);
         const AttrList& attributes = rowSets.lists[row->attrSet];
         if (pos > kMaxRows || (cells.empty() && attributes.empty())) {
@@ -307,18 +336,17 @@ void Workbook::Impl::appendRows(std::string& out, pugi::xml_attribute dimension)
         if (cells.empty()) {
             continue;
         }
-        first.row = std::min<std::uint32_t>(first.row, static_cast<std::uint32_t>(pos));
-        last.row = static_cast<std::uint32_t>(pos);
-        first.col = std::min(first.col, cells.front().first);
-        last.col = std::max(last.col, cells.back().first);
         for (const PlacedCell& cell : cells) {
-            appendCell(out, prefix, cell, rowNumber, colNames, where);
+            appendCell(out, prefix, cell, rowNumber, colNames, cellTexts, where);
         }
         out += "</";
         out += prefix;
         out += "row>";
+        if (out.size() >= kSheetPiece) {
+            part.append(out);
+            out.clear();
+        }
     }
-    setDimension(dimension, first, last);
 }
 
 void Workbook::Impl::writeWorkbook() {

@@ -337,6 +337,53 @@ TEST(WorkbookValues, TextIsNeverAFormula) {
     }
 }
 
+// A cell written again holds what was written last, of whatever kind; a workbook saved, edited and saved
+// again gives two whole files, each as it stood.
+TEST(WorkbookValues, ACellWrittenAgainHoldsTheLastValueAndEachSaveIsWhole) {
+    struct Overwrite {
+        host::CellValue first;
+        host::CellValue last;
+        CellView::Kind kind;
+        double number;
+        std::string text;
+    };
+    const Overwrite cases[] = {
+        {std::string("text"), 2.5, CellView::Kind::Number, 2.5, ""},
+        {7.0, std::string("then text"), CellView::Kind::Text, 0.0, "then text"},
+        {std::string("a"), std::string(40000, 'x'), CellView::Kind::Text, 0.0,
+         std::string(kMaxCellText, 'x')},
+        {std::string("long text before an empty one"), std::string(), CellView::Kind::Empty, 0.0, ""},
+        {true, std::string("Zürich"), CellView::Kind::Text, 0.0, "Zürich"},
+    };
+    TempDir folder;
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", plainSheet()));
+    std::uint32_t col = 1;
+    for (const auto& c : cases) {
+        book->setValue({2, col}, c.first);
+        book->setValue({2, col++}, c.last);
+    }
+    book->save(folder / "first.xlsx");
+    book->setValue({3, 1}, std::string("later"));
+    book->insertRow(2);
+    book->save(folder / "second.xlsx");
+
+    const auto first = Workbook::open(folder / "first.xlsx");
+    const auto second = Workbook::open(folder / "second.xlsx");
+    col = 1;
+    for (const auto& c : cases) {
+        for (const auto& [saved, row] : {std::pair{first.get(), 2u}, std::pair{second.get(), 3u}}) {
+            const CellView cell = saved->cell({row, col});
+            EXPECT_EQ(cell.kind, c.kind) << "column " << col << ", row " << row;
+            EXPECT_EQ(cell.number, c.number) << "column " << col << ", row " << row;
+            EXPECT_EQ(cell.text, c.text) << "column " << col << ", row " << row;
+        }
+        ++col;
+    }
+    EXPECT_EQ(first->cell({3, 1}).kind, CellView::Kind::Empty);
+    EXPECT_EQ(second->cell({4, 1}).text, "later");
+    EXPECT_EQ(second->cell({2, 1}).kind, CellView::Kind::Empty);
+}
+
 struct DateCase {
     const char* what;
     host::CellValue value;
