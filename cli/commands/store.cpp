@@ -1,17 +1,20 @@
 // horalux store create FILE: writes the empty store with the "Horalux" folder tree (never over a file).
+// horalux store copy FROM TO: copies every folder's items from one store into another, file or team store.
+#include "addin/host/settings.h"
 #include "cli/command.h"
 #include "platform/store/blankstore.h"
+#include "platform/store/storecopy.h"
+#include "platform/store/storeoptions.h"
 
 #include <iostream>
 #include <memory>
 
 namespace horalux::cli {
+namespace {
 
-void registerStoreCommand(CLI::App& app) {
-    CLI::App* command = app.add_subcommand("store", "Personal folders files");
-    command->require_subcommand(1);
+void addStoreCreate(CLI::App& command) {
     auto file = std::make_shared<std::string>();
-    CLI::App* create = command->add_subcommand("create", "Create an empty store with the Horalux folders");
+    CLI::App* create = command.add_subcommand("create", "Create an empty store with the Horalux folders");
     create->add_option("FILE", *file, "The new store file (must not exist)")->required();
     create->callback([file] {
         try {
@@ -21,6 +24,55 @@ void registerStoreCommand(CLI::App& app) {
         }
         std::cout << "created " << *file << '\n';
     });
+}
+
+// One line per folder that held items or had to be made, then the totals.
+void printStoreCopy(const store::StoreCopyResult& result, const std::string& targetName) {
+    for (const store::FolderCopyCount& folder : result.folders) {
+        if (folder.copied == 0 && folder.alreadyThere == 0 && !folder.created) {
+            continue;
+        }
+        std::cout << '\\' << targetName << (folder.path.empty() ? "" : "\\" + folder.path) << '\t'
+                  << folder.copied << " copied\t" << folder.alreadyThere << " already there"
+                  << (folder.created ? "\tnew folder" : "") << '\n';
+    }
+    std::cout << "copied " << result.copied() << " items, " << result.alreadyThere() << " already there\n";
+}
+
+void addStoreCopy(CLI::App& command) {
+    auto from = std::make_shared<std::string>();
+    auto to = std::make_shared<std::string>();
+    CLI::App* copy = command.add_subcommand(
+        "copy",
+        "Copy every folder's items from one store into another; items already there are not copied again");
+    copy->add_option("FROM", *from, "The store to copy from: a store file or a team store's address")
+        ->required();
+    copy->add_option("TO", *to, "The store to copy into: a store file or a team store's address (must exist)")
+        ->required();
+    copy->callback([from, to] {
+        store::StoreCopyResult result;
+        std::string targetName;
+        try {
+            const store::StoreOptions options =
+                store::optionsFor(host::settingsService()->regionalSettings());
+            const auto source = store::PersonalStore::open(*from, options);
+            const auto target = store::PersonalStore::open(*to, options);
+            result = store::copyStore(*source, *target);
+            targetName = target->displayName();
+        } catch (const std::exception& e) {
+            throw CommandError(e.what());
+        }
+        printStoreCopy(result, targetName);
+    });
+}
+
+}  // namespace
+
+void registerStoreCommand(CLI::App& app) {
+    CLI::App* command = app.add_subcommand("store", "Personal folders files and team stores");
+    command->require_subcommand(1);
+    addStoreCreate(*command);
+    addStoreCopy(*command);
 }
 
 }  // namespace horalux::cli
