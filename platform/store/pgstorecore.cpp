@@ -419,11 +419,21 @@ std::int64_t PgStoreCore::addFolder(std::int64_t parent, std::string_view name) 
 }
 
 void PgStoreCore::setWebView(std::int64_t id, std::string_view url, bool on) {
+    begin();
     try {
         m_connection.run("UPDATE folders SET web_view_url = $1, web_view_on = $2 WHERE id = $3",
                          {std::string(url), std::string(on ? "true" : "false"), number(id)});
+        commit();
     } catch (const PgError& e) {
+        rollback();
+        if (e.kind() != PgFailure::RightsRefused) {
+            throw;
+        }
+        // Named once the refused statement is undone, so that the folder can be read.
         refuse(e, "the folder \"" + folder(id).name + "\"");
+    } catch (...) {
+        rollback();
+        throw;
     }
 }
 
@@ -631,25 +641,42 @@ std::optional<ItemRecord> PgStoreCore::readItem(std::int64_t folderId, std::int6
 }
 
 void PgStoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {
+    // The item's kind, for naming it when the server refuses the deletion.
+    const auto noun = [&] {
+        const PgResult stored = m_connection.run("SELECT message_class FROM items WHERE id = $1 AND folder = $2",
+                                                 {number(id), number(folderId)});
+        return itemNoun(stored.rows() > 0 ? stored.text(0, 0) : std::string());
+    };
     begin();
+    // Refused outright (no right to delete at all), or hidden from the deletion by the rules on rows.
+    bool refused = false;
     try {
-        const PgResult deleted = m_connection.run(
-            "DELETE FROM items WHERE id = $1 AND folder = $2 RETURNING id", {number(id), number(folderId)});
-        if (deleted.rows() == 0) {
-            const PgResult stored = m_connection.run(
-                "SELECT message_class FROM items WHERE id = $1 AND folder = $2", {number(id), number(folderId)});
-            if (stored.rows() > 0) {
-                throw StoreError(location() + ": you are not allowed to change " + itemNoun(stored.text(0, 0)));
+        bool deleted = false;
+        try {
+            deleted = m_connection
+                          .run("DELETE FROM items WHERE id = $1 AND folder = $2 RETURNING id",
+                               {number(id), number(folderId)})
+                          .rows() > 0;
+        } catch (const PgError& e) {
+            if (e.kind() != PgFailure::RightsRefused) {
+                throw;
             }
+            refused = true;
         }
-        followOwnWrite(folderId);
-        commit();
-    } catch (const PgError& e) {
-        rollback();
-        refuse(e, "this item");
+        if (!refused && !deleted) {
+            refused = m_connection.run("SELECT 1 FROM items WHERE id = $1", {number(id)}).rows() > 0;
+        }
+        if (!refused) {
+            followOwnWrite(folderId);
+            commit();
+        }
     } catch (...) {
         rollback();
         throw;
+    }
+    if (refused) {
+        rollback();
+        throw StoreError(location() + ": you are not allowed to change " + noun());
     }
     const auto held = m_caches.find(folderId);
     if (held != m_caches.end()) {
