@@ -1,5 +1,6 @@
 // Copying a store into another: every folder, field and user field arrives; a second run copies nothing;
 // what already matches in the target, and what does not, item by item.
+#include "tests/platform/store/storesite.h"
 #include "tests/support/storefixture.h"
 
 #include "platform/store/storecopy.h"
@@ -15,7 +16,9 @@
 namespace horalux::store {
 namespace {
 
+using testsupport::Backend;
 using testsupport::folderAt;
+using testsupport::StoreSite;
 
 std::string describeDate(const std::optional<base::DateTime>& date) {
     return date ? std::to_string(date->time_since_epoch().count()) : "none";
@@ -84,10 +87,18 @@ std::int64_t countFor(const StoreCopyResult& result, const std::string& path,
     return -1;
 }
 
-class StoreCopy : public ::testing::Test {
+// From one backend into another (or the same).
+using Ends = std::pair<Backend, Backend>;
+
+class StoreCopy : public ::testing::TestWithParam<Ends> {
   protected:
     void SetUp() override {
-        m_source = createBlankStore(m_dir / "source.pst");
+        for (const StoreSite* site : {&m_from, &m_to}) {
+            if (!site->whyUnavailable().empty()) {
+                GTEST_SKIP() << site->whyUnavailable();
+            }
+        }
+        m_source = m_from.createBlank();
         const auto root = m_source->rootFolder();
         // One item of every kind of field, one field holding nothing, and a pair of identical items.
         auto entry = folderAt(root, "1. Time Entries")->Items()->Add("IPM.Activity.Time Entry");
@@ -116,12 +127,24 @@ class StoreCopy : public ::testing::Test {
         testsupport::addReference(*extra->Folders()->Add("Deeper"), "D1", "Deep");
     }
 
-    testsupport::TempDir m_dir;
+    StoreSite m_from{GetParam().first};
+    StoreSite m_to{GetParam().second};
     std::shared_ptr<PersonalStore> m_source;
 };
 
-TEST_F(StoreCopy, CopiesEveryFolderFieldAndUserFieldIntoATreeOfAnotherName) {
-    auto target = PersonalStore::create(m_dir / "target.pst", "Archive");
+std::string endsName(const ::testing::TestParamInfo<Ends>& param) {
+    const auto name = [](Backend backend) { return backend == Backend::File ? "File" : "Team"; };
+    return std::string(name(param.param.first)) + "To" + name(param.param.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreCopy,
+                         ::testing::Values(Ends{Backend::File, Backend::File},
+                                           Ends{Backend::File, Backend::Team},
+                                           Ends{Backend::Team, Backend::File}),
+                         endsName);
+
+TEST_P(StoreCopy, CopiesEveryFolderFieldAndUserFieldIntoATreeOfAnotherName) {
+    auto target = m_to.create("Archive");
     const StoreCopyResult result = copyStore(*m_source, *target);
 
     EXPECT_EQ(snapshot(*target), snapshot(*m_source));
@@ -143,8 +166,8 @@ TEST_F(StoreCopy, CopiesEveryFolderFieldAndUserFieldIntoATreeOfAnotherName) {
     EXPECT_TRUE(extra->WebViewOn());
 }
 
-TEST_F(StoreCopy, ASecondRunCopiesNothingAndAnItemChangedSinceComesAsANewOne) {
-    auto target = createBlankStore(m_dir / "target.pst");
+TEST_P(StoreCopy, ASecondRunCopiesNothingAndAnItemChangedSinceComesAsANewOne) {
+    auto target = m_to.createBlank();
     const StoreCopyResult first = copyStore(*m_source, *target);
     EXPECT_EQ(first.copied(), 7);
     for (const FolderCopyCount& folder : first.folders) {
