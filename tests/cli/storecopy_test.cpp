@@ -90,6 +90,12 @@ TEST_F(CliStoreCopy, AMissingFileIsAnErrorAndIsNotCreated) {
         EXPECT_TRUE(contains(r.err, c.missing)) << r.err;
         EXPECT_FALSE(fs::exists(c.missing));
     }
+    // An address is checked before anything is reached, so no server is needed to refuse this one.
+    const ProcessResult withPassword =
+        horalux({"store", "copy", path("a.pst"), "postgresql://eve:s3cr3t@db.example/horalux"});
+    EXPECT_EQ(withPassword.exitCode, 1);
+    EXPECT_TRUE(contains(withPassword.err, "holds a password")) << withPassword.err;
+    EXPECT_FALSE(contains(withPassword.err, "s3cr3t")) << withPassword.err;
     const ProcessResult itself = horalux({"store", "copy", path("a.pst"), path("a.pst")});
     EXPECT_EQ(itself.exitCode, 1);
     EXPECT_TRUE(contains(itself.err, "cannot be copied into itself")) << itself.err;

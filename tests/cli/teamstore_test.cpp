@@ -164,6 +164,21 @@ TEST_F(CliTeamStore, AGrantedRoleWritesOnlyItsEmployeesEntries) {
     EXPECT_EQ(ok({"list", "TimeEntries"}).out, "2026-03-03\t9:00\t30\tP1\t\tE1\t0\tEve's\n")
         << "only Eve's own entries";
 
+    // A copy that the server refuses halfway leaves nothing behind, not even the entries it could write.
+    ok({"store", "create", path("personal.pst")});
+    useOnly(path("personal.pst"));
+    ok({"add", "employee", "E1", "Eve"});
+    ok({"add", "employee", "E2", "Bob"});
+    ok({"add", "project", "P1", "Shared"});
+    ok({"add", "time", "--date", "2026-03-04", "--start", "9:00", "--duration", "15", "--project", "P1",
+        "--employee", "E1"});
+    ok({"add", "time", "--date", "2026-03-04", "--start", "9:30", "--duration", "15", "--project", "P1",
+        "--employee", "E2"});
+    const ProcessResult halfway = horalux({"store", "copy", path("personal.pst"), address(eve)});
+    EXPECT_EQ(halfway.exitCode, 1) << halfway.out;
+    EXPECT_TRUE(contains(halfway.err, "you are not allowed to change this time entry")) << halfway.err;
+    EXPECT_EQ(halfway.out, "");
+
     useOnly(address(rita));
     EXPECT_EQ(ok({"list", "TimeEntries"}).out,
               "2026-03-02\t9:00\t60\tP1\t\tE2\t0\tBob's\n2026-03-03\t9:00\t30\tP1\t\tE1\t0\tEve's\n");
