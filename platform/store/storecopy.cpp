@@ -198,7 +198,7 @@ StoreCopyResult copyStore(PersonalStore& from, PersonalStore& to) {
     if (sameStore(from, to)) {
         throw StoreError(from.location() + " cannot be copied into itself");
     }
-    // The source's transaction gives one consistent reading while others write to it.
+    // The source's transaction gives one consistent reading: its other writers wait for the copy to end.
     StoreTransaction reading = from.transaction();
     StoreTransaction writing = to.transaction();
     StoreCopyResult result;
