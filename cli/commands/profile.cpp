@@ -30,14 +30,18 @@ void registerProfileCommand(CLI::App& app) {
     remove->add_option("FILE|URI", *removed, "A store the profile lists, whether or not it can be opened")
         ->required();
     remove->callback([removed] {
+        // An address with a password can only be in the profile if someone wrote it there by hand: it is
+        // taken out all the same, and never repeated.
         std::string listed;
+        std::string refused;
         try {
             listed = store::profilePath(*removed);
         } catch (const std::exception& e) {
-            throw CommandError(e.what());
+            refused = e.what();
+            listed = "the address";
         }
         if (!desktop::removeFromProfile(*desktop::userProfile(), *removed)) {
-            throw CommandError(listed + " is not in the profile");
+            throw CommandError(refused.empty() ? listed + " is not in the profile" : refused);
         }
         std::cout << "removed " << listed << " from the profile\n";
     });

@@ -114,6 +114,14 @@ TEST_F(CliStoreCopy, TheProfileKeepsAnAddressAsTypedAndTakesItOutAgain) {
     const ProcessResult again = horalux({"profile", "remove", address});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(again.err, "horalux: " + address + " is not in the profile\n");
+
+    // One with a password, written into the settings by hand, is taken out without being repeated.
+    const std::string withPassword = "postgresql://eve:s3cr3t@db.example/horalux";
+    desktop::RegistryProfileStorage().save({withPassword, path("a.pst")});
+    EXPECT_EQ(ok({"profile", "remove", path("a.pst")}).out,
+              "removed " + path("a.pst") + " from the profile\n");
+    EXPECT_EQ(ok({"profile", "remove", withPassword}).out, "removed the address from the profile\n");
+    EXPECT_TRUE(desktop::RegistryProfileStorage().load().empty());
 }
 
 TEST_F(CliStoreCopy, AnAddressWithAPasswordIsRefusedWithWhereToPutIt) {
