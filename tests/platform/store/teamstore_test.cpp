@@ -265,6 +265,7 @@ TEST_F(TeamStore, TwoProcessesWritingAtOnceLoseNothing) {
 
 TEST_F(TeamStore, AServerStoppedDuringWritesKeepsEveryAcknowledgedAdd) {
     site.createBlank();
+    auto writing = openTeamStore(site.location());
     std::mutex mutex;
     std::condition_variable progress;
     std::vector<std::string> acknowledged;
@@ -272,8 +273,7 @@ TEST_F(TeamStore, AServerStoppedDuringWritesKeepsEveryAcknowledgedAdd) {
     bool ended = false;
     std::thread writer([&] {
         try {
-            auto store = openTeamStore(site.location());
-            auto folder = kindFolder(*store, ItemKind::TimeEntry);
+            auto folder = kindFolder(*writing, ItemKind::TimeEntry);
             // Writes until the server is gone; the bound only keeps a broken stop from running forever.
             for (int i = 0; i < 1000000; ++i) {
                 const std::string subject = "entry " + std::to_string(i);
@@ -307,6 +307,10 @@ TEST_F(TeamStore, AServerStoppedDuringWritesKeepsEveryAcknowledgedAdd) {
     for (const std::string& subject : acknowledged) {
         EXPECT_NE(entries->Find("[Subject] = \"" + subject + "\""), nullptr) << subject;
     }
+    // The writer's next action connects again.
+    addOfKind(*writing, ItemKind::TimeEntry, "after the restart");
+    EXPECT_NE(kindFolder(*site.open(), ItemKind::TimeEntry)->Items()->Find(R"([Subject] = "after the restart")"),
+              nullptr);
 }
 
 }  // namespace
