@@ -270,6 +270,10 @@ std::shared_ptr<PgStoreCore> PgStoreCore::create(const std::string& address, std
     core->m_storeId = id;
     core->begin();
     try {
+        // The functions that run with the owner's rights resolve names in the store's own schema alone
+        // (temporary tables last), so that no one else's table of the same name can stand in.
+        const std::string schema = connection.run("SELECT current_schema()").text(0, 0);
+        connection.script("SET LOCAL search_path TO " + connection.quoteIdentifier(schema) + ", pg_temp");
         connection.script(kSchema);
         for (const auto& [key, value] : {std::pair<std::string, std::string>{"format", kFormat},
                                          {"schema_version", number(kSchemaVersion)},

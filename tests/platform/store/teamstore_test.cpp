@@ -139,6 +139,9 @@ TEST_F(TeamRights, GrantsNameExistingRolesAndEmployees) {
     const std::string both = refusal([&] { grantTeamStore(site.location(), {otherRole, "E1", true}); });
     EXPECT_TRUE(contains(both, "either as a reporter or for one employee")) << both;
     EXPECT_THROW(as(otherRole)->rootFolder()->Folders()->Count(), StoreError) << "never granted";
+    const std::string byEmployee = refusal([&] { grantTeamStore(site.locationFor(ann), {otherRole, "E2"}); });
+    EXPECT_TRUE(contains(byEmployee, "only the store's owner grants rights")) << byEmployee;
+    EXPECT_THROW(as(otherRole)->rootFolder()->Folders()->Count(), StoreError) << "the refused grant gave nothing";
 }
 
 TEST_F(TeamRights, AnEmployeeKeepsOwnEntriesAndReadsTheReferenceFolders) {
