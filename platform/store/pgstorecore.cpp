@@ -20,8 +20,9 @@ using pg::PgValue;
 constexpr const char* kFormat = "horalux-team-store";
 constexpr int kSchemaVersion = 1;
 
-// The counter of a folder is bumped by the server in the writer's transaction (the trigger runs as the
-// store's owner, so people who may not change folders still count their writes). Rights: time entries and
+// The counter of a folder is bumped by the server in the writer's transaction, once per transaction: a
+// row updated again and again in one transaction grows a chain of versions that each later update walks.
+// The trigger runs as the store's owner, so people who may not change folders still count their writes. Rights: time entries and
 // expenses ("personal" classes) belong to the employee in their `employee` column; a role bound to that
 // employee reads and writes them, a reporter reads everything, and everything else is read by all and
 // written by the owner alone (the owner is not subject to the policies).
@@ -35,7 +36,7 @@ CREATE TABLE folders(
     web_view_url text NOT NULL DEFAULT '',
     web_view_on boolean NOT NULL DEFAULT false);
 CREATE INDEX folders_parent ON folders(parent, position);
-CREATE TABLE folder_marks(folder bigint PRIMARY KEY, mark bigint NOT NULL);
+CREATE TABLE folder_marks(folder bigint PRIMARY KEY, mark bigint NOT NULL, xact bigint);
 CREATE TABLE items(
     id bigserial PRIMARY KEY,
     folder bigint NOT NULL REFERENCES folders(id) ON DELETE CASCADE,
@@ -64,10 +65,15 @@ CREATE TABLE team_grants(
     employee text NOT NULL DEFAULT '',
     reporter boolean NOT NULL DEFAULT false);
 
-CREATE FUNCTION horalux_bump(folder_id bigint) RETURNS void LANGUAGE sql SECURITY DEFINER
+CREATE FUNCTION horalux_bump(folder_id bigint) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
     SET search_path FROM CURRENT AS $$
-    INSERT INTO folder_marks AS m VALUES (folder_id, 1)
-        ON CONFLICT (folder) DO UPDATE SET mark = m.mark + 1 $$;
+BEGIN
+    UPDATE folder_marks SET mark = mark + 1, xact = txid_current()
+        WHERE folder = folder_id AND xact IS DISTINCT FROM txid_current();
+    IF NOT FOUND AND NOT EXISTS (SELECT 1 FROM folder_marks WHERE folder = folder_id) THEN
+        INSERT INTO folder_marks VALUES (folder_id, 1, txid_current()) ON CONFLICT (folder) DO NOTHING;
+    END IF;
+END $$;
 CREATE FUNCTION horalux_item_written() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
     SET search_path FROM CURRENT AS $$
 BEGIN
@@ -264,6 +270,10 @@ std::shared_ptr<PgStoreCore> PgStoreCore::create(const std::string& address, std
     core->m_storeId = id;
     core->begin();
     try {
+        // The functions that run with the owner's rights resolve names in the store's own schema alone
+        // (temporary tables last), so that no one else's table of the same name can stand in.
+        const std::string schema = connection.run("SELECT current_schema()").text(0, 0);
+        connection.script("SET LOCAL search_path TO " + connection.quoteIdentifier(schema) + ", pg_temp");
         connection.script(kSchema);
         for (const auto& [key, value] : {std::pair<std::string, std::string>{"format", kFormat},
                                          {"schema_version", number(kSchemaVersion)},

@@ -77,6 +77,12 @@ void grantTeamStore(const std::string& address, const TeamGrant& grant) {
             "ON CONFLICT (member) DO UPDATE SET employee = EXCLUDED.employee, reporter = EXCLUDED.reporter",
             {grant.role, grant.employeeCode, std::string(grant.reporter ? "true" : "false")});
         core->commit();
+    } catch (const pg::PgError& e) {
+        core->rollback();
+        if (e.kind() == pg::PgFailure::RightsRefused) {
+            throw StoreError(address + ": only the store's owner grants rights on it (" + e.what() + ")");
+        }
+        throw;
     } catch (...) {
         core->rollback();
         throw;

@@ -14,11 +14,16 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace horalux::testsupport {
 
 enum class Backend { File, Team };
+
+inline void PrintTo(Backend backend, std::ostream* out) {
+    *out << (backend == Backend::File ? "file store" : "team store");
+}
 
 inline const auto kBackends = ::testing::Values(Backend::File, Backend::Team);
 

@@ -139,6 +139,9 @@ TEST_F(TeamRights, GrantsNameExistingRolesAndEmployees) {
     const std::string both = refusal([&] { grantTeamStore(site.location(), {otherRole, "E1", true}); });
     EXPECT_TRUE(contains(both, "either as a reporter or for one employee")) << both;
     EXPECT_THROW(as(otherRole)->rootFolder()->Folders()->Count(), StoreError) << "never granted";
+    const std::string byEmployee = refusal([&] { grantTeamStore(site.locationFor(ann), {otherRole, "E2"}); });
+    EXPECT_TRUE(contains(byEmployee, "only the store's owner grants rights")) << byEmployee;
+    EXPECT_THROW(as(otherRole)->rootFolder()->Folders()->Count(), StoreError) << "the refused grant gave nothing";
 }
 
 TEST_F(TeamRights, AnEmployeeKeepsOwnEntriesAndReadsTheReferenceFolders) {
@@ -265,6 +268,7 @@ TEST_F(TeamStore, TwoProcessesWritingAtOnceLoseNothing) {
 
 TEST_F(TeamStore, AServerStoppedDuringWritesKeepsEveryAcknowledgedAdd) {
     site.createBlank();
+    auto writing = openTeamStore(site.location());
     std::mutex mutex;
     std::condition_variable progress;
     std::vector<std::string> acknowledged;
@@ -272,8 +276,7 @@ TEST_F(TeamStore, AServerStoppedDuringWritesKeepsEveryAcknowledgedAdd) {
     bool ended = false;
     std::thread writer([&] {
         try {
-            auto store = openTeamStore(site.location());
-            auto folder = kindFolder(*store, ItemKind::TimeEntry);
+            auto folder = kindFolder(*writing, ItemKind::TimeEntry);
             // Writes until the server is gone; the bound only keeps a broken stop from running forever.
             for (int i = 0; i < 1000000; ++i) {
                 const std::string subject = "entry " + std::to_string(i);
@@ -307,6 +310,10 @@ TEST_F(TeamStore, AServerStoppedDuringWritesKeepsEveryAcknowledgedAdd) {
     for (const std::string& subject : acknowledged) {
         EXPECT_NE(entries->Find("[Subject] = \"" + subject + "\""), nullptr) << subject;
     }
+    // The writer's next action connects again.
+    addOfKind(*writing, ItemKind::TimeEntry, "after the restart");
+    EXPECT_NE(kindFolder(*site.open(), ItemKind::TimeEntry)->Items()->Find(R"([Subject] = "after the restart")"),
+              nullptr);
 }
 
 }  // namespace
