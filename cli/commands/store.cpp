@@ -47,7 +47,8 @@ void printStoreCopy(const store::StoreCopyResult& result, const std::string& tar
                   << folder.copied << " copied\t" << folder.alreadyThere << " already there"
                   << (folder.created ? "\tnew folder" : "") << '\n';
     }
-    std::cout << "copied " << result.copied() << " items, " << result.alreadyThere() << " already there\n";
+    std::cout << "copied " << result.copied() << (result.copied() == 1 ? " item, " : " items, ")
+              << result.alreadyThere() << " already there\n";
 }
 
 void addStoreCopy(CLI::App& command) {
