@@ -89,7 +89,9 @@ TEST_F(TeamStore, IsMadeOnceAndReachedByItsAddressOnly) {
     EXPECT_TRUE(contains(withPassword, "password")) << withPassword;
 }
 
-TEST_F(TeamStore, ChangeMarkMovesWithOtherPeoplesWrites) {
+using ChangeMark = horalux::testsupport::BothBackends;
+
+TEST_P(ChangeMark, MovesWithOtherPeoplesWrites) {
     auto mine = site.createBlank();
     auto theirs = site.open();
     const std::int64_t before = mine->changeMark();
@@ -100,6 +102,9 @@ TEST_F(TeamStore, ChangeMarkMovesWithOtherPeoplesWrites) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Subject(), "Shared");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ChangeMark, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
 
 class TeamRights : public TeamStore {
   protected:
