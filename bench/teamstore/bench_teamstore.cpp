@@ -2,8 +2,8 @@
 // writers at once (each add its own transaction, as Save makes it), and the cost of loading a large folder,
 // of Find by code and of Restrict on it once held. Usage: bench_teamstore [items in the large folder].
 #include "platform/store/blankstore.h"
-#include "platform/store/pgconnection.h"
 #include "platform/store/personalstore.h"
+#include "platform/store/pgconnection.h"
 #include "platform/store/teamstore.h"
 #include "tests/support/pgcluster.h"
 #include "tests/support/tempdir.h"
@@ -62,7 +62,8 @@ double addsPerSecond(const std::function<std::shared_ptr<store::PersonalStore>()
     return writers * each / secondsSince(start);
 }
 
-void queries(const char* name, const std::function<std::shared_ptr<store::PersonalStore>()>& open, int count) {
+void queries(const char* name, const std::function<std::shared_ptr<store::PersonalStore>()>& open,
+             int count) {
     {
         auto store = open();
         auto folder = store->rootFolder()->Folders()->Add("Large");
@@ -92,7 +93,8 @@ void queries(const char* name, const std::function<std::shared_ptr<store::Person
     start = Clock::now();
     std::int32_t matched = 0;
     for (int n = 0; n < kRestricts; ++n) {
-        matched = items->Restrict("[Project] = \"p" + std::to_string(n % 50) + "\" and [Amount] > 10")->Count();
+        matched =
+            items->Restrict("[Project] = \"p" + std::to_string(n % 50) + "\" and [Amount] > 10")->Count();
     }
     std::printf("%s: Restrict by project and amount, folder held: %.2f ms each (%d matched)\n", name,
                 secondsSince(start) * 1e3 / kRestricts, matched);

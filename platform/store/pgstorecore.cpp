@@ -22,10 +22,10 @@ constexpr int kSchemaVersion = 1;
 
 // The counter of a folder is bumped by the server in the writer's transaction, once per transaction: a
 // row updated again and again in one transaction grows a chain of versions that each later update walks.
-// The trigger runs as the store's owner, so people who may not change folders still count their writes. Rights: time entries and
-// expenses ("personal" classes) belong to the employee in their `employee` column; a role bound to that
-// employee reads and writes them, a reporter reads everything, and everything else is read by all and
-// written by the owner alone (the owner is not subject to the policies).
+// The trigger runs as the store's owner, so people who may not change folders still count their writes.
+// Rights: time entries and expenses ("personal" classes) belong to the employee in their `employee` column; a
+// role bound to that employee reads and writes them, a reporter reads everything, and everything else is read
+// by all and written by the owner alone (the owner is not subject to the policies).
 constexpr const char* kSchema = R"sql(
 CREATE TABLE meta(key text PRIMARY KEY, value text NOT NULL);
 CREATE TABLE folders(
@@ -302,7 +302,8 @@ std::shared_ptr<PgStoreCore> PgStoreCore::open(const std::string& address, Store
             .text(0, 0) == "t";
     std::string format;
     if (hasMeta) {
-        const PgResult rows = connection.run("SELECT key, value FROM meta WHERE key IN ('format', 'store_id')");
+        const PgResult rows =
+            connection.run("SELECT key, value FROM meta WHERE key IN ('format', 'store_id')");
         for (int row = 0; row < rows.rows(); ++row) {
             (rows.text(row, 0) == "format" ? format : core->m_storeId) = rows.text(row, 1);
         }
@@ -407,15 +408,18 @@ std::int64_t PgStoreCore::addFolder(std::int64_t parent, std::string_view name) 
     try {
         for (const auto& existing : subfolders(parent)) {
             if (sameName(existing.name, name)) {
-                throw StoreError(location() + ": a folder named \"" + std::string(name) + "\" already exists");
+                throw StoreError(location() + ": a folder named \"" + std::string(name) +
+                                 "\" already exists");
             }
         }
         std::int64_t id = 0;
         try {
             id = m_connection
-                     .run("INSERT INTO folders(parent, name, position) VALUES ($1, $2, "
-                          "(SELECT coalesce(max(position), 0) + 1 FROM folders WHERE parent = $1)) RETURNING id",
-                          {number(parent), std::string(name)})
+                     .run(
+                         "INSERT INTO folders(parent, name, position) VALUES ($1, $2, "
+                         "(SELECT coalesce(max(position), 0) + 1 FROM folders WHERE parent = $1)) RETURNING "
+                         "id",
+                         {number(parent), std::string(name)})
                      .integer(0, 0);
         } catch (const PgError& e) {
             refuse(e, "the folders of the store (adding \"" + std::string(name) + "\")");
@@ -448,7 +452,8 @@ void PgStoreCore::setWebView(std::int64_t id, std::string_view url, bool on) {
 }
 
 std::int64_t PgStoreCore::folderMark(std::int64_t folderId) {
-    const PgResult rows = m_connection.run("SELECT mark FROM folder_marks WHERE folder = $1", {number(folderId)});
+    const PgResult rows =
+        m_connection.run("SELECT mark FROM folder_marks WHERE folder = $1", {number(folderId)});
     return rows.rows() > 0 ? rows.integer(0, 0) : 0;
 }
 
@@ -477,10 +482,11 @@ void PgStoreCore::readItems(std::string_view where, const std::vector<PgValue>& 
                             const std::function<void(ItemRecord&&)>& take) {
     // One row per user field (one for an item without any), the item's columns repeated: a folder is read
     // in one statement. Fields come in the order a case-blind name sorts them, as the file store keeps them.
-    const PgResult rows = m_connection.run("SELECT " + std::string(kItemColumns) +
-                                               " FROM items i LEFT JOIN properties p ON p.item = i.id WHERE " +
-                                               std::string(where) + " ORDER BY i.id, lower(p.name), p.name",
-                                           parameters);
+    const PgResult rows =
+        m_connection.run("SELECT " + std::string(kItemColumns) +
+                             " FROM items i LEFT JOIN properties p ON p.item = i.id WHERE " +
+                             std::string(where) + " ORDER BY i.id, lower(p.name), p.name",
+                         parameters);
     const int count = rows.rows();
     int row = 0;
     while (row < count) {
@@ -547,7 +553,8 @@ std::shared_ptr<FolderCache> PgStoreCore::periodShell(std::int64_t folderId,
 }
 
 void PgStoreCore::fillPeriod(FolderCache& cache, std::int64_t from, std::int64_t to) {
-    readItems("i.folder = $1 AND i.start BETWEEN $2 AND $3", {number(cache.folderId()), number(from), number(to)},
+    readItems("i.folder = $1 AND i.start BETWEEN $2 AND $3",
+              {number(cache.folderId()), number(from), number(to)},
               [&cache](ItemRecord&& record) { cache.append(std::move(record)); });
 }
 
@@ -569,26 +576,30 @@ bool PgStoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyI
             if (isNew) {
                 values.insert(values.begin(), number(folderId));
                 values.push_back(now);
-                record.id = m_connection
-                                .run("INSERT INTO items(folder, message_class, start, duration, subject, mileage, "
-                                     "role, date_completed, employee, created, modified) "
-                                     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $10) RETURNING id",
-                                     values)
-                                .integer(0, 0);
+                record.id =
+                    m_connection
+                        .run(
+                            "INSERT INTO items(folder, message_class, start, duration, subject, mileage, "
+                            "role, date_completed, employee, created, modified) "
+                            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $10) RETURNING id",
+                            values)
+                        .integer(0, 0);
             } else {
-                values.insert(values.end(), {now, number(record.id), number(folderId),
-                                             std::string(onlyIfUnchanged ? "true" : "false"),
-                                             number(record.changeCount)});
+                values.insert(values.end(),
+                              {now, number(record.id), number(folderId),
+                               std::string(onlyIfUnchanged ? "true" : "false"), number(record.changeCount)});
                 const PgResult updated = m_connection.run(
-                    "UPDATE items SET message_class = $1, start = $2, duration = $3, subject = $4, mileage = $5, "
-                    "role = $6, date_completed = $7, employee = $8, modified = $9, row_version = row_version + 1 "
+                    "UPDATE items SET message_class = $1, start = $2, duration = $3, subject = $4, mileage = "
+                    "$5, "
+                    "role = $6, date_completed = $7, employee = $8, modified = $9, row_version = row_version "
+                    "+ 1 "
                     "WHERE id = $10 AND folder = $11 AND (NOT $12::boolean OR row_version = $13) "
                     "RETURNING row_version",
                     values);
                 if (updated.rows() == 0) {
-                    const PgResult stored = m_connection.run(
-                        "SELECT row_version FROM items WHERE id = $1 AND folder = $2",
-                        {number(record.id), number(folderId)});
+                    const PgResult stored =
+                        m_connection.run("SELECT row_version FROM items WHERE id = $1 AND folder = $2",
+                                         {number(record.id), number(folderId)});
                     if (stored.rows() == 0) {
                         throw StoreError(location() + ": the item no longer exists");
                     }
@@ -653,8 +664,8 @@ std::optional<ItemRecord> PgStoreCore::readItem(std::int64_t folderId, std::int6
 void PgStoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {
     // The item's kind, for naming it when the server refuses the deletion.
     const auto noun = [&] {
-        const PgResult stored = m_connection.run("SELECT message_class FROM items WHERE id = $1 AND folder = $2",
-                                                 {number(id), number(folderId)});
+        const PgResult stored = m_connection.run(
+            "SELECT message_class FROM items WHERE id = $1 AND folder = $2", {number(id), number(folderId)});
         return itemNoun(stored.rows() > 0 ? stored.text(0, 0) : std::string());
     };
     begin();

@@ -20,9 +20,10 @@ std::shared_ptr<PersonalStore> createTeamStore(const std::string& address, Store
         std::map<std::string_view, std::int64_t> made{{std::string_view{}, core->rootFolderId()}};
         for (const std::string_view path : kBlankStoreFolders) {
             const auto separator = path.rfind('\\');
-            const std::string_view parent = separator == std::string_view::npos ? std::string_view{}
-                                                                                 : path.substr(0, separator);
-            const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+            const std::string_view parent =
+                separator == std::string_view::npos ? std::string_view{} : path.substr(0, separator);
+            const std::string_view name =
+                separator == std::string_view::npos ? path : path.substr(separator + 1);
             const auto parentId = made.find(parent);
             if (parentId == made.end()) {
                 throw StoreError(address + ": the blank folder tree names \"" + std::string(path) +
@@ -64,8 +65,10 @@ void grantTeamStore(const std::string& address, const TeamGrant& grant) {
     const std::string role = connection.quoteIdentifier(grant.role);
     core->begin();
     try {
-        connection.script("GRANT SELECT ON meta, folders, folder_marks, items, properties, personal_classes, "
-                          "team_grants TO " + role);
+        connection.script(
+            "GRANT SELECT ON meta, folders, folder_marks, items, properties, personal_classes, "
+            "team_grants TO " +
+            role);
         if (grant.reporter) {
             connection.script("REVOKE INSERT, UPDATE, DELETE ON items, properties FROM " + role);
         } else {

@@ -1,7 +1,7 @@
 // Items count their saves, so a save made from an older reading of an item can tell that someone else
 // saved it meanwhile; files of the first format gain the counter when they are opened.
-#include "tests/support/storefixture.h"
 #include "tests/platform/store/storesite.h"
+#include "tests/support/storefixture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 // Find and Restrict over a small folder whose items carry, lack or leave empty each kind of user field:
 // the type rules, missing fields, dates in the user's format, sort order and the errors of bad filters.
-#include "tests/support/storefixture.h"
 #include "tests/platform/store/storesite.h"
+#include "tests/support/storefixture.h"
 
 #include "platform/store/filter.h"
 
@@ -121,37 +121,40 @@ TEST_P(ItemsFilterCases, RestrictAndFindAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ItemsFilterCases,
-    ::testing::Combine(horalux::testsupport::kBackends, ::testing::Values(
-        // Text compares case-insensitively; a missing text field is empty.
-        FilterCase{R"([Project] = "alpha")", "A"}, FilterCase{R"([Project] = "")", "C,D's"},
-        FilterCase{R"([Project] <> "")", "A,B"}, FilterCase{R"([Project] > "alpha")", "B"},
-        FilterCase{R"([Mileage] = "P2")", "B"}, FilterCase{R"([Subject] = 'D''s')", "D's"},
-        FilterCase{R"([Subject] = "D's")", "D's"},
-        FilterCase{R"([MessageClass] = "ipm.activity.expense")", "C,D's"},
-        // Numbers compare numerically (12.5 > 3 although "12.5" < "3" as text); missing is 0.
-        FilterCase{R"([Amount] > "3")", "A"}, FilterCase{R"([Amount] >= 3)", "A,B"},
-        FilterCase{R"([Amount] = "0")", "C"}, FilterCase{R"([Amount] < 0)", "D's"},
-        FilterCase{R"([Amount] = "12.5")", "A"}, FilterCase{R"([Duration] <= "45")", "B,C,D's"},
-        // Yes/no; missing is false.
-        FilterCase{R"([Billable] = "true")", "A"}, FilterCase{R"([Billable] = "No")", "B,C,D's"},
-        FilterCase{R"([Billable] <> 0)", "A"},
-        // Dates in the user's short date format; a date alone is midnight; no date is never before or after.
-        FilterCase{R"([Begin] <= "3/1/2026")", "A,B"}, FilterCase{R"([Begin] < "3/1/2026")", "B"},
-        FilterCase{R"([Begin] > "12/31/2025")", "A,B"}, FilterCase{R"([Begin] = "")", "C,D's"},
-        FilterCase{R"([Begin] <> "")", "A,B"}, FilterCase{R"([Start] >= "3/15/2026")", "B,D's"},
-        FilterCase{R"([Start] < "3/15/2026 10:00")", "A"},
-        FilterCase{R"(([Start] < "3/2/2026") and ([Start] > "2/28/2026"))", "A"},
-        // and / or / not and parentheses.
-        FilterCase{R"(not [Project] = "alpha")", "B,C,D's"},
-        FilterCase{R"([Project] = "alpha" or [Project] = "BETA")", "A,B"},
-        FilterCase{R"(([Mileage] = "P1" or [Mileage] = "P2") and [Duration] > 30)", "A"},
-        FilterCase{R"([Mileage] = "P1" or [Mileage] = "P2" and [Duration] > 30)", "A"},
-        FilterCase{R"([Project] = "" and [Amount] = 0)", "C"},
-        FilterCase{R"([Amount] >= 3 and [Amount] <= "3")", "B"},
-        FilterCase{R"([Amount] > 5 and [Amount] < 1)", ""},
-        FilterCase{R"([Amount] > -5 and [Amount] < 5 and [Duration] > 0)", "B,D's"},
-        // A field no item carries compares as empty text.
-        FilterCase{R"([Nothing] = "")", "A,B,C,D's"}, FilterCase{R"([Nothing] = "x")", ""})));
+    ::testing::Combine(
+        horalux::testsupport::kBackends,
+        ::testing::Values(
+            // Text compares case-insensitively; a missing text field is empty.
+            FilterCase{R"([Project] = "alpha")", "A"}, FilterCase{R"([Project] = "")", "C,D's"},
+            FilterCase{R"([Project] <> "")", "A,B"}, FilterCase{R"([Project] > "alpha")", "B"},
+            FilterCase{R"([Mileage] = "P2")", "B"}, FilterCase{R"([Subject] = 'D''s')", "D's"},
+            FilterCase{R"([Subject] = "D's")", "D's"},
+            FilterCase{R"([MessageClass] = "ipm.activity.expense")", "C,D's"},
+            // Numbers compare numerically (12.5 > 3 although "12.5" < "3" as text); missing is 0.
+            FilterCase{R"([Amount] > "3")", "A"}, FilterCase{R"([Amount] >= 3)", "A,B"},
+            FilterCase{R"([Amount] = "0")", "C"}, FilterCase{R"([Amount] < 0)", "D's"},
+            FilterCase{R"([Amount] = "12.5")", "A"}, FilterCase{R"([Duration] <= "45")", "B,C,D's"},
+            // Yes/no; missing is false.
+            FilterCase{R"([Billable] = "true")", "A"}, FilterCase{R"([Billable] = "No")", "B,C,D's"},
+            FilterCase{R"([Billable] <> 0)", "A"},
+            // Dates in the user's short date format; a date alone is midnight; no date is never before or
+            // after.
+            FilterCase{R"([Begin] <= "3/1/2026")", "A,B"}, FilterCase{R"([Begin] < "3/1/2026")", "B"},
+            FilterCase{R"([Begin] > "12/31/2025")", "A,B"}, FilterCase{R"([Begin] = "")", "C,D's"},
+            FilterCase{R"([Begin] <> "")", "A,B"}, FilterCase{R"([Start] >= "3/15/2026")", "B,D's"},
+            FilterCase{R"([Start] < "3/15/2026 10:00")", "A"},
+            FilterCase{R"(([Start] < "3/2/2026") and ([Start] > "2/28/2026"))", "A"},
+            // and / or / not and parentheses.
+            FilterCase{R"(not [Project] = "alpha")", "B,C,D's"},
+            FilterCase{R"([Project] = "alpha" or [Project] = "BETA")", "A,B"},
+            FilterCase{R"(([Mileage] = "P1" or [Mileage] = "P2") and [Duration] > 30)", "A"},
+            FilterCase{R"([Mileage] = "P1" or [Mileage] = "P2" and [Duration] > 30)", "A"},
+            FilterCase{R"([Project] = "" and [Amount] = 0)", "C"},
+            FilterCase{R"([Amount] >= 3 and [Amount] <= "3")", "B"},
+            FilterCase{R"([Amount] > 5 and [Amount] < 1)", ""},
+            FilterCase{R"([Amount] > -5 and [Amount] < 5 and [Duration] > 0)", "B,D's"},
+            // A field no item carries compares as empty text.
+            FilterCase{R"([Nothing] = "")", "A,B,C,D's"}, FilterCase{R"([Nothing] = "x")", ""})));
 
 TEST_P(ItemsFilter, ValuesThatDoNotFitTheFieldTypeAreErrors) {
     for (const char* filter : {R"([Amount] = "abc")", R"([Begin] = "2026-03-01")", R"([Billable] = "maybe")",

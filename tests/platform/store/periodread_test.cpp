@@ -1,8 +1,8 @@
-// A restriction of a folder to a period read from the store alone (file or team store) answers as the folder held in memory
-// does; a start another tool stored as no date is read as none, handed to readers of a period (every
-// comparison of it holds) and written back as it was by a save that leaves it alone.
-#include "tests/support/storefixture.h"
+// A restriction of a folder to a period read from the store alone (file or team store) answers as the folder
+// held in memory does; a start another tool stored as no date is read as none, handed to readers of a period
+// (every comparison of it holds) and written back as it was by a save that leaves it alone.
 #include "tests/platform/store/storesite.h"
+#include "tests/support/storefixture.h"
 
 #include "platform/store/filter.h"
 

@@ -1,7 +1,7 @@
 // Store files: creation, refusal of foreign and missing files; and on both backends the blank store's
 // folders, item and user field round trips, transactions, and two sessions on one store.
-#include "tests/support/storefixture.h"
 #include "tests/platform/store/storesite.h"
+#include "tests/support/storefixture.h"
 
 #include "platform/store/blankstore.h"
 
@@ -267,8 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, BlankStore, horalux::testsupport::kBackends,
                          horalux::testsupport::backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Folders, horalux::testsupport::kBackends,
                          horalux::testsupport::backendName);
-INSTANTIATE_TEST_SUITE_P(Backends, Items, horalux::testsupport::kBackends,
-                         horalux::testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Items, horalux::testsupport::kBackends, horalux::testsupport::backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Transactions, horalux::testsupport::kBackends,
                          horalux::testsupport::backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Concurrency, horalux::testsupport::kBackends,

@@ -1,8 +1,8 @@
 // Reading a collection in bulk: what each item's own reads return, in Item order, for the whole folder,
 // a sorted restriction, a folder read back from the store, and a folder changed during the walk; on both
 // backends.
-#include "tests/support/storefixture.h"
 #include "tests/platform/store/storesite.h"
+#include "tests/support/storefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +174,8 @@ TEST_P(ReadAll, SeesSavedChangesAndDeletionsAndSurvivesChangesDuringTheWalk) {
     EXPECT_EQ(inBulk(*items), itemByItem(*items));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ReadAll, horalux::testsupport::kBackends, horalux::testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ReadAll, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
 
 // A collection written without bulk reads keeps the old way: nothing visited, and the caller is told.
 class PlainItems : public host::Items {

@@ -89,7 +89,9 @@ TEST_F(TeamStore, IsMadeOnceAndReachedByItsAddressOnly) {
     EXPECT_TRUE(contains(withPassword, "password")) << withPassword;
 }
 
-TEST_F(TeamStore, ChangeMarkMovesWithOtherPeoplesWrites) {
+using ChangeMark = horalux::testsupport::BothBackends;
+
+TEST_P(ChangeMark, MovesWithOtherPeoplesWrites) {
     auto mine = site.createBlank();
     auto theirs = site.open();
     const std::int64_t before = mine->changeMark();
@@ -100,6 +102,9 @@ TEST_F(TeamStore, ChangeMarkMovesWithOtherPeoplesWrites) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Subject(), "Shared");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ChangeMark, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
 
 class TeamRights : public TeamStore {
   protected:
@@ -131,7 +136,9 @@ class TeamRights : public TeamStore {
 };
 
 TEST_F(TeamRights, GrantsNameExistingRolesAndEmployees) {
-    const std::string unknownRole = refusal([&] { grantTeamStore(site.location(), {"nobody\"; DROP", "E1"}); });
+    const std::string unknownRole = refusal([&] {
+        grantTeamStore(site.location(), {"nobody\"; DROP", "E1"});
+    });
     EXPECT_TRUE(contains(unknownRole, "there is no database role")) << unknownRole;
     const std::string otherRole = makeRole("carl");
     const std::string unknownEmployee = refusal([&] { grantTeamStore(site.location(), {otherRole, "E9"}); });
@@ -141,7 +148,8 @@ TEST_F(TeamRights, GrantsNameExistingRolesAndEmployees) {
     EXPECT_THROW(as(otherRole)->rootFolder()->Folders()->Count(), StoreError) << "never granted";
     const std::string byEmployee = refusal([&] { grantTeamStore(site.locationFor(ann), {otherRole, "E2"}); });
     EXPECT_TRUE(contains(byEmployee, "only the store's owner grants rights")) << byEmployee;
-    EXPECT_THROW(as(otherRole)->rootFolder()->Folders()->Count(), StoreError) << "the refused grant gave nothing";
+    EXPECT_THROW(as(otherRole)->rootFolder()->Folders()->Count(), StoreError)
+        << "the refused grant gave nothing";
 }
 
 TEST_F(TeamRights, AnEmployeeKeepsOwnEntriesAndReadsTheReferenceFolders) {
@@ -188,10 +196,10 @@ TEST_F(TeamRights, AnEmployeeKeepsOwnEntriesAndReadsTheReferenceFolders) {
          "not allowed to change this rate"},
         {"a new employee", [&] { addOfKind(*store, ItemKind::Employee, "Eve", "", "E3"); },
          "not allowed to change this employee"},
-        {"an employee deleted",
-         [&] { kindFolder(*store, ItemKind::Employee)->Items()->Item(1)->Delete(); },
+        {"an employee deleted", [&] { kindFolder(*store, ItemKind::Employee)->Items()->Item(1)->Delete(); },
          "not allowed to change this employee"},
-        {"a folder", [&] { store->rootFolder()->Folders()->Add("Mine"); }, "not allowed to change the folders"},
+        {"a folder", [&] { store->rootFolder()->Folders()->Add("Mine"); },
+         "not allowed to change the folders"},
         {"a home page", [&] { store->rootFolder()->setWebViewURL("/tmp/x.html"); },
          "not allowed to change the folder \"Horalux\""},
     };
@@ -306,14 +314,16 @@ TEST_F(TeamStore, AServerStoppedDuringWritesKeepsEveryAcknowledgedAdd) {
     ASSERT_GE(acknowledged.size(), 50u);
     auto entries = kindFolder(*site.open(), ItemKind::TimeEntry)->Items();
     EXPECT_GE(entries->Count(), static_cast<std::int32_t>(acknowledged.size()));
-    EXPECT_LE(entries->Count(), static_cast<std::int32_t>(acknowledged.size()) + 1) << "only the one in flight";
+    EXPECT_LE(entries->Count(), static_cast<std::int32_t>(acknowledged.size()) + 1)
+        << "only the one in flight";
     for (const std::string& subject : acknowledged) {
         EXPECT_NE(entries->Find("[Subject] = \"" + subject + "\""), nullptr) << subject;
     }
     // The writer's next action connects again.
     addOfKind(*writing, ItemKind::TimeEntry, "after the restart");
-    EXPECT_NE(kindFolder(*site.open(), ItemKind::TimeEntry)->Items()->Find(R"([Subject] = "after the restart")"),
-              nullptr);
+    EXPECT_NE(
+        kindFolder(*site.open(), ItemKind::TimeEntry)->Items()->Find(R"([Subject] = "after the restart")"),
+        nullptr);
 }
 
 }  // namespace
