@@ -1,4 +1,5 @@
-// horalux profile add FILE | remove FILE | list: the ordered list of store files the namespace opens.
+// horalux profile add FILE|URI | remove FILE|URI | list: the ordered list of store files and team store
+// addresses the namespace opens.
 #include "cli/command.h"
 #include "hosts/headless/profileopener.h"
 
@@ -11,8 +12,11 @@ void registerProfileCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand("profile", "The stores the add-in opens, in order");
     command->require_subcommand(1);
     auto file = std::make_shared<std::string>();
-    CLI::App* add = command->add_subcommand("add", "Add a store file to the profile (AddStore)");
-    add->add_option("FILE", *file, "An existing store file")->required();
+    CLI::App* add =
+        command->add_subcommand("add", "Add a store file or team store to the profile (AddStore)");
+    add->add_option("FILE|URI", *file,
+                    "An existing store file, or a team store's postgresql:// address without a password")
+        ->required();
     add->callback([file] {
         try {
             store::StoreNameSpace(desktop::userProfile()).AddStore(*file);
@@ -22,17 +26,27 @@ void registerProfileCommand(CLI::App& app) {
     });
     auto removed = std::make_shared<std::string>();
     CLI::App* remove = command->add_subcommand(
-        "remove", "Take a store file out of the profile (the file itself is left as it is)");
-    remove->add_option("FILE", *removed, "A file the profile lists, whether or not it can be opened")
+        "remove", "Take a store out of the profile (the store itself is left as it is)");
+    remove->add_option("FILE|URI", *removed, "A store the profile lists, whether or not it can be opened")
         ->required();
     remove->callback([removed] {
-        if (!desktop::removeFromProfile(*desktop::userProfile(), *removed)) {
-            throw CommandError(store::profilePath(*removed) + " is not in the profile");
+        // An address with a password can only be in the profile if someone wrote it there by hand: it is
+        // taken out all the same, and never repeated.
+        std::string listed;
+        std::string refused;
+        try {
+            listed = store::profilePath(*removed);
+        } catch (const std::exception& e) {
+            refused = e.what();
+            listed = "the address";
         }
-        std::cout << "removed " << store::profilePath(*removed) << " from the profile\n";
+        if (!desktop::removeFromProfile(*desktop::userProfile(), *removed)) {
+            throw CommandError(refused.empty() ? listed + " is not in the profile" : refused);
+        }
+        std::cout << "removed " << listed << " from the profile\n";
     });
-    CLI::App* list =
-        command->add_subcommand("list", "Print each store file of the profile, a tab, and its name");
+    CLI::App* list = command->add_subcommand(
+        "list", "Print each store of the profile (file or address), a tab, and its name");
     list->callback([] {
         // Opened as every store command opens it, so that list shows what they will skip.
         const desktop::OpenedProfile opened = desktop::openProfile(desktop::userProfile());

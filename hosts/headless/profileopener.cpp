@@ -36,12 +36,26 @@ std::shared_ptr<store::ProfileStorage> userProfile() {
     return std::make_shared<RegistryProfileStorage>();
 }
 
+namespace {
+
+// An entry in the profile's form; one that has none (an address with a password, written into the
+// settings by hand) is matched as it stands, so that it can be taken out and never stops another's removal.
+std::string listedForm(const std::string& listed) {
+    try {
+        return store::profilePath(listed);
+    } catch (const store::StoreError&) {
+        return listed;
+    }
+}
+
+}  // namespace
+
 bool removeFromProfile(store::ProfileStorage& storage, std::string_view path) {
-    const std::string normal = store::profilePath(path);
+    const std::string normal = listedForm(std::string(path));
     bool removed = false;
     storage.update([&](std::vector<std::string>& paths) {
         const auto kept = std::remove_if(paths.begin(), paths.end(), [&](const std::string& listed) {
-            return store::profilePath(listed) == normal;
+            return listed == normal || listedForm(listed) == normal;
         });
         removed = kept != paths.end();
         paths.erase(kept, paths.end());

@@ -28,8 +28,8 @@ OpenedProfile openProfile(std::shared_ptr<store::ProfileStorage> storage, store:
 // The user's profile, kept in the settings registry.
 std::shared_ptr<store::ProfileStorage> userProfile();
 
-// Takes a file out of the profile, whether or not it can still be opened (the way on without a store
-// that is gone for good). The file is matched in the profile's form (store::profilePath). False when
+// Takes a file or team store out of the profile, whether or not it can still be opened (the way on without
+// a store that is gone for good). It is matched in the profile's form (store::profilePath). False when
 // the profile does not list it.
 bool removeFromProfile(store::ProfileStorage& storage, std::string_view path);
 

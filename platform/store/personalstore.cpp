@@ -3,6 +3,8 @@
 
 #include "platform/store/storecore.h"
 #include "platform/store/storeobjects.h"
+#include "platform/store/teamstore.h"
+#include "platform/store/teamstoreaddress.h"
 
 namespace horalux::store {
 
@@ -33,6 +35,9 @@ std::shared_ptr<PersonalStore> PersonalStore::create(const std::filesystem::path
 }
 
 std::shared_ptr<PersonalStore> PersonalStore::open(const std::filesystem::path& path, StoreOptions options) {
+    if (isTeamStoreAddress(path.string())) {
+        return openTeamStore(path.string(), std::move(options));
+    }
     return std::make_shared<PersonalStore>(detail::StoreCore::open(path, std::move(options)));
 }
 
@@ -50,6 +55,10 @@ std::string PersonalStore::displayName() const {
 
 std::shared_ptr<host::MAPIFolder> PersonalStore::rootFolder() const {
     return detail::makeFolder(m_core, m_core->rootFolderId());
+}
+
+std::int64_t PersonalStore::changeMark() const {
+    return m_core->changeMark();
 }
 
 StoreTransaction PersonalStore::transaction() {

@@ -38,7 +38,8 @@ class PersonalStore {
     // Fails with StoreError if the file exists or cannot be written.
     static std::shared_ptr<PersonalStore> create(const std::filesystem::path& path, std::string_view rootName,
                                                  StoreOptions options = {});
-    // Fails with StoreError naming the file if it is missing or is not a personal folders file.
+    // Fails with StoreError naming the file if it is missing or is not a personal folders file. A team
+    // store's address (teamstoreaddress.h) opens that team store instead.
     static std::shared_ptr<PersonalStore> open(const std::filesystem::path& path, StoreOptions options = {});
 
     // Where the store lives as the profile lists it: a file's path, or a team store's address.
@@ -49,6 +50,8 @@ class PersonalStore {
     std::string displayName() const;
     std::shared_ptr<host::MAPIFolder> rootFolder() const;
     StoreTransaction transaction();
+    // Moves when someone else has changed the store since; the desktop polls it to follow their writes.
+    std::int64_t changeMark() const;
 
     explicit PersonalStore(std::shared_ptr<detail::StoreBackend> core);
 

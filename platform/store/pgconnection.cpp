@@ -196,6 +196,17 @@ void PgConnection::rollback() {
     }
 }
 
+std::string PgConnection::quoteIdentifier(std::string_view name) {
+    ensureConnected();
+    char* quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
+    if (!quoted) {
+        throw PgError(PgFailure::Other, {}, "the name \"" + std::string(name) + "\" cannot be quoted");
+    }
+    std::string result(quoted);
+    PQfreemem(quoted);
+    return result;
+}
+
 std::string PgConnection::currentRole() {
     return run("SELECT current_user").text(0, 0);
 }

@@ -73,6 +73,9 @@ class PgConnection {
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // An identifier (a role's name) quoted by libpq for the statements that cannot take it as a value.
+    std::string quoteIdentifier(std::string_view name);
+
     // The role the server knows this connection as.
     std::string currentRole();
     const std::string& address() const { return m_address; }

@@ -2,6 +2,7 @@
 #include "platform/store/profile.h"
 
 #include "platform/store/records.h"
+#include "platform/store/teamstoreaddress.h"
 
 #include <algorithm>
 
@@ -39,6 +40,12 @@ class RootFolders : public host::Folders {
 }  // namespace
 
 std::string profilePath(std::string_view path) {
+    // An address is not a file: made absolute it would name a folder "postgresql:" below the current one.
+    if (isTeamStoreAddress(path)) {
+        std::string address(path);
+        checkTeamStoreAddress(address);
+        return address;
+    }
     return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
 }
 

@@ -1,5 +1,6 @@
-// The namespace "MAPI": the profile's ordered list of store files, opened in that order. A listed file
-// that is missing or is not a store is skipped and reported, and stays listed: it is never recreated.
+// The namespace "MAPI": the profile's ordered list of store files and team store addresses, opened in that
+// order. A listed store that is missing or cannot be opened is skipped and reported, and stays listed: a
+// file is never recreated.
 #pragma once
 
 #include "addin/host/objectmodel.h"
@@ -55,8 +56,8 @@ class StoreNameSpace : public host::NameSpace {
     StoreNameSpace(std::shared_ptr<ProfileStorage> storage, StoreOptions options = {});
 
     std::shared_ptr<host::Folders> Folders() const override;
-    // Opens the file (it must be a store; a missing file fails and nothing is created) and appends it to
-    // the profile. A file already in the profile is not added twice.
+    // Opens the file or team store (it must be a store; a missing file fails and nothing is created) and
+    // appends it to the profile. A store already in the profile is not added twice.
     void AddStore(std::string_view path) override;
 
     const std::vector<std::shared_ptr<PersonalStore>>& stores() const { return m_stores; }
@@ -72,7 +73,8 @@ class StoreNameSpace : public host::NameSpace {
     std::vector<ListedStore> m_listed;
 };
 
-// The form in which the profile lists a file: absolute and normalised.
+// The form in which the profile lists a store: a file absolute and normalised, a team store's address as
+// it is. Fails (StoreError) for an address that libpq cannot read or that holds a password.
 std::string profilePath(std::string_view path);
 
 }  // namespace horalux::store

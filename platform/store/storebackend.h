@@ -26,6 +26,9 @@ class StoreBackend {
     virtual const StoreOptions& options() const = 0;
     // Tells this store's items apart from another store's (an item's EntryID carries it).
     virtual const std::string& storeId() const = 0;
+    // A number that moves whenever someone else (another process, another person) has changed the store
+    // since it was last read; cheap enough to poll.
+    virtual std::int64_t changeMark() = 0;
 
     virtual std::int64_t rootFolderId() = 0;
     virtual FolderRecord folder(std::int64_t id) = 0;

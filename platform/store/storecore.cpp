@@ -551,12 +551,16 @@ void StoreCore::setWebView(std::int64_t id, std::string_view url, bool on) {
     }
 }
 
-void StoreCore::checkExternalChanges() {
+std::int64_t StoreCore::changeMark() {
     Use s(statement("PRAGMA data_version"));
     if (sqlite3_step(*s) != SQLITE_ROW) {
         fail("cannot read the store");
     }
-    const std::int64_t version = sqlite3_column_int64(*s, 0);
+    return sqlite3_column_int64(*s, 0);
+}
+
+void StoreCore::checkExternalChanges() {
+    const std::int64_t version = changeMark();
     if (version != m_dataVersion) {
         m_caches.clear();
         m_dataVersion = version;

@@ -38,6 +38,8 @@ class StoreCore : public StoreBackend {
     std::string location() const override { return m_path.string(); }
     const StoreOptions& options() const override { return m_options; }
     const std::string& storeId() const override { return m_storeId; }
+    // SQLite's data version: it moves when another connection commits to the file.
+    std::int64_t changeMark() override;
 
     std::int64_t rootFolderId() override;
     FolderRecord folder(std::int64_t id) override;

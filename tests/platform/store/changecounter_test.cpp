@@ -1,5 +1,6 @@
 // Items count their saves, so a save made from an older reading of an item can tell that someone else
 // saved it meanwhile; files of the first format gain the counter when they are opened.
+#include "tests/platform/store/storesite.h"
 #include "tests/support/storefixture.h"
 
 #include <gtest/gtest.h>
@@ -27,25 +28,24 @@ std::string schemaVersion(const std::filesystem::path& path) {
 }
 
 // Two readings of one stored item: `session` 0 reads both from one store object, 1 from two sessions on
-// the file, as two desktops (or a desktop and the command line) would.
-class TwoReadings : public ::testing::TestWithParam<int> {
+// the store, as two desktops (or a desktop and the command line) would; on a file store and on a team store.
+class TwoReadings : public ::testing::TestWithParam<std::tuple<horalux::testsupport::Backend, int>> {
   protected:
     void SetUp() override {
-        first = PersonalStore::create(dir / "s.pst", "R");
+        if (!site.whyUnavailable().empty()) {
+            GTEST_SKIP() << site.whyUnavailable();
+        }
+        first = site.create("R");
         addReference(*first->rootFolder(), "A1", "Alpha");
-        second = GetParam() == 0 ? first : PersonalStore::open(dir / "s.pst");
+        second = std::get<1>(GetParam()) == 0 ? first : site.open();
         mine = first->rootFolder()->Items()->Find(R"([Mileage] = "A1")");
         theirs = second->rootFolder()->Items()->Find(R"([Mileage] = "A1")");
         ASSERT_TRUE(mine && theirs);
     }
     std::string storedName() const {
-        return PersonalStore::open(dir / "s.pst")
-            ->rootFolder()
-            ->Items()
-            ->Find(R"([Mileage] = "A1")")
-            ->Subject();
+        return site.open()->rootFolder()->Items()->Find(R"([Mileage] = "A1")")->Subject();
     }
-    horalux::testsupport::TempDir dir;
+    horalux::testsupport::StoreSite site{std::get<0>(GetParam())};
     std::shared_ptr<PersonalStore> first, second;
     std::shared_ptr<host::Item> mine, theirs;
 };
@@ -80,10 +80,11 @@ TEST_P(TwoReadings, AnItemDeletedMeanwhileIsNotSavedBack) {
     mine->setSubject("Mine");
     EXPECT_THROW(mine->SaveIfUnchanged(), std::exception);
     EXPECT_THROW(mine->Reload(), std::exception);
-    EXPECT_EQ(PersonalStore::open(dir / "s.pst")->rootFolder()->Items()->Count(), 0);
+    EXPECT_EQ(site.open()->rootFolder()->Items()->Count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, TwoReadings, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Sessions, TwoReadings,
+                         ::testing::Combine(horalux::testsupport::kBackends, ::testing::Values(0, 1)));
 
 TEST(ChangeCounter, AFileOfTheFirstFormatGainsItWhenOpened) {
     horalux::testsupport::TempDir dir;

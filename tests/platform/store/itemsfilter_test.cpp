@@ -1,10 +1,14 @@
 // Find and Restrict over a small folder whose items carry, lack or leave empty each kind of user field:
 // the type rules, missing fields, dates in the user's format, sort order and the errors of bad filters.
+#include "tests/platform/store/storesite.h"
 #include "tests/support/storefixture.h"
 
 #include "platform/store/filter.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <tuple>
 
 namespace horalux::store {
 namespace {
@@ -15,12 +19,18 @@ using horalux::testsupport::setNumber;
 using horalux::testsupport::setText;
 using horalux::testsupport::setYesNo;
 
-class ItemsFilter : public ::testing::Test {
-  protected:
-    void SetUp() override { build(horalux::testsupport::usOptions()); }
+using horalux::testsupport::Backend;
 
-    void build(StoreOptions options) {
-        m_store = PersonalStore::create(m_dir / "filter.pst", "Horalux", std::move(options));
+// The folder the questions are asked of, on either backend.
+class FilterFolder {
+  protected:
+    // False (and the test skips) where the backend cannot be used here.
+    bool build(Backend backend, StoreOptions options) {
+        m_site.emplace(backend);
+        if (!m_site->whyUnavailable().empty()) {
+            return false;
+        }
+        m_store = m_site->create("Horalux", std::move(options));
         m_folder = m_store->rootFolder()->Folders()->Add("Data");
         auto items = m_folder->Items();
         // A: every field set.
@@ -59,6 +69,7 @@ class ItemsFilter : public ::testing::Test {
         setText(*d, "Project", "");
         setNumber(*d, "Amount", -2);
         d->Save();
+        return true;
     }
 
     static std::string subjects(host::Items& items) {
@@ -69,7 +80,7 @@ class ItemsFilter : public ::testing::Test {
         return result;
     }
 
-    horalux::testsupport::TempDir m_dir;
+    std::optional<horalux::testsupport::StoreSite> m_site;
     std::shared_ptr<PersonalStore> m_store;
     std::shared_ptr<host::MAPIFolder> m_folder;
 };
@@ -79,10 +90,27 @@ struct FilterCase {
     const char* matches;  // subjects in folder order
 };
 
-class ItemsFilterCases : public ItemsFilter, public ::testing::WithParamInterface<FilterCase> {};
+class ItemsFilter : public FilterFolder, public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override {
+        if (!build(GetParam(), horalux::testsupport::usOptions())) {
+            GTEST_SKIP() << m_site->whyUnavailable();
+        }
+    }
+};
+
+class ItemsFilterCases : public FilterFolder,
+                         public ::testing::TestWithParam<std::tuple<Backend, FilterCase>> {
+  protected:
+    void SetUp() override {
+        if (!build(std::get<0>(GetParam()), horalux::testsupport::usOptions())) {
+            GTEST_SKIP() << m_site->whyUnavailable();
+        }
+    }
+};
 
 TEST_P(ItemsFilterCases, RestrictAndFindAgree) {
-    const auto& param = GetParam();
+    const FilterCase& param = std::get<1>(GetParam());
     auto restricted = m_folder->Items()->Restrict(param.filter);
     EXPECT_EQ(subjects(*restricted), param.matches) << param.filter;
     const auto found = m_folder->Items()->Find(param.filter);
@@ -93,39 +121,42 @@ TEST_P(ItemsFilterCases, RestrictAndFindAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ItemsFilterCases,
-    ::testing::Values(
-        // Text compares case-insensitively; a missing text field is empty.
-        FilterCase{R"([Project] = "alpha")", "A"}, FilterCase{R"([Project] = "")", "C,D's"},
-        FilterCase{R"([Project] <> "")", "A,B"}, FilterCase{R"([Project] > "alpha")", "B"},
-        FilterCase{R"([Mileage] = "P2")", "B"}, FilterCase{R"([Subject] = 'D''s')", "D's"},
-        FilterCase{R"([Subject] = "D's")", "D's"},
-        FilterCase{R"([MessageClass] = "ipm.activity.expense")", "C,D's"},
-        // Numbers compare numerically (12.5 > 3 although "12.5" < "3" as text); missing is 0.
-        FilterCase{R"([Amount] > "3")", "A"}, FilterCase{R"([Amount] >= 3)", "A,B"},
-        FilterCase{R"([Amount] = "0")", "C"}, FilterCase{R"([Amount] < 0)", "D's"},
-        FilterCase{R"([Amount] = "12.5")", "A"}, FilterCase{R"([Duration] <= "45")", "B,C,D's"},
-        // Yes/no; missing is false.
-        FilterCase{R"([Billable] = "true")", "A"}, FilterCase{R"([Billable] = "No")", "B,C,D's"},
-        FilterCase{R"([Billable] <> 0)", "A"},
-        // Dates in the user's short date format; a date alone is midnight; no date is never before or after.
-        FilterCase{R"([Begin] <= "3/1/2026")", "A,B"}, FilterCase{R"([Begin] < "3/1/2026")", "B"},
-        FilterCase{R"([Begin] > "12/31/2025")", "A,B"}, FilterCase{R"([Begin] = "")", "C,D's"},
-        FilterCase{R"([Begin] <> "")", "A,B"}, FilterCase{R"([Start] >= "3/15/2026")", "B,D's"},
-        FilterCase{R"([Start] < "3/15/2026 10:00")", "A"},
-        FilterCase{R"(([Start] < "3/2/2026") and ([Start] > "2/28/2026"))", "A"},
-        // and / or / not and parentheses.
-        FilterCase{R"(not [Project] = "alpha")", "B,C,D's"},
-        FilterCase{R"([Project] = "alpha" or [Project] = "BETA")", "A,B"},
-        FilterCase{R"(([Mileage] = "P1" or [Mileage] = "P2") and [Duration] > 30)", "A"},
-        FilterCase{R"([Mileage] = "P1" or [Mileage] = "P2" and [Duration] > 30)", "A"},
-        FilterCase{R"([Project] = "" and [Amount] = 0)", "C"},
-        FilterCase{R"([Amount] >= 3 and [Amount] <= "3")", "B"},
-        FilterCase{R"([Amount] > 5 and [Amount] < 1)", ""},
-        FilterCase{R"([Amount] > -5 and [Amount] < 5 and [Duration] > 0)", "B,D's"},
-        // A field no item carries compares as empty text.
-        FilterCase{R"([Nothing] = "")", "A,B,C,D's"}, FilterCase{R"([Nothing] = "x")", ""}));
+    ::testing::Combine(
+        horalux::testsupport::kBackends,
+        ::testing::Values(
+            // Text compares case-insensitively; a missing text field is empty.
+            FilterCase{R"([Project] = "alpha")", "A"}, FilterCase{R"([Project] = "")", "C,D's"},
+            FilterCase{R"([Project] <> "")", "A,B"}, FilterCase{R"([Project] > "alpha")", "B"},
+            FilterCase{R"([Mileage] = "P2")", "B"}, FilterCase{R"([Subject] = 'D''s')", "D's"},
+            FilterCase{R"([Subject] = "D's")", "D's"},
+            FilterCase{R"([MessageClass] = "ipm.activity.expense")", "C,D's"},
+            // Numbers compare numerically (12.5 > 3 although "12.5" < "3" as text); missing is 0.
+            FilterCase{R"([Amount] > "3")", "A"}, FilterCase{R"([Amount] >= 3)", "A,B"},
+            FilterCase{R"([Amount] = "0")", "C"}, FilterCase{R"([Amount] < 0)", "D's"},
+            FilterCase{R"([Amount] = "12.5")", "A"}, FilterCase{R"([Duration] <= "45")", "B,C,D's"},
+            // Yes/no; missing is false.
+            FilterCase{R"([Billable] = "true")", "A"}, FilterCase{R"([Billable] = "No")", "B,C,D's"},
+            FilterCase{R"([Billable] <> 0)", "A"},
+            // Dates in the user's short date format; a date alone is midnight; no date is never before or
+            // after.
+            FilterCase{R"([Begin] <= "3/1/2026")", "A,B"}, FilterCase{R"([Begin] < "3/1/2026")", "B"},
+            FilterCase{R"([Begin] > "12/31/2025")", "A,B"}, FilterCase{R"([Begin] = "")", "C,D's"},
+            FilterCase{R"([Begin] <> "")", "A,B"}, FilterCase{R"([Start] >= "3/15/2026")", "B,D's"},
+            FilterCase{R"([Start] < "3/15/2026 10:00")", "A"},
+            FilterCase{R"(([Start] < "3/2/2026") and ([Start] > "2/28/2026"))", "A"},
+            // and / or / not and parentheses.
+            FilterCase{R"(not [Project] = "alpha")", "B,C,D's"},
+            FilterCase{R"([Project] = "alpha" or [Project] = "BETA")", "A,B"},
+            FilterCase{R"(([Mileage] = "P1" or [Mileage] = "P2") and [Duration] > 30)", "A"},
+            FilterCase{R"([Mileage] = "P1" or [Mileage] = "P2" and [Duration] > 30)", "A"},
+            FilterCase{R"([Project] = "" and [Amount] = 0)", "C"},
+            FilterCase{R"([Amount] >= 3 and [Amount] <= "3")", "B"},
+            FilterCase{R"([Amount] > 5 and [Amount] < 1)", ""},
+            FilterCase{R"([Amount] > -5 and [Amount] < 5 and [Duration] > 0)", "B,D's"},
+            // A field no item carries compares as empty text.
+            FilterCase{R"([Nothing] = "")", "A,B,C,D's"}, FilterCase{R"([Nothing] = "x")", ""})));
 
-TEST_F(ItemsFilter, ValuesThatDoNotFitTheFieldTypeAreErrors) {
+TEST_P(ItemsFilter, ValuesThatDoNotFitTheFieldTypeAreErrors) {
     for (const char* filter : {R"([Amount] = "abc")", R"([Begin] = "2026-03-01")", R"([Billable] = "maybe")",
                                R"([Start] < "13/45/2026")", R"([Amount] = "12,5")"}) {
         EXPECT_THROW(m_folder->Items()->Find(filter), FilterError) << filter;
@@ -133,12 +164,12 @@ TEST_F(ItemsFilter, ValuesThatDoNotFitTheFieldTypeAreErrors) {
     }
 }
 
-TEST_F(ItemsFilter, MalformedFiltersAreErrorsOfFindAndRestrict) {
+TEST_P(ItemsFilter, MalformedFiltersAreErrorsOfFindAndRestrict) {
     EXPECT_THROW(m_folder->Items()->Find(R"([Project] = "a)"), FilterError);
     EXPECT_THROW(m_folder->Items()->Restrict("[Project]"), FilterError);
 }
 
-TEST_F(ItemsFilter, FindReturnsTheFirstMatchInSortOrder) {
+TEST_P(ItemsFilter, FindReturnsTheFirstMatchInSortOrder) {
     auto items = m_folder->Items();
     items->Sort("[Begin]", true);
     EXPECT_EQ(items->Find(R"([Amount] >= 0)")->Subject(), "A");  // latest Begin first, no date last
@@ -153,15 +184,19 @@ TEST_F(ItemsFilter, FindReturnsTheFirstMatchInSortOrder) {
     EXPECT_THROW(items->Sort("Begin", false), FilterError);
 }
 
-TEST_F(ItemsFilter, RestrictOfARestrictionNarrowsFurther) {
+TEST_P(ItemsFilter, RestrictOfARestrictionNarrowsFurther) {
     auto expenses = m_folder->Items()->Restrict(R"([MessageClass] = "IPM.Activity.Expense")");
     EXPECT_EQ(subjects(*expenses->Restrict(R"([Amount] < 0)")), "D's");
     EXPECT_EQ(expenses->Find(R"([Project] = "alpha")"), nullptr);
 }
 
-TEST(ItemsFilterRegional, DecimalCommaAndDayFirstDates) {
-    horalux::testsupport::TempDir dir;
-    auto store = PersonalStore::create(dir / "de.pst", "Horalux", horalux::testsupport::germanOptions());
+INSTANTIATE_TEST_SUITE_P(Backends, ItemsFilter, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
+
+using ItemsFilterRegional = horalux::testsupport::BothBackends;
+
+TEST_P(ItemsFilterRegional, DecimalCommaAndDayFirstDates) {
+    auto store = site.create("Horalux", horalux::testsupport::germanOptions());
     auto items = store->rootFolder()->Items();
     auto item = items->Add("IPM.Activity");
     item->setSubject("X");
@@ -174,6 +209,9 @@ TEST(ItemsFilterRegional, DecimalCommaAndDayFirstDates) {
     EXPECT_EQ(items->Find(R"([Begin] = "3.4.2026")"), nullptr);
     EXPECT_THROW(items->Find(R"([Begin] = "3/4/2026")"), FilterError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ItemsFilterRegional, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
 
 }  // namespace
 }  // namespace horalux::store

@@ -1,6 +1,7 @@
-// A restriction of a folder to a period read from the file alone answers as the folder held in memory
-// does; a start another tool stored as no date is read as none, handed to readers of a period (every
-// comparison of it holds) and written back as it was by a save that leaves it alone.
+// A restriction of a folder to a period read from the store alone (file or team store) answers as the folder
+// held in memory does; a start another tool stored as no date is read as none, handed to readers of a period
+// (every comparison of it holds) and written back as it was by a save that leaves it alone.
+#include "tests/platform/store/storesite.h"
 #include "tests/support/storefixture.h"
 
 #include "platform/store/filter.h"
@@ -25,10 +26,14 @@ std::vector<std::string> subjects(const host::Items& items) {
     return result;
 }
 
-class PeriodRead : public ::testing::Test {
+class PeriodRead : public horalux::testsupport::BothBackends {
   protected:
     void SetUp() override {
-        auto store = PersonalStore::create(path(), "Horalux", horalux::testsupport::usOptions());
+        BothBackends::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        auto store = site.create("Horalux", horalux::testsupport::usOptions());
         auto items = store->rootFolder()->Folders()->Add("Data")->Items();
         const auto add = [&](const char* subject, std::optional<base::DateTime> start, const char* project) {
             auto item = items->Add("IPM.Activity.Time Entry");
@@ -49,6 +54,14 @@ class PeriodRead : public ::testing::Test {
         add("apr1", makeDateTime(2026, 4, 1, 0, 0), "Alpha")->Save();
         add("feb28", makeDateTime(2026, 2, 28, 12, 0), "Beta")->Save();
         add("odd", makeDateTime(2026, 3, 5, 8, 0), "Alpha")->Save();
+        if (GetParam() == horalux::testsupport::Backend::Team) {
+            // A team store keeps starts as whole seconds, so no other tool leaves one unreadable there:
+            // its "odd" item is one without a start, which no period holds.
+            auto odd = items->Find("[Subject] = \"odd\"");
+            odd->setStart(std::nullopt);
+            odd->Save();
+            return;
+        }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, "UPDATE items SET start = 'last Tuesday' WHERE subject = 'odd'", nullptr,
@@ -58,17 +71,25 @@ class PeriodRead : public ::testing::Test {
     }
 
     std::shared_ptr<host::Items> folderItems() {
-        m_store = PersonalStore::open(path(), horalux::testsupport::usOptions());
+        m_store = site.open(horalux::testsupport::usOptions());
         return horalux::testsupport::folderAt(m_store->rootFolder(), "Data")->Items();
     }
 
-    std::filesystem::path path() const { return m_dir / "period.pst"; }
+    std::filesystem::path path() const { return site.location(); }
 
-    horalux::testsupport::TempDir m_dir;
+    // What a period holds on this backend: the file's unreadable start ("odd?") is in every period, the
+    // team store's start-less "odd" in none.
+    std::vector<std::string> held(std::vector<std::string> subjects) const {
+        if (GetParam() == horalux::testsupport::Backend::Team) {
+            std::erase(subjects, "odd?");
+        }
+        return subjects;
+    }
+
     std::shared_ptr<PersonalStore> m_store;
 };
 
-TEST_F(PeriodRead, AnswersAsTheFolderHeldInMemory) {
+TEST_P(PeriodRead, AnswersAsTheFolderHeldInMemory) {
     const struct {
         const char* filter;
         std::vector<std::string> expected;
@@ -86,18 +107,19 @@ TEST_F(PeriodRead, AnswersAsTheFolderHeldInMemory) {
     for (const auto& c : cases) {
         auto held = folderItems();
         ASSERT_EQ(held->Count(), 8) << "the folder is now held in memory";
-        EXPECT_EQ(subjects(*held->Restrict(c.filter)), c.expected) << "held: " << c.filter;
+        const std::vector<std::string> expected = this->held(c.expected);
+        EXPECT_EQ(subjects(*held->Restrict(c.filter)), expected) << "held: " << c.filter;
         const auto fromFile = folderItems()->Restrict(c.filter);
-        EXPECT_EQ(subjects(*fromFile), c.expected) << "from the file: " << c.filter;
-        EXPECT_EQ(fromFile->Count(), static_cast<std::int32_t>(c.expected.size())) << c.filter;
+        EXPECT_EQ(subjects(*fromFile), expected) << "from the store: " << c.filter;
+        EXPECT_EQ(fromFile->Count(), static_cast<std::int32_t>(expected.size())) << c.filter;
     }
 }
 
-TEST_F(PeriodRead, KeepsTheSortOrderAndNarrowsFurther) {
+TEST_P(PeriodRead, KeepsTheSortOrderAndNarrowsFurther) {
     auto items = folderItems();
     items->Sort("[Start]", true);
     const auto march = items->Restrict("[Start] >= \"03/01/2026\" and [Start] < \"04/01/2026\"");
-    EXPECT_EQ(subjects(*march), (std::vector<std::string>{"mar31", "mar2", "mar1", "odd?"}));
+    EXPECT_EQ(subjects(*march), held({"mar31", "mar2", "mar1", "odd?"}));
     EXPECT_EQ(march->Item(1)->Subject(), "mar31");
     EXPECT_EQ(subjects(*march->Restrict("[Project] = \"beta\"")), (std::vector<std::string>{"mar2"}));
     const auto found = march->Find("[Project] = \"alpha\"");
@@ -106,10 +128,10 @@ TEST_F(PeriodRead, KeepsTheSortOrderAndNarrowsFurther) {
     EXPECT_THROW(items->Restrict("[Start] >= \"31/31/2026\""), FilterError);
 }
 
-TEST_F(PeriodRead, AnItemReadFromAPeriodSavesAndReloadsWithoutTheFolder) {
+TEST_P(PeriodRead, AnItemReadFromAPeriodSavesAndReloadsWithoutTheFolder) {
     auto items = folderItems();
     const auto march = items->Restrict("[Start] >= \"03/02/2026\" and [Start] < \"03/03/2026\"");
-    ASSERT_EQ(march->Count(), 2);
+    ASSERT_EQ(march->Count(), static_cast<std::int32_t>(held({"mar2", "odd?"}).size()));
     auto item = march->Item(1);
     EXPECT_EQ(item->Subject(), "mar2");
     item->setSubject("mar2 changed");
@@ -119,7 +141,10 @@ TEST_F(PeriodRead, AnItemReadFromAPeriodSavesAndReloadsWithoutTheFolder) {
     EXPECT_EQ(items->Restrict("[Subject] = \"mar2 changed\"")->Count(), 1);
 }
 
-TEST_F(PeriodRead, AStartThatIsNoDateIsKeptAsStoredUntilAStartIsSet) {
+TEST_P(PeriodRead, AStartThatIsNoDateIsKeptAsStoredUntilAStartIsSet) {
+    if (GetParam() == horalux::testsupport::Backend::Team) {
+        GTEST_SKIP() << "a team store keeps starts as whole seconds: no tool can store one that is no date";
+    }
     const auto storedStart = [this]() {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
@@ -147,6 +172,9 @@ TEST_F(PeriodRead, AStartThatIsNoDateIsKeptAsStoredUntilAStartIsSet) {
     EXPECT_EQ(subjects(*folderItems()->Restrict("[Start] >= \"03/05/2026\" and [Start] < \"03/06/2026\"")),
               (std::vector<std::string>{"odd changed"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, PeriodRead, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
 
 }  // namespace
 }  // namespace horalux::store

@@ -1,5 +1,6 @@
-// Store files: creation, refusal of foreign and missing files, the blank store's folders, item and
-// user field round trips, transactions, and two sessions on one file.
+// Store files: creation, refusal of foreign and missing files; and on both backends the blank store's
+// folders, item and user field round trips, transactions, and two sessions on one store.
+#include "tests/platform/store/storesite.h"
 #include "tests/support/storefixture.h"
 
 #include "platform/store/blankstore.h"
@@ -87,10 +88,15 @@ TEST(PersonalStore, NeverCreatesOverAnExistingFile) {
     EXPECT_THROW(createBlankStore(dir / "blank.pst"), StoreError);
 }
 
-TEST(BlankStore, HoldsEveryDefaultFolderAndNoItems) {
-    horalux::testsupport::TempDir dir;
-    createBlankStore(dir / "blank.pst");
-    auto store = PersonalStore::open(dir / "blank.pst");
+using BlankStore = horalux::testsupport::BothBackends;
+using Folders = horalux::testsupport::BothBackends;
+using Items = horalux::testsupport::BothBackends;
+using Transactions = horalux::testsupport::BothBackends;
+using Concurrency = horalux::testsupport::BothBackends;
+
+TEST_P(BlankStore, HoldsEveryDefaultFolderAndNoItems) {
+    site.createBlank();
+    auto store = site.open();
     EXPECT_EQ(store->displayName(), "Horalux");
     auto root = store->rootFolder();
     EXPECT_EQ(root->Folders()->Count(), 2);
@@ -104,9 +110,8 @@ TEST(BlankStore, HoldsEveryDefaultFolderAndNoItems) {
     }
 }
 
-TEST(Folders, MatchNamesCaseInsensitivelyAndFailWhenAbsent) {
-    horalux::testsupport::TempDir dir;
-    auto root = createBlankStore(dir / "blank.pst")->rootFolder();
+TEST_P(Folders, MatchNamesCaseInsensitivelyAndFailWhenAbsent) {
+    auto root = site.createBlank()->rootFolder();
     auto entries = root->Folders()->Item("1. TIME entries");
     EXPECT_EQ(entries->Name(), "1. Time Entries");
     EXPECT_EQ(entries->EntryID(), root->Folders()->Item(1)->EntryID());
@@ -119,20 +124,18 @@ TEST(Folders, MatchNamesCaseInsensitivelyAndFailWhenAbsent) {
     EXPECT_THROW(root->Folders()->Add("a\\b"), host::AutomationError);
 }
 
-TEST(Folders, KeepTheirHomePage) {
-    horalux::testsupport::TempDir dir;
-    createBlankStore(dir / "blank.pst")->rootFolder()->setWebViewURL("/opt/horalux/horalux.html");
-    auto root = PersonalStore::open(dir / "blank.pst")->rootFolder();
+TEST_P(Folders, KeepTheirHomePage) {
+    site.createBlank()->rootFolder()->setWebViewURL("/opt/horalux/horalux.html");
+    auto root = site.open()->rootFolder();
     EXPECT_EQ(root->WebViewURL(), "/opt/horalux/horalux.html");
     EXPECT_FALSE(root->WebViewOn());
     root->setWebViewOn(true);
-    EXPECT_TRUE(PersonalStore::open(dir / "blank.pst")->rootFolder()->WebViewOn());
+    EXPECT_TRUE(site.open()->rootFolder()->WebViewOn());
 }
 
-TEST(Items, RoundTripBuiltInAndUserFieldsThroughTheFile) {
-    horalux::testsupport::TempDir dir;
+TEST_P(Items, RoundTripBuiltInAndUserFieldsThroughTheStore) {
     {
-        auto store = createBlankStore(dir / "s.pst");
+        auto store = site.createBlank();
         auto item = folderAt(store->rootFolder(), "1. Time Entries")->Items()->Add("IPM.Activity.Time Entry");
         EXPECT_FALSE(item->Saved());
         item->setStart(makeDateTime(2026, 2, 28, 23, 59, 30));
@@ -148,7 +151,7 @@ TEST(Items, RoundTripBuiltInAndUserFieldsThroughTheFile) {
         item->Save();
         EXPECT_TRUE(item->Saved());
     }
-    auto items = folderAt(PersonalStore::open(dir / "s.pst")->rootFolder(), "1. Time Entries")->Items();
+    auto items = folderAt(site.open()->rootFolder(), "1. Time Entries")->Items();
     ASSERT_EQ(items->Count(), 1);
     auto item = items->Item(1);
     EXPECT_EQ(item->MessageClass(), "IPM.Activity.Time Entry");
@@ -171,9 +174,8 @@ TEST(Items, RoundTripBuiltInAndUserFieldsThroughTheFile) {
     EXPECT_THROW(items->Item(0), host::AutomationError);
 }
 
-TEST(Items, UserFieldTypesAreKept) {
-    horalux::testsupport::TempDir dir;
-    auto item = PersonalStore::create(dir / "s.pst", "R")->rootFolder()->Items()->Add("IPM.Activity");
+TEST_P(Items, UserFieldTypesAreKept) {
+    auto item = site.create("R")->rootFolder()->Items()->Add("IPM.Activity");
     auto properties = item->UserProperties();
     auto amount = properties->Add("Amount", host::PropertyType::Number);
     EXPECT_EQ(properties->Add("AMOUNT", host::PropertyType::Number)->Name(), "Amount");
@@ -189,9 +191,8 @@ TEST(Items, UserFieldTypesAreKept) {
     EXPECT_EQ(properties->Count(), 1);
 }
 
-TEST(Items, EditsStayPrivateUntilSaveAndDeleteRemoves) {
-    horalux::testsupport::TempDir dir;
-    auto folder = PersonalStore::create(dir / "s.pst", "R")->rootFolder();
+TEST_P(Items, EditsStayPrivateUntilSaveAndDeleteRemoves) {
+    auto folder = site.create("R")->rootFolder();
     auto a = horalux::testsupport::addReference(*folder, "A1", "Alpha");
     horalux::testsupport::addReference(*folder, "B1", "Beta");
     auto items = folder->Items();
@@ -205,12 +206,11 @@ TEST(Items, EditsStayPrivateUntilSaveAndDeleteRemoves) {
     items->Find(R"([Mileage] = "B1")")->Delete();
     EXPECT_EQ(items->Count(), 1);
     EXPECT_EQ(items->Find(R"([Mileage] = "B1")"), nullptr);
-    EXPECT_EQ(PersonalStore::open(dir / "s.pst")->rootFolder()->Items()->Count(), 1);
+    EXPECT_EQ(site.open()->rootFolder()->Items()->Count(), 1);
 }
 
-TEST(Transactions, UncommittedWritesLeaveNothing) {
-    horalux::testsupport::TempDir dir;
-    auto store = PersonalStore::create(dir / "s.pst", "R");
+TEST_P(Transactions, UncommittedWritesLeaveNothing) {
+    auto store = site.create("R");
     auto folder = store->rootFolder();
     auto items = folder->Items();
     horalux::testsupport::addReference(*folder, "KEEP", "kept");
@@ -235,16 +235,15 @@ TEST(Transactions, UncommittedWritesLeaveNothing) {
         }
         transaction.commit();
     }
-    auto reopened = PersonalStore::open(dir / "s.pst")->rootFolder()->Items();
+    auto reopened = site.open()->rootFolder()->Items();
     EXPECT_EQ(reopened->Count(), 2);
     EXPECT_NE(reopened->Find(R"([Mileage] = "Y1")"), nullptr);
     EXPECT_EQ(reopened->Find(R"([Mileage] = "Y2")"), nullptr);
 }
 
-TEST(Concurrency, ASecondSessionSeesCommittedWritesOnly) {
-    horalux::testsupport::TempDir dir;
-    auto desktop = createBlankStore(dir / "s.pst");
-    auto cli = PersonalStore::open(dir / "s.pst");
+TEST_P(Concurrency, ASecondSessionSeesCommittedWritesOnly) {
+    auto desktop = site.createBlank();
+    auto cli = site.open();
     auto desktopProjects = folderAt(desktop->rootFolder(), "1. Time Entries\\Projects");
     auto cliItems = folderAt(cli->rootFolder(), "1. Time Entries\\Projects")->Items();
     EXPECT_EQ(cliItems->Count(), 0);
@@ -263,6 +262,16 @@ TEST(Concurrency, ASecondSessionSeesCommittedWritesOnly) {
                                        "Three");
     EXPECT_EQ(desktopProjects->Items()->Find(R"([Mileage] = "P3")")->Subject(), "Three");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, BlankStore, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Folders, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Items, horalux::testsupport::kBackends, horalux::testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Transactions, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Concurrency, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
 
 }  // namespace
 }  // namespace horalux::store

@@ -119,5 +119,23 @@ TEST(Profile, ListsEveryFileInTheProfilesOrderWithWhatBecameOfIt) {
     EXPECT_EQ(listed[1].store, nameSpace.stores()[0]);
 }
 
+TEST(Profile, AnAddressIsListedAsTypedAndOneWithAPasswordIsRefused) {
+    for (const char* address : {"postgresql://db.example/horalux", "postgresql:///horalux?service=team",
+                                "postgres://eve@db.example:5433/horalux?sslmode=require"}) {
+        EXPECT_EQ(profilePath(address), address);
+    }
+    EXPECT_EQ(profilePath("notes/../postgresql:x.pst"),
+              (std::filesystem::current_path() / "postgresql:x.pst").string())
+        << "only the URI forms are addresses";
+    auto storage = std::make_shared<MemoryProfileStorage>();
+    StoreNameSpace nameSpace(storage);
+    for (const char* address :
+         {"postgresql://eve:pw@db.example/horalux", "postgresql://db.example/horalux?password=pw"}) {
+        EXPECT_THROW(profilePath(address), StoreError) << address;
+        EXPECT_THROW(nameSpace.AddStore(address), StoreError) << address;
+    }
+    EXPECT_TRUE(storage->load().empty());
+}
+
 }  // namespace
 }  // namespace horalux::store

@@ -1,5 +1,7 @@
 // Reading a collection in bulk: what each item's own reads return, in Item order, for the whole folder,
-// a sorted restriction, a folder read back from the file, and a folder changed during the walk.
+// a sorted restriction, a folder read back from the store, and a folder changed during the walk; on both
+// backends.
+#include "tests/platform/store/storesite.h"
 #include "tests/support/storefixture.h"
 
 #include <gtest/gtest.h>
@@ -77,10 +79,14 @@ std::vector<std::string> inBulk(const host::Items& items) {
     return result;
 }
 
-class ReadAll : public ::testing::Test {
+class ReadAll : public horalux::testsupport::BothBackends {
   protected:
     void SetUp() override {
-        m_store = PersonalStore::create(path(), "Horalux", horalux::testsupport::usOptions());
+        BothBackends::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        m_store = site.create("Horalux", horalux::testsupport::usOptions());
         m_folder = m_store->rootFolder()->Folders()->Add("Data");
         auto items = m_folder->Items();
         // Every kind of field, added out of name order.
@@ -111,14 +117,11 @@ class ReadAll : public ::testing::Test {
         c->Save();
     }
 
-    std::filesystem::path path() const { return m_dir / "readall.pst"; }
-
-    horalux::testsupport::TempDir m_dir;
     std::shared_ptr<PersonalStore> m_store;
     std::shared_ptr<host::MAPIFolder> m_folder;
 };
 
-TEST_F(ReadAll, GivesWhatEachItemReadsInItemOrder) {
+TEST_P(ReadAll, GivesWhatEachItemReadsInItemOrder) {
     const auto items = m_folder->Items();
     const auto bulk = inBulk(*items);
     ASSERT_EQ(bulk.size(), 3u);
@@ -128,7 +131,7 @@ TEST_F(ReadAll, GivesWhatEachItemReadsInItemOrder) {
     EXPECT_NE(bulk[1].find("|none|0|B|||none"), std::string::npos) << bulk[1];
 }
 
-TEST_F(ReadAll, FollowsARestrictionAndItsSortOrder) {
+TEST_P(ReadAll, FollowsARestrictionAndItsSortOrder) {
     auto items = m_folder->Items();
     items->Sort("[Start]", true);
     const auto restricted = items->Restrict("[Subject] <> \"B\"");
@@ -139,18 +142,18 @@ TEST_F(ReadAll, FollowsARestrictionAndItsSortOrder) {
     EXPECT_NE(bulk[1].find("|C|"), std::string::npos);
 }
 
-TEST_F(ReadAll, ReadsAFolderLoadedFromTheFileAsItsItemsDo) {
+TEST_P(ReadAll, ReadsAFolderLoadedFromTheStoreAsItsItemsDo) {
     const auto before = inBulk(*m_folder->Items());
     m_folder.reset();
     m_store.reset();
-    m_store = PersonalStore::open(path(), horalux::testsupport::usOptions());
+    m_store = site.open(horalux::testsupport::usOptions());
     const auto items = horalux::testsupport::folderAt(m_store->rootFolder(), "Data")->Items();
     const auto after = inBulk(*items);
     EXPECT_EQ(after, itemByItem(*items));
     ASSERT_EQ(after.size(), before.size());
 }
 
-TEST_F(ReadAll, SeesSavedChangesAndDeletionsAndSurvivesChangesDuringTheWalk) {
+TEST_P(ReadAll, SeesSavedChangesAndDeletionsAndSurvivesChangesDuringTheWalk) {
     auto items = m_folder->Items();
     auto first = items->Item(1);
     first->setSubject("A2");
@@ -170,6 +173,9 @@ TEST_F(ReadAll, SeesSavedChangesAndDeletionsAndSurvivesChangesDuringTheWalk) {
     EXPECT_EQ(items->Count(), 4);
     EXPECT_EQ(inBulk(*items), itemByItem(*items));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReadAll, horalux::testsupport::kBackends,
+                         horalux::testsupport::backendName);
 
 // A collection written without bulk reads keeps the old way: nothing visited, and the caller is told.
 class PlainItems : public host::Items {
