@@ -62,8 +62,18 @@ double addsPerSecond(const std::function<std::shared_ptr<store::PersonalStore>()
     return writers * each / secondsSince(start);
 }
 
-void queries(const char* name, const std::function<std::shared_ptr<store::PersonalStore>()>& open,
-             int count) {
+using Opener = std::function<std::shared_ptr<store::PersonalStore>()>;
+
+double firstFind(const store::PersonalStore& store) {
+    auto items = store.rootFolder()->Folders()->Item("Large")->Items();
+    const auto start = Clock::now();
+    items->Find(R"([Mileage] = "C0-1")");
+    return secondsSince(start);
+}
+
+// `others` opens the store as other roles, whose reads the server's rules on rows filter.
+void queries(const char* name, const Opener& open, int count,
+             const std::vector<std::pair<std::string, Opener>>& others = {}) {
     {
         auto store = open();
         auto folder = store->rootFolder()->Folders()->Add("Large");
@@ -98,6 +108,10 @@ void queries(const char* name, const std::function<std::shared_ptr<store::Person
     }
     std::printf("%s: Restrict by project and amount, folder held: %.2f ms each (%d matched)\n", name,
                 secondsSince(start) * 1e3 / kRestricts, matched);
+    for (const auto& [role, openAs] : others) {
+        std::printf("%s: first Find as %s (loads the folder): %.3f s\n", name, role.c_str(),
+                    firstFind(*openAs()));
+    }
 }
 
 }  // namespace
@@ -124,6 +138,9 @@ int main(int argc, char** argv) {
     std::printf("team store, 1 writer: %.0f adds/s\n", addsPerSecond(team, 1, kAdds));
     std::printf("team store, 8 writers at once: %.0f adds/s in all\n", addsPerSecond(team, 8, kAdds / 8));
     queries("file store", local, large);
-    queries("team store", team, large);
+    server.script("CREATE ROLE reporter LOGIN");
+    store::grantTeamStore(address, {"reporter", "", true});
+    queries("team store", team, large,
+            {{"a reporter", [&] { return store::openTeamStore(cluster.address("bench", "reporter")); }}});
     return 0;
 }
