@@ -119,31 +119,26 @@ constexpr const char* kMayWrite =
 std::string rulesOnRows() {
     const std::string read = kMayRead;
     const std::string write = kMayWrite;
-    return "ALTER TABLE items ENABLE ROW LEVEL SECURITY;"
-           "ALTER TABLE properties ENABLE ROW LEVEL SECURITY;"
-           "CREATE POLICY items_read ON items FOR SELECT USING " +
-           read +
-           ";"
-           "CREATE POLICY items_add ON items FOR INSERT WITH CHECK " +
-           write +
-           ";"
-           "CREATE POLICY items_change ON items FOR UPDATE USING " +
-           write + " WITH CHECK " + write +
-           ";"
-           "CREATE POLICY items_remove ON items FOR DELETE USING " +
-           write +
-           ";"
-           "CREATE POLICY properties_read ON properties FOR SELECT USING " +
-           read +
-           ";"
-           // A field added copies its item's class and employee, or the rules would read a forged copy.
-           "CREATE POLICY properties_add ON properties FOR INSERT WITH CHECK (" +
-           write +
-           " AND EXISTS (SELECT 1 FROM items i WHERE i.id = item AND i.message_class = "
-           "properties.message_class"
-           " AND i.employee = properties.employee));"
-           "CREATE POLICY properties_remove ON properties FOR DELETE USING " +
-           write + ";";
+    // A field added copies its item's class and employee, or the rules would read a forged copy.
+    const std::string sameAsItem = "(" + write +
+                                   " AND EXISTS (SELECT 1 FROM items i WHERE i.id = item "
+                                   "AND i.message_class = properties.message_class "
+                                   "AND i.employee = properties.employee))";
+    const std::pair<const char*, std::string> policies[] = {
+        {"items_read ON items FOR SELECT USING ", read},
+        {"items_add ON items FOR INSERT WITH CHECK ", write},
+        {"items_change ON items FOR UPDATE USING ", write + " WITH CHECK " + write},
+        {"items_remove ON items FOR DELETE USING ", write},
+        {"properties_read ON properties FOR SELECT USING ", read},
+        {"properties_add ON properties FOR INSERT WITH CHECK ", sameAsItem},
+        {"properties_remove ON properties FOR DELETE USING ", write},
+    };
+    std::string sql =
+        "ALTER TABLE items ENABLE ROW LEVEL SECURITY; ALTER TABLE properties ENABLE ROW LEVEL SECURITY;";
+    for (const auto& [head, rule] : policies) {
+        sql += std::string("CREATE POLICY ") + head + rule + ";";
+    }
+    return sql;
 }
 
 constexpr const char* kItemColumns =
