@@ -486,14 +486,16 @@ void PgStoreCore::checkFolder(std::int64_t folderId) {
     }
 }
 
-void PgStoreCore::followOwnWrite(std::int64_t folderId) {
+void PgStoreCore::followOwnWrite(std::int64_t folderId, std::optional<std::int64_t> mark) {
     const auto held = m_caches.find(folderId);
     if (held == m_caches.end()) {
         return;
     }
-    const std::int64_t mark = folderMark(folderId);
-    if (held->second.mark == mark - 1) {
-        held->second.mark = mark;
+    if (!mark) {
+        mark = folderMark(folderId);
+    }
+    if (held->second.mark == *mark - 1) {
+        held->second.mark = *mark;
     }
 }
 
@@ -591,6 +593,7 @@ bool PgStoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyI
     begin();
     try {
         std::int64_t version = 1;
+        std::optional<std::int64_t> mark;
         try {
             if (isNew) {
                 values.insert(values.begin(), number(folderId));
@@ -641,17 +644,23 @@ bool PgStoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyI
                     appendElement(types, number(static_cast<int>(property.type)));
                     appendElement(texts, propertyText(property.value));
                 }
-                m_connection.run(
-                    "INSERT INTO properties(item, message_class, employee, name, type, value) "
+                // The folder's counter comes back with the fields: one exchange less while this save holds
+                // the counter against other writers of the folder.
+                const PgResult counter = m_connection.run(
+                    "WITH added AS (INSERT INTO properties(item, message_class, employee, name, type, value) "
                     "SELECT $1, $5, $6, n, t, v FROM unnest($2::text[], $3::smallint[], $4::text[]) AS f(n, "
-                    "t, v)",
+                    "t, v)) "
+                    "SELECT mark FROM folder_marks WHERE folder = $7",
                     {number(record.id), names + "}", types + "}", texts + "}", record.messageClass,
-                     employeeOf(record)});
+                     employeeOf(record), number(folderId)});
+                if (counter.rows() > 0) {
+                    mark = counter.integer(0, 0);
+                }
             }
         } catch (const PgError& e) {
             refuse(e, itemNoun(record.messageClass));
         }
-        followOwnWrite(folderId);
+        followOwnWrite(folderId, mark);
         commit();
         record.changeCount = version;
     } catch (...) {
