@@ -25,8 +25,10 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::shared_ptr<host::MAPIFolder> dataFolder(const store::PersonalStore& store) {
-    return store.rootFolder()->Folders()->Item("Data");
+// "Data", or with `ownFolders` writer w's folder "Data w" (writers of one folder wait for each other's
+// commit to count their change in the folder's counter).
+std::shared_ptr<host::MAPIFolder> dataFolder(const store::PersonalStore& store, int writer, bool ownFolders) {
+    return store.rootFolder()->Folders()->Item(ownFolders ? "Data " + std::to_string(writer) : "Data");
 }
 
 void addEntry(host::MAPIFolder& folder, int writer, int n) {
@@ -41,7 +43,7 @@ void addEntry(host::MAPIFolder& folder, int writer, int n) {
 
 // Adds per second when `writers` sessions each add `each` entries at once.
 double addsPerSecond(const std::function<std::shared_ptr<store::PersonalStore>()>& open, int writers,
-                     int each) {
+                     int each, bool ownFolders = false) {
     std::vector<std::shared_ptr<store::PersonalStore>> sessions;
     for (int w = 0; w < writers; ++w) {
         sessions.push_back(open());
@@ -50,7 +52,7 @@ double addsPerSecond(const std::function<std::shared_ptr<store::PersonalStore>()
     std::vector<std::thread> threads;
     for (int w = 0; w < writers; ++w) {
         threads.emplace_back([&, w] {
-            auto folder = dataFolder(*sessions[static_cast<std::size_t>(w)]);
+            auto folder = dataFolder(*sessions[static_cast<std::size_t>(w)], w, ownFolders);
             for (int n = 0; n < each; ++n) {
                 addEntry(*folder, w, n);
             }
@@ -62,8 +64,18 @@ double addsPerSecond(const std::function<std::shared_ptr<store::PersonalStore>()
     return writers * each / secondsSince(start);
 }
 
-void queries(const char* name, const std::function<std::shared_ptr<store::PersonalStore>()>& open,
-             int count) {
+using Opener = std::function<std::shared_ptr<store::PersonalStore>()>;
+
+double firstFind(const store::PersonalStore& store) {
+    auto items = store.rootFolder()->Folders()->Item("Large")->Items();
+    const auto start = Clock::now();
+    items->Find(R"([Mileage] = "C0-1")");
+    return secondsSince(start);
+}
+
+// `others` opens the store as other roles, whose reads the server's rules on rows filter.
+void queries(const char* name, const Opener& open, int count,
+             const std::vector<std::pair<std::string, Opener>>& others = {}) {
     {
         auto store = open();
         auto folder = store->rootFolder()->Folders()->Add("Large");
@@ -98,6 +110,10 @@ void queries(const char* name, const std::function<std::shared_ptr<store::Person
     }
     std::printf("%s: Restrict by project and amount, folder held: %.2f ms each (%d matched)\n", name,
                 secondsSince(start) * 1e3 / kRestricts, matched);
+    for (const auto& [role, openAs] : others) {
+        std::printf("%s: first Find as %s (loads the folder): %.3f s\n", name, role.c_str(),
+                    firstFind(*openAs()));
+    }
 }
 
 }  // namespace
@@ -112,7 +128,11 @@ int main(int argc, char** argv) {
     store::pg::PgConnection server(cluster.address());
     server.script("CREATE DATABASE bench");
     const std::string address = cluster.address("bench");
-    store::createTeamStore(address)->rootFolder()->Folders()->Add("Data");
+    auto made = store::createTeamStore(address);
+    made->rootFolder()->Folders()->Add("Data");
+    for (int w = 0; w < 8; ++w) {
+        made->rootFolder()->Folders()->Add("Data " + std::to_string(w));
+    }
     testsupport::TempDir dir;
     const auto file = dir / "bench.pst";
     store::createBlankStore(file)->rootFolder()->Folders()->Add("Data");
@@ -123,7 +143,12 @@ int main(int argc, char** argv) {
     std::printf("file store, 1 writer: %.0f adds/s\n", addsPerSecond(local, 1, kAdds));
     std::printf("team store, 1 writer: %.0f adds/s\n", addsPerSecond(team, 1, kAdds));
     std::printf("team store, 8 writers at once: %.0f adds/s in all\n", addsPerSecond(team, 8, kAdds / 8));
+    std::printf("team store, 8 writers at once, a folder each: %.0f adds/s in all\n",
+                addsPerSecond(team, 8, kAdds / 8, true));
     queries("file store", local, large);
-    queries("team store", team, large);
+    server.script("CREATE ROLE reporter LOGIN");
+    store::grantTeamStore(address, {"reporter", "", true});
+    queries("team store", team, large,
+            {{"a reporter", [&] { return store::openTeamStore(cluster.address("bench", "reporter")); }}});
     return 0;
 }

@@ -23,9 +23,6 @@ constexpr int kSchemaVersion = 1;
 // The counter of a folder is bumped by the server in the writer's transaction, once per transaction: a
 // row updated again and again in one transaction grows a chain of versions that each later update walks.
 // The trigger runs as the store's owner, so people who may not change folders still count their writes.
-// Rights: time entries and expenses ("personal" classes) belong to the employee in their `employee` column; a
-// role bound to that employee reads and writes them, a reporter reads everything, and everything else is read
-// by all and written by the owner alone (the owner is not subject to the policies).
 constexpr const char* kSchema = R"sql(
 CREATE TABLE meta(key text PRIMARY KEY, value text NOT NULL);
 CREATE TABLE folders(
@@ -53,8 +50,12 @@ CREATE TABLE items(
     employee text NOT NULL DEFAULT '');
 CREATE INDEX items_folder ON items(folder, id);
 CREATE INDEX items_start ON items(folder, start);
+-- A field carries its item's class and employee, so that the rules on rows read it without looking its
+-- item up row by row; the rule on adding fields keeps the copies equal to the item's.
 CREATE TABLE properties(
     item bigint NOT NULL REFERENCES items(id) ON DELETE CASCADE,
+    message_class text NOT NULL,
+    employee text NOT NULL,
     name text NOT NULL,
     type smallint NOT NULL,
     value text);
@@ -96,32 +97,49 @@ END $$;
 CREATE TRIGGER folders_written AFTER INSERT OR UPDATE ON folders
     FOR EACH ROW EXECUTE FUNCTION horalux_folder_written();
 
-CREATE FUNCTION horalux_may_read(item_class text, item_employee text) RETURNS boolean LANGUAGE sql STABLE
-    SET search_path FROM CURRENT AS $$
-    SELECT NOT EXISTS (SELECT 1 FROM personal_classes c WHERE c.message_class = item_class)
-        OR EXISTS (SELECT 1 FROM team_grants g WHERE g.member = current_user
-                   AND (g.reporter OR (g.employee <> '' AND lower(g.employee) = lower(item_employee)))) $$;
-CREATE FUNCTION horalux_may_write(item_class text, item_employee text) RETURNS boolean LANGUAGE sql STABLE
-    SET search_path FROM CURRENT AS $$
-    SELECT EXISTS (SELECT 1 FROM personal_classes c WHERE c.message_class = item_class)
-        AND EXISTS (SELECT 1 FROM team_grants g WHERE g.member = current_user AND NOT g.reporter
-                    AND g.employee <> '' AND lower(g.employee) = lower(item_employee)) $$;
-ALTER TABLE items ENABLE ROW LEVEL SECURITY;
-ALTER TABLE properties ENABLE ROW LEVEL SECURITY;
-CREATE POLICY items_read ON items FOR SELECT USING (horalux_may_read(message_class, employee));
-CREATE POLICY items_add ON items FOR INSERT WITH CHECK (horalux_may_write(message_class, employee));
-CREATE POLICY items_change ON items FOR UPDATE USING (horalux_may_write(message_class, employee))
-    WITH CHECK (horalux_may_write(message_class, employee));
-CREATE POLICY items_remove ON items FOR DELETE USING (horalux_may_write(message_class, employee));
-CREATE POLICY properties_read ON properties FOR SELECT
-    USING (EXISTS (SELECT 1 FROM items i WHERE i.id = item));
-CREATE POLICY properties_add ON properties FOR INSERT
-    WITH CHECK (EXISTS (SELECT 1 FROM items i WHERE i.id = item
-                        AND horalux_may_write(i.message_class, i.employee)));
-CREATE POLICY properties_remove ON properties FOR DELETE
-    USING (EXISTS (SELECT 1 FROM items i WHERE i.id = item AND horalux_may_write(i.message_class, i.employee)));
 REVOKE ALL ON FUNCTION horalux_bump(bigint) FROM PUBLIC;
 )sql";
+
+// Rights: time entries and expenses ("personal" classes) belong to the employee in their `employee` column; a
+// role bound to that employee reads and writes them, a reporter reads everything, and everything else is read
+// by all and written by the owner alone (the owner is not subject to the policies).
+// The rules on rows are written out in each policy rather than called as functions: the planner then looks
+// the grant up once per query (the subqueries do not depend on the row) instead of once per row. Items and
+// their fields name the item's class and employee alike, so one text serves both tables.
+constexpr const char* kMayRead =
+    "(message_class NOT IN (SELECT c.message_class FROM personal_classes c) "
+    "OR EXISTS (SELECT 1 FROM team_grants g WHERE g.member = current_user AND g.reporter) "
+    "OR lower(employee) = (SELECT lower(g.employee) FROM team_grants g "
+    "WHERE g.member = current_user AND NOT g.reporter AND g.employee <> ''))";
+constexpr const char* kMayWrite =
+    "(message_class IN (SELECT c.message_class FROM personal_classes c) "
+    "AND lower(employee) = (SELECT lower(g.employee) FROM team_grants g "
+    "WHERE g.member = current_user AND NOT g.reporter AND g.employee <> ''))";
+
+std::string rulesOnRows() {
+    const std::string read = kMayRead;
+    const std::string write = kMayWrite;
+    // A field added copies its item's class and employee, or the rules would read a forged copy.
+    const std::string sameAsItem = "(" + write +
+                                   " AND EXISTS (SELECT 1 FROM items i WHERE i.id = item "
+                                   "AND i.message_class = properties.message_class "
+                                   "AND i.employee = properties.employee))";
+    const std::pair<const char*, std::string> policies[] = {
+        {"items_read ON items FOR SELECT USING ", read},
+        {"items_add ON items FOR INSERT WITH CHECK ", write},
+        {"items_change ON items FOR UPDATE USING ", write + " WITH CHECK " + write},
+        {"items_remove ON items FOR DELETE USING ", write},
+        {"properties_read ON properties FOR SELECT USING ", read},
+        {"properties_add ON properties FOR INSERT WITH CHECK ", sameAsItem},
+        {"properties_remove ON properties FOR DELETE USING ", write},
+    };
+    std::string sql =
+        "ALTER TABLE items ENABLE ROW LEVEL SECURITY; ALTER TABLE properties ENABLE ROW LEVEL SECURITY;";
+    for (const auto& [head, rule] : policies) {
+        sql += std::string("CREATE POLICY ") + head + rule + ";";
+    }
+    return sql;
+}
 
 constexpr const char* kItemColumns =
     "i.id, i.message_class, i.start, i.duration, i.subject, i.mileage, i.role, i.date_completed, "
@@ -275,6 +293,7 @@ std::shared_ptr<PgStoreCore> PgStoreCore::create(const std::string& address, std
         const std::string schema = connection.run("SELECT current_schema()").text(0, 0);
         connection.script("SET LOCAL search_path TO " + connection.quoteIdentifier(schema) + ", pg_temp");
         connection.script(kSchema);
+        connection.script(rulesOnRows());
         for (const auto& [key, value] : {std::pair<std::string, std::string>{"format", kFormat},
                                          {"schema_version", number(kSchemaVersion)},
                                          {"store_id", id}}) {
@@ -467,14 +486,16 @@ void PgStoreCore::checkFolder(std::int64_t folderId) {
     }
 }
 
-void PgStoreCore::followOwnWrite(std::int64_t folderId) {
+void PgStoreCore::followOwnWrite(std::int64_t folderId, std::optional<std::int64_t> mark) {
     const auto held = m_caches.find(folderId);
     if (held == m_caches.end()) {
         return;
     }
-    const std::int64_t mark = folderMark(folderId);
-    if (held->second.mark == mark - 1) {
-        held->second.mark = mark;
+    if (!mark) {
+        mark = folderMark(folderId);
+    }
+    if (held->second.mark == *mark - 1) {
+        held->second.mark = *mark;
     }
 }
 
@@ -572,6 +593,7 @@ bool PgStoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyI
     begin();
     try {
         std::int64_t version = 1;
+        std::optional<std::int64_t> mark;
         try {
             if (isNew) {
                 values.insert(values.begin(), number(folderId));
@@ -622,15 +644,23 @@ bool PgStoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyI
                     appendElement(types, number(static_cast<int>(property.type)));
                     appendElement(texts, propertyText(property.value));
                 }
-                m_connection.run(
-                    "INSERT INTO properties(item, name, type, value) "
-                    "SELECT $1, n, t, v FROM unnest($2::text[], $3::smallint[], $4::text[]) AS f(n, t, v)",
-                    {number(record.id), names + "}", types + "}", texts + "}"});
+                // The folder's counter comes back with the fields: one exchange less while this save holds
+                // the counter against other writers of the folder.
+                const PgResult counter = m_connection.run(
+                    "WITH added AS (INSERT INTO properties(item, message_class, employee, name, type, value) "
+                    "SELECT $1, $5, $6, n, t, v FROM unnest($2::text[], $3::smallint[], $4::text[]) AS f(n, "
+                    "t, v)) "
+                    "SELECT mark FROM folder_marks WHERE folder = $7",
+                    {number(record.id), names + "}", types + "}", texts + "}", record.messageClass,
+                     employeeOf(record), number(folderId)});
+                if (counter.rows() > 0) {
+                    mark = counter.integer(0, 0);
+                }
             }
         } catch (const PgError& e) {
             refuse(e, itemNoun(record.messageClass));
         }
-        followOwnWrite(folderId);
+        followOwnWrite(folderId, mark);
         commit();
         record.changeCount = version;
     } catch (...) {

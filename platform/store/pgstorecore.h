@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,8 +62,9 @@ class PgStoreCore : public StoreBackend {
     void checkFolder(std::int64_t folderId);
     std::int64_t folderMark(std::int64_t folderId);
     // Called inside the write's transaction, where the folder's counter is locked by this session: the
-    // cache stays valid when this write is the only change since it was read.
-    void followOwnWrite(std::int64_t folderId);
+    // cache stays valid when this write is the only change since it was read. `mark` is the counter when
+    // the write has read it already.
+    void followOwnWrite(std::int64_t folderId, std::optional<std::int64_t> mark = std::nullopt);
     // Reads items in id order, each with its user fields; `where` picks them (parameters from $1).
     void readItems(std::string_view where, const std::vector<pg::PgValue>& parameters,
                    const std::function<void(ItemRecord&&)>& take);

@@ -79,7 +79,7 @@ class PeriodRead : public horalux::testsupport::BothBackends {
 
     // What a period holds on this backend: the file's unreadable start ("odd?") is in every period, the
     // team store's start-less "odd" in none.
-    std::vector<std::string> held(std::vector<std::string> subjects) const {
+    std::vector<std::string> inPeriods(std::vector<std::string> subjects) const {
         if (GetParam() == horalux::testsupport::Backend::Team) {
             std::erase(subjects, "odd?");
         }
@@ -107,7 +107,7 @@ TEST_P(PeriodRead, AnswersAsTheFolderHeldInMemory) {
     for (const auto& c : cases) {
         auto held = folderItems();
         ASSERT_EQ(held->Count(), 8) << "the folder is now held in memory";
-        const std::vector<std::string> expected = this->held(c.expected);
+        const std::vector<std::string> expected = inPeriods(c.expected);
         EXPECT_EQ(subjects(*held->Restrict(c.filter)), expected) << "held: " << c.filter;
         const auto fromFile = folderItems()->Restrict(c.filter);
         EXPECT_EQ(subjects(*fromFile), expected) << "from the store: " << c.filter;
@@ -119,7 +119,7 @@ TEST_P(PeriodRead, KeepsTheSortOrderAndNarrowsFurther) {
     auto items = folderItems();
     items->Sort("[Start]", true);
     const auto march = items->Restrict("[Start] >= \"03/01/2026\" and [Start] < \"04/01/2026\"");
-    EXPECT_EQ(subjects(*march), held({"mar31", "mar2", "mar1", "odd?"}));
+    EXPECT_EQ(subjects(*march), inPeriods({"mar31", "mar2", "mar1", "odd?"}));
     EXPECT_EQ(march->Item(1)->Subject(), "mar31");
     EXPECT_EQ(subjects(*march->Restrict("[Project] = \"beta\"")), (std::vector<std::string>{"mar2"}));
     const auto found = march->Find("[Project] = \"alpha\"");
@@ -131,7 +131,7 @@ TEST_P(PeriodRead, KeepsTheSortOrderAndNarrowsFurther) {
 TEST_P(PeriodRead, AnItemReadFromAPeriodSavesAndReloadsWithoutTheFolder) {
     auto items = folderItems();
     const auto march = items->Restrict("[Start] >= \"03/02/2026\" and [Start] < \"03/03/2026\"");
-    ASSERT_EQ(march->Count(), static_cast<std::int32_t>(held({"mar2", "odd?"}).size()));
+    ASSERT_EQ(march->Count(), static_cast<std::int32_t>(inPeriods({"mar2", "odd?"}).size()));
     auto item = march->Item(1);
     EXPECT_EQ(item->Subject(), "mar2");
     item->setSubject("mar2 changed");

@@ -216,6 +216,48 @@ TEST_F(TeamRights, AnEmployeeKeepsOwnEntriesAndReadsTheReferenceFolders) {
     EXPECT_EQ(owner->rootFolder()->WebViewURL(), "");
 }
 
+// The rules hold for statements written by hand too, not only for what the object model sends.
+TEST_F(TeamRights, TheServerRefusesStatementsAroundTheObjectModel) {
+    pg::PgConnection server(site.location());
+    const std::string bobsEntry =
+        server.run("SELECT id::text FROM items WHERE subject = $1", {std::string("Bob's work")}).text(0, 0);
+    pg::PgConnection annsConnection(site.locationFor(ann));
+    const struct {
+        const char* what;
+        const char* sql;
+        std::vector<pg::PgValue> values;
+        bool refused;  // else the rules hide the rows and nothing changes
+    } cases[] = {
+        {"a field forged onto Bob's entry",
+         "INSERT INTO properties(item, message_class, employee, name, type, value) "
+         "VALUES ($1::bigint, 'IPM.Activity.Time Entry', 'E1', 'Forged', 0, 'x')",
+         {bobsEntry},
+         true},
+        {"her entries handed to Bob", "UPDATE items SET employee = 'E2' WHERE employee = 'E1'", {}, true},
+        {"Bob's entries edited", "UPDATE items SET subject = 'mine' WHERE employee = 'E2'", {}, false},
+        {"Bob's fields removed", "DELETE FROM properties WHERE employee = 'E2'", {}, false},
+        {"a rate edited",
+         "UPDATE items SET subject = 'free' WHERE message_class = 'IPM.Activity.Rate'",
+         {},
+         false},
+        {"a grant of her own", "UPDATE team_grants SET reporter = true", {}, true},
+    };
+    for (const auto& c : cases) {
+        try {
+            EXPECT_EQ(annsConnection.run(c.sql, c.values).affected(), 0) << c.what;
+            EXPECT_FALSE(c.refused) << c.what << " ran";
+        } catch (const pg::PgError& e) {
+            EXPECT_TRUE(c.refused) << c.what << ": " << e.what();
+            EXPECT_EQ(e.kind(), pg::PgFailure::RightsRefused) << c.what << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(server.run("SELECT count(*) FROM properties WHERE name = 'Forged'").integer(0, 0), 0);
+    EXPECT_EQ(server.run("SELECT count(*) FROM items WHERE employee = 'E2'").integer(0, 0), 2);
+    EXPECT_EQ(server.run("SELECT count(*) FROM properties WHERE employee = 'E2'").integer(0, 0), 2);
+    EXPECT_EQ(server.run("SELECT count(*) FROM items WHERE subject IN ('mine', 'free')").integer(0, 0), 0);
+    EXPECT_EQ(server.run("SELECT count(*) FROM team_grants WHERE reporter").integer(0, 0), 1);
+}
+
 TEST_F(TeamRights, AReporterReadsEverythingAndWritesNothing) {
     auto store = as(rita);
     auto entries = kindFolder(*store, ItemKind::TimeEntry)->Items();
