@@ -11,6 +11,7 @@
 #include "hosts/desktop/qtservices.h"
 #include "hosts/headless/profileopener.h"
 #include "platform/registry/registrysettings.h"
+#include "platform/store/teamstoreaddress.h"
 
 #include <QApplication>
 
@@ -77,9 +78,15 @@ void DesktopHost::openProfile() {
         problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
         m_problems.push_back(std::move(problem));
     }
+    std::vector<std::shared_ptr<store::PersonalStore>> teamStores;
     for (const auto& personal : m_nameSpace->stores()) {
-        m_storeFiles.push_back(personal->path().string());
+        if (store::isTeamStoreAddress(personal->location())) {
+            teamStores.push_back(personal);
+        } else {
+            m_storeFiles.push_back(personal->location());
+        }
     }
+    m_teamStores = std::make_shared<TeamStoreWatch>(std::move(teamStores));
     m_application = std::make_shared<Application>(m_nameSpace, hostVersion());
     // Folder resolution (the add-in's and the explorer's) walks this application's stores.
     core::setHostApplication(m_application);
@@ -143,6 +150,9 @@ ExplorerWindow* DesktopHost::startInteractive() {
     services.openItem = [this](std::shared_ptr<host::Item> item) { m_inspectors->display(std::move(item)); };
     services.list = defaultListEnvironment();
     services.storeFiles = m_storeFiles;
+    if (!m_teamStores->empty()) {
+        services.othersChanged = [watch = m_teamStores] { return watch->changed(); };
+    }
     // The explorer's own ticks (the running timer's minute) stay apart from the add-ins' timer service,
     // which counts what the add-ins run.
     services.clock = m_services.clock;

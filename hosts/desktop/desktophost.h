@@ -7,6 +7,7 @@
 #include "hosts/desktop/addinloader.h"
 #include "hosts/desktop/inspectors.h"
 #include "hosts/desktop/itemlistmodel.h"
+#include "hosts/desktop/teamstorewatch.h"
 #include "hosts/headless/application.h"
 #include "platform/store/profile.h"
 
@@ -72,6 +73,7 @@ class DesktopHost : public QObject {
     std::shared_ptr<std::function<void(std::shared_ptr<host::Item>)>> m_display;
     std::shared_ptr<host::Dispatch> m_inProcessAddIn;
     std::vector<std::string> m_storeFiles;
+    std::shared_ptr<TeamStoreWatch> m_teamStores;
     std::vector<std::string> m_problems;
     QPointer<ExplorerWindow> m_explorer;
     bool m_shutDown = false;

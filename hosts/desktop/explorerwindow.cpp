@@ -68,6 +68,15 @@ ExplorerWindow::ExplorerWindow(ExplorerServices services, QWidget* parent)
                 timesheetStoreChanged();
             });
     watchStores();
+    if (m_services.othersChanged) {
+        m_othersTimer.setInterval(m_services.othersPollMs);
+        connect(&m_othersTimer, &QTimer::timeout, this, [this] {
+            if (m_services.othersChanged()) {
+                m_refreshTimer.start();
+            }
+        });
+        m_othersTimer.start();
+    }
     if (const auto application = m_services.application) {
         m_tree.load(*application->GetNamespace("MAPI"));
     }

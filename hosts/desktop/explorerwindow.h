@@ -45,6 +45,9 @@ struct ExplorerServices {
     ListEnvironment list;
     // The store files whose changes the list follows.
     std::vector<std::string> storeFiles;
+    // Whether someone changed a team store since the last call; the list asks every `othersPollMs`.
+    std::function<bool()> othersChanged;
+    int othersPollMs = 2000;
     // Where window geometry and the last folder are kept; empty functions keep nothing.
     std::function<std::string(std::string_view)> readSetting;
     std::function<void(std::string_view, std::string_view)> writeSetting;
@@ -185,6 +188,7 @@ class ExplorerWindow : public QMainWindow {
     std::vector<DeletedItem> m_lastDeleted;
     QFileSystemWatcher m_watcher;
     QTimer m_refreshTimer;
+    QTimer m_othersTimer;
     bool m_closed = false;
 };
 

@@ -83,6 +83,9 @@ class DesktopFixture {
         return created;
     }
 
+    // A store the profile lists by its location as it stands (a team store's address).
+    void listStore(const std::string& location) { list(location); }
+
     // Registers an add-in of the user with load behaviour 3 whose class leads to `library`.
     static void registerAddIn(const std::string& progId, const std::string& library) {
         using namespace host::registration;
