@@ -194,7 +194,13 @@ CellEdit WeekEditor::edit(const WeekTable& table, std::size_t rowIndex, int day,
         return result;
     }
     record.write(*entry.item);
-    entry.item->Save();
+    // The week was read a while ago; another desktop (or person, on a team store) may have saved the entry
+    // since, and a cell edit must not overwrite that unseen.
+    if (!entry.item->SaveIfUnchanged()) {
+        result.action = CellAction::Refused;
+        result.message = kChangedElsewhereMessage;
+        return result;
+    }
     result.action = CellAction::Changed;
     return result;
 }

@@ -107,6 +107,11 @@ class WeekEditor {
     DurationReader m_readDuration;
 };
 
+// Why a cell's entry was not saved when someone saved it after the week was read.
+inline constexpr const char* kChangedElsewhereMessage =
+    "This time entry was changed by someone else since you opened the week; the week shows it as it is "
+    "saved now.";
+
 // The question asked before a cleared cell's entry is deleted.
 std::string deleteCellQuestion(std::string_view durationText);
 

@@ -195,7 +195,7 @@ host::MessageResult InspectorWindow::ask(const std::string& text, host::MessageB
 
 SaveResult InspectorWindow::settleChangedElsewhere() {
     const std::string question = "\"" + m_model->title() +
-                                 "\" was changed and saved elsewhere after you opened it.\n\n"
+                                 "\" was changed by someone else since you opened it.\n\n"
                                  "Yes: Reload it as it is saved now (your changes here are lost).\n"
                                  "No: Overwrite it with your version.\n"
                                  "Cancel: go back to the form without saving.";

@@ -163,6 +163,24 @@ TEST_F(WeekStore, TypingIntoACell) {
     }
 }
 
+TEST_F(WeekStore, ACellWhoseEntrySomeoneElseSavedSinceIsNotOverwritten) {
+    const WeekTable before = week();
+    ASSERT_EQ(before.rows.at(1).cells.at(1).size(), 1u);
+    // Another session of the same store changes the entry after the week was read.
+    auto other = store::PersonalStore::open(m_dir / "horalux.pst", testsupport::usOptions());
+    auto theirs = testsupport::folderAt(other->rootFolder(), "1. Time Entries")
+                      ->Items()
+                      ->Find("[Employee] = 'E2'");
+    ASSERT_NE(theirs, nullptr);
+    theirs->setDuration(50);
+    theirs->Save();
+
+    const CellEdit edit = editor().edit(before, 1, 1, "60");
+    EXPECT_EQ(edit.action, CellAction::Refused);
+    EXPECT_EQ(edit.message, kChangedElsewhereMessage);
+    EXPECT_EQ(week().rows.at(1).minutes(1), 50);
+}
+
 TEST_F(WeekStore, ANewRowTakesItsCodesAndTheEntryIsCheckedAsTheFormChecksIt) {
     WeekTable table = week("E2");
     const std::size_t row = table.rowFor("A9", "REVIEW");
