@@ -5,6 +5,7 @@
 #include "addin/items/itemschema.h"
 #include "platform/store/storeerror.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <random>
@@ -144,6 +145,18 @@ std::string rulesOnRows() {
 constexpr const char* kItemColumns =
     "i.id, i.message_class, i.start, i.duration, i.subject, i.mileage, i.role, i.date_completed, "
     "i.row_version, p.name, p.type, p.value";
+
+// Items saved in one transaction beyond which the tables' statistics are refreshed at its commit.
+constexpr std::int64_t kAnalyzeAfterSaves = 1000;
+
+// The order of a file store's user fields: by name with ASCII letters folded, as SQLite's NOCASE has it.
+bool byCaseBlindName(const PropertyRecord& a, const PropertyRecord& b) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::lexicographical_compare(
+        a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), [&fold](char x, char y) {
+            return static_cast<unsigned char>(fold(x)) < static_cast<unsigned char>(fold(y));
+        });
+}
 
 std::int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -348,6 +361,16 @@ void PgStoreCore::commit() {
     }
     if (m_depth == 1) {
         m_connection.commit();
+        const bool large = m_savedInTransaction >= kAnalyzeAfterSaves;
+        m_savedInTransaction = 0;
+        if (large) {
+            // Only the tables' owner may (the server skips it for anyone else with a warning), and the
+            // work is already kept: a failure here only leaves the planner to autovacuum.
+            try {
+                m_connection.script("ANALYZE items, properties");
+            } catch (const StoreError&) {
+            }
+        }
     } else {
         m_connection.script("RELEASE level" + number(m_depth - 1));
     }
@@ -359,6 +382,9 @@ void PgStoreCore::rollback() {
         return;
     }
     --m_depth;
+    if (m_depth == 0) {
+        m_savedInTransaction = 0;
+    }
     // A lost connection took the transaction with it: there is nothing left to undo on the server.
     if (m_connection.inTransaction()) {
         if (m_depth == 0) {
@@ -502,11 +528,12 @@ void PgStoreCore::followOwnWrite(std::int64_t folderId, std::optional<std::int64
 void PgStoreCore::readItems(std::string_view where, const std::vector<PgValue>& parameters,
                             const std::function<void(ItemRecord&&)>& take) {
     // One row per user field (one for an item without any), the item's columns repeated: a folder is read
-    // in one statement. Fields come in the order a case-blind name sorts them, as the file store keeps them.
+    // in one statement. The server orders by item alone, which its indexes give without sorting; each
+    // item's few fields are put in the file store's order (by case-blind name) here.
     const PgResult rows =
         m_connection.run("SELECT " + std::string(kItemColumns) +
                              " FROM items i LEFT JOIN properties p ON p.item = i.id WHERE " +
-                             std::string(where) + " ORDER BY i.id, lower(p.name), p.name",
+                             std::string(where) + " ORDER BY i.id",
                          parameters);
     const int count = rows.rows();
     int row = 0;
@@ -528,6 +555,7 @@ void PgStoreCore::readItems(std::string_view where, const std::vector<PgValue>& 
             const auto type = static_cast<host::PropertyType>(rows.integer(row, 10));
             record.properties.push_back({rows.text(row, 9), type, propertyValue(rows, row, 11, type)});
         }
+        std::sort(record.properties.begin(), record.properties.end(), byCaseBlindName);
         take(std::move(record));
     }
 }
@@ -661,6 +689,7 @@ bool PgStoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyI
             refuse(e, itemNoun(record.messageClass));
         }
         followOwnWrite(folderId, mark);
+        ++m_savedInTransaction;
         commit();
         record.changeCount = version;
     } catch (...) {

@@ -80,6 +80,9 @@ class PgStoreCore : public StoreBackend {
     };
     std::map<std::int64_t, Held> m_caches;
     int m_depth = 0;
+    // Items saved since the outermost transaction began: a large one (a store copied in) has the server
+    // look at the tables again at commit, so that the next read is planned for their new size.
+    std::int64_t m_savedInTransaction = 0;
 };
 
 }  // namespace horalux::store::detail
