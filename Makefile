@@ -1,5 +1,5 @@
 # Entry points of the README. Every target installs missing Debian packages first.
-.PHONY: deps configure build test test-asan bench bench-peers demo gui format clean install uninstall
+.PHONY: deps configure build test test-asan bench bench-peers bench-team demo gui format clean install uninstall
 
 deps:
 	@scripts/install-deps
@@ -27,6 +27,10 @@ bench-peers: configure
 	@command -v timew >/dev/null && command -v hledger >/dev/null || apt-get install -y timewarrior hledger
 	@cmake --build --preset default --target horalux peerdata bench_workbook
 	@bench/peers/bench-peers.sh build/default $(BENCH_PEERS_ARGS)
+
+# The same year's report from a file store and from a team store on a private PostgreSQL server.
+bench-team: build
+	@bench/teamstore/bench-team-report.sh build/default $(BENCH_TEAM_ARGS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
