@@ -31,6 +31,10 @@ PersonalStore::PersonalStore(std::shared_ptr<detail::StoreBackend> core) : m_cor
 
 std::shared_ptr<PersonalStore> PersonalStore::create(const std::filesystem::path& path,
                                                      std::string_view rootName, StoreOptions options) {
+    // Taken for a file name, an address would become a file of that odd name beside the program.
+    if (isTeamStoreAddress(path.string())) {
+        throw StoreError("a team store is made in its database with createTeamStore, not as a file");
+    }
     return std::make_shared<PersonalStore>(detail::StoreCore::create(path, rootName, std::move(options)));
 }
 

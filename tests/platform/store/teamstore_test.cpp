@@ -87,6 +87,9 @@ TEST_F(TeamStore, IsMadeOnceAndReachedByItsAddressOnly) {
         refusal([&] { PersonalStore::open("postgresql://clerk:s3cret@db.example/horalux"); });
     EXPECT_FALSE(contains(withPassword, "s3cret")) << withPassword;
     EXPECT_TRUE(contains(withPassword, "password")) << withPassword;
+    // An address is never taken for a file name to create.
+    EXPECT_THROW(PersonalStore::create(empty.location(), "Horalux"), StoreError);
+    EXPECT_FALSE(std::filesystem::exists(empty.location()));
 }
 
 using ChangeMark = horalux::testsupport::BothBackends;
