@@ -26,7 +26,7 @@ OpenedProfile openProfile(std::shared_ptr<store::ProfileStorage> storage, store:
     }
     if (opened.nameSpace->stores().empty()) {
         opened.noStore = opened.nameSpace->skipped().empty()
-                             ? "the profile lists no store yet; add one with: horalux profile add FILE"
+                             ? "the profile lists no store yet; add one with: horalux profile add FILE|URI"
                              : "none of the profile's stores can be opened";
     }
     return opened;

@@ -49,7 +49,8 @@ TEST_P(ProfileOpener, ReportsEachFileThatCannotBeOpenedByNameAndWhetherAnyStoreI
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileOpener,
     ::testing::Values(
-        OpenCase{"empty", {}, {}, "the profile lists no store yet; add one with: horalux profile add FILE"},
+        OpenCase{
+            "empty", {}, {}, "the profile lists no store yet; add one with: horalux profile add FILE|URI"},
         OpenCase{"allGood", {"good.pst"}, {}, ""},
         OpenCase{"missingBesideGood",
                  {"gone.pst", "good.pst"},
