@@ -110,7 +110,7 @@ class DataFormsTest : public QObject {
         // Cancel: nothing is written and the form keeps the user's text.
         f->messages().answers = {host::MessageResult::Cancel};
         QVERIFY(!mine->save());
-        QVERIFY(f->messages().asked.back().find("was changed and saved elsewhere") != std::string::npos);
+        QVERIFY(f->messages().asked.back().find("was changed by someone else since you opened it") != std::string::npos);
         QCOMPARE(FormsFixture::onlyItem(*f->timeEntries())->Duration(), 120);
         QCOMPARE(lineEditOf(mine.get(), "txtDuration")->text(), QStringLiteral("3 hours"));
 
