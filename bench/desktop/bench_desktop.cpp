@@ -269,11 +269,48 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
     state.counters["peak_MB"] = peakMB();
 }
 
+// The store's share of opening the million-entry folder, step by step as the list takes them: the folder
+// loaded (its count), the snapshot the list keeps (a restriction to every item), its newest-first order,
+// and one bulk read of it.
+void BM_Store_MillionSteps(benchmark::State& state) {
+    const auto path = millionStore();
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::map<std::string, double> steps;
+    for (auto _ : state) {
+        auto store = store::PersonalStore::open(path);
+        const auto folder = foldersOf(*store).at(items::ItemKind::TimeEntry);
+        auto t = Clock::now();
+        const auto step = [&](const char* name) {
+            const auto now = Clock::now();
+            steps[name] += ms(now - t);
+            t = now;
+        };
+        auto items = folder->Items();
+        benchmark::DoNotOptimize(items->Count());
+        step("load_ms");
+        auto snapshot = items->Restrict(R"([Subject] = "" or [Subject] <> "")");
+        step("restrict_ms");
+        snapshot->Sort("[Start]", true);
+        benchmark::DoNotOptimize(snapshot->Count());
+        step("order_ms");
+        std::size_t fields = 0;
+        snapshot->ReadAll([&fields](const host::ItemData& data) { fields += data.fields.size(); });
+        benchmark::DoNotOptimize(fields);
+        step("read_all_ms");
+        state.counters["resident_MB"] = residentMB();
+    }
+    for (const auto& [name, total] : steps) {
+        state.counters[name] = total / static_cast<double>(state.iterations());
+    }
+}
+
 BENCHMARK(BM_Store_ReadAllSorted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Store_ItemByItem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_List_FirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_List_EveryRow)->Unit(benchmark::kMillisecond)->Iterations(2);
 // Alone in its process for a true peak: --benchmark_filter=Million
+BENCHMARK(BM_Store_MillionSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_List_MillionFirstScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
