@@ -28,6 +28,9 @@ constexpr std::size_t kKeptRows = 4096;
 // reads on block by block for hundreds of screens and never waits for the pass.
 constexpr std::int64_t kFolderShareBeforeBulk = 64;
 constexpr std::int64_t kRowsBeforeBulk = 4 * kRowBlock;
+// Beyond this many rows the folder is never converted whole: its texts would hold about a hundred bytes a
+// row, while block reads keep a screen of the folder's end as quick as its start.
+constexpr int kMostRowsInBulk = 250000;
 
 std::int64_t secondsOf(base::DateTime t) {
     return t.time_since_epoch().count();
@@ -409,7 +412,7 @@ void ItemListModel::readRow(const host::ItemData& data, Row& cells) const {
 }
 
 QString ItemListModel::cellAt(int row, std::size_t column) const {
-    if (m_compact.empty() && !m_compactTried && m_rows.count(row) == 0 &&
+    if (m_compact.empty() && !m_compactTried && m_count <= kMostRowsInBulk && m_rows.count(row) == 0 &&
         m_rowsReadSingly >= std::max<std::int64_t>(kRowsBeforeBulk, m_count / kFolderShareBeforeBulk)) {
         m_compactTried = true;
         readCompact();

@@ -1,6 +1,7 @@
 // The explorer's item list: the current folder's items as table rows, read from the store only for the
-// rows a view asks for, so a folder of 100,000 items shows its first rows at once. Sorting is the store's
-// own sort (computed columns sort by keys read in one bulk pass). Plain model class, tested headless.
+// rows a view asks for, so a folder of 100,000 items shows its first rows at once; a reader going on through
+// much of a folder has it converted in one bulk pass. Sorting is the store's own sort (computed columns sort
+// by keys read in one bulk pass). Plain model class, tested headless.
 #pragma once
 
 #include "addin/host/objectmodel.h"
