@@ -1,11 +1,11 @@
 // The lazy item list: rows are read from the store in small blocks when a view first shows them and kept
-// until the folder, its order or its contents change.
+// until the folder, its order or its contents change. A reader that goes on through much of the folder has
+// it converted in one bulk pass instead, kept as compact columns of shared texts.
 #include "hosts/desktop/itemlistmodel.h"
-
-#include "hosts/desktop/timerstatus.h"
 
 #include "addin/items/codename.h"
 #include "addin/items/itemvalue.h"
+#include "addin/items/timer.h"
 #include "addin/settings/settingsstore.h"
 #include "base/clocktime.h"
 #include "base/numbers.h"
@@ -22,11 +22,15 @@ namespace {
 constexpr int kRowBlock = 64;
 // Rows kept read; beyond it the kept rows are dropped (a long scroll reads again what it shows).
 constexpr std::size_t kKeptRows = 4096;
-
-host::PropertyValue userValue(host::UserProperties& properties, const std::string& name) {
-    const auto property = properties.Find(name);
-    return property ? property->Value() : host::PropertyValue{};
-}
+// Rows read one by one before the whole folder is converted in one pass: a 64th of the folder (and a few
+// blocks at least). Read alone a row costs several times what it costs in the pass, so a reader going through
+// all of the folder soon has it converted, while a user scrolling screen by screen through a big folder
+// reads on block by block for hundreds of screens and never waits for the pass.
+constexpr std::int64_t kFolderShareBeforeBulk = 64;
+constexpr std::int64_t kRowsBeforeBulk = 4 * kRowBlock;
+// Beyond this many rows the folder is never converted whole: its texts would hold about a hundred bytes a
+// row, while block reads keep a screen of the folder's end as quick as its start.
+constexpr int kMostRowsInBulk = 250000;
 
 std::int64_t secondsOf(base::DateTime t) {
     return t.time_since_epoch().count();
@@ -59,6 +63,48 @@ const host::PropertyValue* fieldIn(const host::ItemData& data, const std::string
         }
     }
     return nullptr;
+}
+
+// Items of a folder mostly carry their fields in the same order and spelling, so the place a field was last
+// found is tried first.
+const host::PropertyValue& valueIn(const host::ItemData& data, const std::string& name, std::size_t& hint) {
+    static const host::PropertyValue none;
+    if (hint < data.fields.size() && data.fields[hint].name == name) {
+        return data.fields[hint].value;
+    }
+    for (std::size_t i = 0; i < data.fields.size(); ++i) {
+        if (base::equalsIgnoreCase(data.fields[i].name, name)) {
+            hint = i;
+            return data.fields[i].value;
+        }
+    }
+    return none;
+}
+
+const std::string& textIn(const host::PropertyValue& value) {
+    static const std::string none;
+    const auto* text = std::get_if<std::string>(&value);
+    return text ? *text : none;
+}
+
+// An item's values as a bulk read hands them over, read through the object model.
+host::ItemData dataOf(host::Item& item) {
+    host::ItemData data;
+    data.messageClass = item.MessageClass();
+    data.start = item.Start();
+    data.duration = item.Duration();
+    data.subject = item.Subject();
+    data.mileage = item.Mileage();
+    data.role = item.Role();
+    data.dateCompleted = item.DateCompleted();
+    const auto properties = item.UserProperties();
+    const std::int32_t count = properties->Count();
+    data.fields.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const auto property = properties->Item(i);
+        data.fields.push_back({property->Name(), property->Type(), property->Value()});
+    }
+    return data;
 }
 
 struct LineSummary {
@@ -174,9 +220,14 @@ void ItemListModel::reload() {
     m_durationTexts.clear();
     m_referenceTexts.clear();
     m_permutation.clear();
+    m_compact.clear();
+    m_compactTried = false;
+    m_rowsReadSingly = 0;
     m_count = 0;
     m_items.reset();
     m_regional = m_environment.regional();
+    m_yes = tr("Yes");
+    m_no = tr("No");
     if (!m_folder) {
         return;
     }
@@ -249,6 +300,9 @@ void ItemListModel::sort(int column, Qt::SortOrder order) {
     m_sortOrder = order;
     m_rows.clear();
     m_tallies.reset();
+    m_compact.clear();
+    m_compactTried = false;
+    m_rowsReadSingly = 0;
     try {
         if (m_items) {
             applySort();
@@ -326,8 +380,9 @@ const ItemListModel::Row& ItemListModel::rowAt(int row) const {
             continue;
         }
         Row cells;
+        ++m_rowsReadSingly;
         try {
-            cells = readRow(*m_items->Item(storeIndex(r)));
+            readRow(dataOf(*m_items->Item(storeIndex(r))), cells);
         } catch (const std::exception& error) {
             // The folder changed under the list; the refresh that follows the change fixes the rows.
             cells.assign(m_columns.size(), QString());
@@ -341,15 +396,98 @@ const ItemListModel::Row& ItemListModel::rowAt(int row) const {
     return m_rows.at(row);
 }
 
-ItemListModel::Row ItemListModel::readRow(host::Item& item) const {
-    Row cells;
-    cells.reserve(m_columns.size());
-    const auto properties = item.UserProperties();
-    for (const ListColumn& column : m_columns) {
-        cells.push_back(cellText(item, *properties, column));
+void ItemListModel::readRow(const host::ItemData& data, Row& cells) const {
+    cells.resize(m_columns.size());
+    m_fieldHints.resize(m_columns.size());
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        cells[c] = cellText(data, m_columns[c], m_fieldHints[c]);
     }
-    markRunningTimer(item, m_columns, cells);
-    return cells;
+    if (items::isRunningTimer(data)) {
+        for (std::size_t c = 0; c < m_columns.size(); ++c) {
+            if (m_columns[c].value == ColumnValue::Duration) {
+                cells[c] = QString::fromUtf8("\u25B6 running");
+            }
+        }
+    }
+}
+
+QString ItemListModel::cellAt(int row, std::size_t column) const {
+    if (m_compact.empty() && !m_compactTried && m_count <= kMostRowsInBulk && m_rows.count(row) == 0 &&
+        m_rowsReadSingly >= std::max<std::int64_t>(kRowsBeforeBulk, m_count / kFolderShareBeforeBulk)) {
+        m_compactTried = true;
+        readCompact();
+    }
+    if (!m_compact.empty()) {
+        const auto position = static_cast<std::size_t>(storeIndex(row) - 1);
+        const CompactColumn& cells = m_compact[column];
+        return position < cells.cells.size() ? cells.texts[cells.cells[position]] : QString();
+    }
+    const Row& cells = rowAt(row);
+    return column < cells.size() ? cells[column] : QString();
+}
+
+bool ItemListModel::readCompact() const {
+    std::vector<CompactColumn> compact(m_columns.size());
+    // Texts formatted once (days, codes, durations) are copies sharing their characters, so where those
+    // characters lie tells a repeated text without comparing it. Every text keyed is kept in its column,
+    // so no key can point at characters freed and reused. A column whose first texts are all different
+    // (purposes) is kept text by text without keys.
+    struct Keys {
+        std::unordered_map<const QChar*, std::uint32_t> index;
+        const QChar* last = nullptr;
+        bool shared = true;
+    };
+    std::vector<Keys> keys(m_columns.size());
+    for (CompactColumn& column : compact) {
+        column.cells.reserve(static_cast<std::size_t>(m_count));
+    }
+    const auto keep = [&](std::size_t c, const QString& text) {
+        CompactColumn& column = compact[c];
+        Keys& known = keys[c];
+        const auto index = static_cast<std::uint32_t>(column.texts.size());
+        if (!known.shared) {
+            column.texts.push_back(text);
+            column.cells.push_back(index);
+            return;
+        }
+        if (!column.cells.empty() && text.constData() == known.last &&
+            column.texts[column.cells.back()].size() == text.size()) {
+            column.cells.push_back(column.cells.back());
+            return;
+        }
+        auto [at, added] = known.index.try_emplace(text.constData(), index);
+        if (!added && column.texts[at->second].size() != text.size()) {
+            at->second = index;
+            added = true;
+        }
+        if (added) {
+            column.texts.push_back(text);
+        }
+        column.cells.push_back(at->second);
+        known.last = text.constData();
+        if (column.cells.size() == static_cast<std::size_t>(kRowsBeforeBulk) && column.texts.size() == column.cells.size()) {
+            known = Keys{{}, nullptr, false};
+        }
+    };
+    bool bulk = false;
+    try {
+        Row cells;
+        bulk = m_items->ReadAll([&](const host::ItemData& data) {
+            readRow(data, cells);
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                keep(c, cells[c]);
+            }
+        });
+    } catch (const std::exception&) {
+        // Rows go on being read one by one; their reads say what is wrong.
+        return false;
+    }
+    if (!bulk || compact.empty() || compact.front().cells.size() != static_cast<std::size_t>(m_count)) {
+        return false;
+    }
+    m_compact = std::move(compact);
+    m_rows.clear();
+    return true;
 }
 
 template <typename Key, typename Format>
@@ -367,7 +505,7 @@ QString ItemListModel::referenceText(const ListColumn& column, const std::string
         return qs(code);
     }
     const items::ItemKind kind = *column.reference;
-    return remembered(m_referenceTexts, std::string(items::folderKeyOf(kind)) + '\n' + code, [&] {
+    return remembered(m_referenceTexts[kind], code, [&] {
         const auto names = m_names.find(kind);
         const auto name =
             names == m_names.end() ? decltype(names->second)::const_iterator() : names->second.find(code);
@@ -378,67 +516,63 @@ QString ItemListModel::referenceText(const ListColumn& column, const std::string
     });
 }
 
-QString ItemListModel::cellText(host::Item& item, host::UserProperties& properties,
-                                const ListColumn& column) const {
+QString ItemListModel::cellText(const host::ItemData& data, const ListColumn& column, std::size_t& hint) const {
     switch (column.value) {
         case ColumnValue::StartDate: {
-            const auto start = item.Start();
-            if (!start) {
+            if (!data.start) {
                 return {};
             }
-            const auto day = std::chrono::floor<std::chrono::days>(*start);
+            const auto day = std::chrono::floor<std::chrono::days>(*data.start);
             return remembered(m_dayTexts, secondsOf(day),
                               [&] { return qs(base::formatShortDate(day, m_regional)); });
         }
         case ColumnValue::StartTime: {
-            const auto start = item.Start();
-            if (!start) {
+            if (!data.start) {
                 return {};
             }
+            const base::DateTime start = *data.start;
             // Written as the form writes it, so a time reads the same in both.
             return remembered(
                 m_timeTexts,
-                static_cast<std::int64_t>((*start - std::chrono::floor<std::chrono::days>(*start)).count()),
-                [&] { return qs(base::formatClockTime(*start)); });
+                static_cast<std::int64_t>((start - std::chrono::floor<std::chrono::days>(start)).count()),
+                [&] { return qs(base::formatClockTime(start)); });
         }
         case ColumnValue::Duration: {
-            const std::int32_t minutes = item.Duration();
+            const std::int32_t minutes = data.duration;
             return remembered(m_durationTexts, minutes, [&] { return durationText(minutes); });
         }
         case ColumnValue::Text:
-            return qs(items::textOf(userValue(properties, column.field)));
+            return qs(textIn(valueIn(data, column.field, hint)));
         case ColumnValue::Reference:
-            return referenceText(column, items::textOf(userValue(properties, column.field)));
+            return referenceText(column, textIn(valueIn(data, column.field, hint)));
         case ColumnValue::YesNo: {
-            const auto value = userValue(properties, column.field);
-            const auto* yes = std::get_if<bool>(&value);
-            return yes == nullptr ? QString() : (*yes ? tr("Yes") : tr("No"));
+            const auto* yes = std::get_if<bool>(&valueIn(data, column.field, hint));
+            return yes == nullptr ? QString() : (*yes ? m_yes : m_no);
         }
         case ColumnValue::Date: {
-            const auto value = userValue(properties, column.field);
-            const auto* date = std::get_if<base::DateTime>(&value);
+            const auto* date = std::get_if<base::DateTime>(&valueIn(data, column.field, hint));
             return date ? qs(base::formatShortDate(*date, m_regional)) : QString();
         }
         case ColumnValue::Number: {
             // Amounts: money when they read as a number, else as stored so nothing is hidden.
-            const auto value = userValue(properties, column.field);
+            const auto& value = valueIn(data, column.field, hint);
             const auto number = items::numberOf(value, m_regional);
             return number ? moneyText(*number, m_regional) : qs(items::numberDisplay(value, m_regional));
         }
         case ColumnValue::ExpenseTotal:
-            return moneyText(summariseItem(item, m_regional).total, m_regional);
+            return moneyText(summariseData(data, m_regional).total, m_regional);
         case ColumnValue::ExpensePurpose:
-            return qs(summariseItem(item, m_regional).purposes);
+            return qs(summariseData(data, m_regional).purposes);
         case ColumnValue::Code:
-            return qs(item.Mileage());
+            return qs(data.mileage);
         case ColumnValue::Name:
-            return qs(item.Subject());
+            return qs(data.subject);
         case ColumnValue::Status:
-            return qs(item.Role());
+            return qs(data.role);
         case ColumnValue::CodeAndName:
-            return qs(items::codeAndName(item.Mileage(), item.Subject(), nameFirst(column.reference)));
+            return qs(items::codeAndName(data.mileage, data.subject, nameFirst(column.reference)));
         case ColumnValue::FormName: {
-            const std::string messageClass = item.MessageClass();
+            const std::string& messageClass = data.messageClass;
             const auto dot = messageClass.rfind('.');
             return qs(dot == std::string::npos ? messageClass : messageClass.substr(dot + 1));
         }
@@ -539,10 +673,7 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};
     }
-    const Row& row = rowAt(index.row());
-    return static_cast<std::size_t>(index.column()) < row.size()
-               ? row[static_cast<std::size_t>(index.column())]
-               : QString();
+    return cellAt(index.row(), static_cast<std::size_t>(index.column()));
 }
 
 QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const {

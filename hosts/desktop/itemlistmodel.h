@@ -1,6 +1,7 @@
 // The explorer's item list: the current folder's items as table rows, read from the store only for the
-// rows a view asks for, so a folder of 100,000 items shows its first rows at once. Sorting is the store's
-// own sort (computed columns sort by keys read in one bulk pass). Plain model class, tested headless.
+// rows a view asks for, so a folder of 100,000 items shows its first rows at once; a reader going on through
+// much of a folder has it converted in one bulk pass. Sorting is the store's own sort (computed columns sort
+// by keys read in one bulk pass). Plain model class, tested headless.
 #pragma once
 
 #include "addin/host/objectmodel.h"
@@ -92,8 +93,14 @@ class ItemListModel : public QAbstractTableModel {
     void loadNames();
     int storeIndex(int row) const;
     const Row& rowAt(int row) const;
-    Row readRow(host::Item& item) const;
-    QString cellText(host::Item& item, host::UserProperties& properties, const ListColumn& column) const;
+    QString cellAt(int row, std::size_t column) const;
+    // The cells of one item, read through the object model or handed over by a bulk read.
+    void readRow(const host::ItemData& data, Row& cells) const;
+    // `hint`: where the column's field was found in the last item read.
+    QString cellText(const host::ItemData& data, const ListColumn& column, std::size_t& hint) const;
+    // Converts the whole folder in one bulk pass once reading row by row has cost about as much; false when
+    // the folder cannot be read in bulk.
+    bool readCompact() const;
     // Texts that repeat down a list (days, times, durations, referenced items) are formatted once.
     template <typename Key, typename Format>
     const QString& remembered(std::unordered_map<Key, QString>& texts, const Key& key,
@@ -119,7 +126,20 @@ class ItemListModel : public QAbstractTableModel {
     mutable std::unordered_map<std::int64_t, QString> m_dayTexts;
     mutable std::unordered_map<std::int64_t, QString> m_timeTexts;
     mutable std::unordered_map<std::int32_t, QString> m_durationTexts;
-    mutable std::unordered_map<std::string, QString> m_referenceTexts;
+    mutable std::map<items::ItemKind, std::unordered_map<std::string, QString>> m_referenceTexts;
+    mutable std::vector<std::size_t> m_fieldHints;
+    QString m_yes;
+    QString m_no;
+    // Rows read one by one since the folder, its order or its contents last changed.
+    mutable std::int64_t m_rowsReadSingly = 0;
+    // The folder converted in one pass: per column, each item's text (in the store's order) as an index
+    // into the column's texts; a text shared down the column is kept once.
+    struct CompactColumn {
+        std::vector<QString> texts;
+        std::vector<std::uint32_t> cells;
+    };
+    mutable std::vector<CompactColumn> m_compact;
+    mutable bool m_compactTried = false;
     // Day, minutes and money of each item in the store's order, read for the totals.
     struct Tally {
         std::int64_t day = 0;

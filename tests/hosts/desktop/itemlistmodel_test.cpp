@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <map>
 
 namespace horalux::desktop {
@@ -348,6 +350,138 @@ TEST_F(ItemListModelTest, RowsAndTheirItemsStayAsShownUntilTheNextRefresh) {
     EXPECT_EQ(cell(model, 1, 7), "shown second");
     model.refresh();
     EXPECT_EQ(cell(model, 0, 7), "written meanwhile");
+}
+
+// A folder read through from top to bottom: the first rows are read one by one, the rest come from one
+// bulk pass; both must show the same texts in the same order, and a refresh must read the folder again.
+struct ReadThroughCase {
+    const char* name;
+    int sortColumn;  // -1: the folder's own first order
+    Qt::SortOrder order;
+    bool byEntryAscending;  // whether the rows follow the entries' numbers upwards
+};
+
+void PrintTo(const ReadThroughCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReadThrough : public ItemListModelTest, public ::testing::WithParamInterface<ReadThroughCase> {
+  protected:
+    // Entry n starts n*7 minutes after the first, lasts 15+n minutes, is billable when n is even, books
+    // P1 or P2 by turns, and its purpose is "entry NNN"; one of them has its timer running.
+    static constexpr int kRunning = 123;
+
+    void addEntry(host::MAPIFolder& entries, int n) {
+        auto item = addTimeEntry(entries, base::makeDateTime(2026, 11, 1) + std::chrono::minutes{7 * n}, 15 + n,
+                                 n % 2 == 0 ? "P1" : "P2", purposeOf(n));
+        setYesNo(*item, "Billable", n % 2 == 0);
+        if (n == kRunning) {
+            setYesNo(*item, "TimerRunning", true);
+        }
+        item->Save();
+    }
+
+    static std::string purposeOf(int n) {
+        char text[32];
+        std::snprintf(text, sizeof text, "entry %03d", n);
+        return text;
+    }
+
+    // Purpose, duration, project and billable of each row, as the entries' numbers say they must read.
+    static std::vector<std::vector<QString>> expectedRows(int entries, bool ascending) {
+        std::vector<std::vector<QString>> rows;
+        for (int i = 0; i < entries; ++i) {
+            const int n = ascending ? i : entries - 1 - i;
+            const int minutes = 15 + n;
+            const QString duration = n == kRunning ? QString::fromUtf8("\u25B6 running")
+                                                   : QString("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar('0'));
+            rows.push_back({QString::fromStdString(purposeOf(n)), duration,
+                            n % 2 == 0 ? "P1 (Apollo)" : "P2 (Borealis)", n % 2 == 0 ? "Yes" : "No"});
+        }
+        return rows;
+    }
+
+    std::vector<std::vector<QString>> shownRows(const ItemListModel& model) {
+        std::vector<std::vector<QString>> rows;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            rows.push_back({cell(model, row, 7), cell(model, row, 2), cell(model, row, 3), cell(model, row, 6)});
+        }
+        return rows;
+    }
+};
+
+TEST_P(ReadThrough, ShowsEveryRowAsReadAloneBeforeAndAfterARefresh) {
+    const ReadThroughCase& c = GetParam();
+    // More rows than are ever read one by one before the bulk pass.
+    constexpr int kEntries = 600;
+    auto entries = folder("TimeEntries");
+    {
+        auto transaction = m_store->transaction();
+        for (int n = 0; n < kEntries; ++n) {
+            addEntry(*entries, n);
+        }
+        transaction.commit();
+    }
+    ItemListModel model(environment());
+    model.setFolder(entries);
+    if (c.sortColumn >= 0) {
+        model.sort(c.sortColumn, c.order);
+    }
+    const auto expected = expectedRows(kEntries, c.byEntryAscending);
+    // Read twice: the first time partly one by one, the second all from what the bulk pass kept.
+    EXPECT_EQ(shownRows(model), expected);
+    EXPECT_EQ(shownRows(model), expected);
+    const auto item = model.itemAt(kEntries - 1);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->UserProperties()->Find("Purpose")->Value(),
+              host::PropertyValue(expected.back()[0].toStdString()));
+
+    // Another connection adds the entry that comes next; the refresh shows it in its place.
+    auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    addEntry(*folderOf(*other, "1. Time Entries"), kEntries);
+    model.refresh();
+    EXPECT_EQ(shownRows(model), expectedRows(kEntries + 1, c.byEntryAscending));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ReadThrough,
+                         ::testing::Values(ReadThroughCase{"NewestFirst", -1, Qt::DescendingOrder, false},
+                                           ReadThroughCase{"ByDuration", 2, Qt::AscendingOrder, true},
+                                           ReadThroughCase{"ByPurposeDescending", 7, Qt::DescendingOrder, false},
+                                           ReadThroughCase{"ByStartAscending", 1, Qt::AscendingOrder, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ItemListModelTest, AComputedOrderHoldsThroughTheBulkPass) {
+    // Totals sorted in the list itself, rows then mapping to the store's order; the amounts run against the
+    // dates so the store's own order cannot pass for the sorted one.
+    constexpr int kExpenses = 500;
+    auto expenses = folder("Expenses");
+    {
+        auto transaction = m_store->transaction();
+        for (int n = 0; n < kExpenses; ++n) {
+            auto item = expenses->Items()->Add("IPM.Activity.Expense");
+            item->setStart(base::makeDateTime(2026, 1, 1) + std::chrono::hours{n});
+            setNumber(*item, "Amount0", (kExpenses - n) * 2.0);
+            setNumber(*item, "Amount1", 0.25);
+            item->Save();
+        }
+        transaction.commit();
+    }
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        ItemListModel model(environment());
+        model.setFolder(expenses);
+        model.sort(3, order);
+        std::vector<QString> expected;
+        for (int i = 1; i <= kExpenses; ++i) {
+            // The i-th smallest total is 2*i + 0.25.
+            const int rank = order == Qt::AscendingOrder ? i : kExpenses + 1 - i;
+            expected.push_back(QString("%1.25").arg(2 * rank));
+        }
+        EXPECT_EQ(columnTexts(model, 3), expected) << order;
+        EXPECT_EQ(columnTexts(model, 3), expected) << order;
+        const auto last = model.itemAt(kExpenses - 1);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(expenseTotal(*last, m_regional), expected.back().toDouble()) << order;
+    }
 }
 
 TEST_F(ItemListModelTest, ReadsOnlyTheRowsAskedFor) {
