@@ -31,17 +31,6 @@ items::KnownCodes knownCodesOf(const FolderOfKind& folderOfKind, const items::Ti
 
 }  // namespace
 
-void markRunningTimer(host::Item& item, const std::vector<ListColumn>& columns, std::vector<QString>& cells) {
-    if (!items::isRunningTimer(item)) {
-        return;
-    }
-    for (std::size_t c = 0; c < columns.size() && c < cells.size(); ++c) {
-        if (columns[c].value == ColumnValue::Duration) {
-            cells[c] = QString::fromUtf8("\u25B6 running");
-        }
-    }
-}
-
 base::DateTime TimerPanel::now() const {
     return m_environment.clock ? m_environment.clock() : base::systemNow();
 }

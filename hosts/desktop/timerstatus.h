@@ -27,9 +27,6 @@ struct TimerEnvironment {
     base::Clock clock;  // empty: the local time
 };
 
-// A running timer's row in the item list: its duration cell says so ("▶ running") instead of 0:00.
-void markRunningTimer(host::Item& item, const std::vector<ListColumn>& columns, std::vector<QString>& cells);
-
 class TimerPanel {
   public:
     explicit TimerPanel(TimerEnvironment environment) : m_environment(std::move(environment)) {}
