@@ -1,6 +1,7 @@
 // Delete questions, reference uses and undoing deletes.
 #include "hosts/desktop/deletion.h"
 
+#include "addin/host/itemdata.h"
 #include "addin/items/itemrecord.h"
 #include "base/numbers.h"
 #include "base/regional.h"
@@ -230,40 +231,12 @@ std::string deleteQuestion(const std::vector<std::shared_ptr<host::Item>>& chose
 DeletedItem keepForUndo(host::Item& item, std::shared_ptr<host::MAPIFolder> folder) {
     DeletedItem kept;
     kept.folder = std::move(folder);
-    host::ItemData& data = kept.data;
-    data.messageClass = item.MessageClass();
-    data.start = item.Start();
-    data.duration = item.Duration();
-    data.subject = item.Subject();
-    data.mileage = item.Mileage();
-    data.role = item.Role();
-    data.dateCompleted = item.DateCompleted();
-    const auto properties = item.UserProperties();
-    for (std::int32_t i = 1; i <= properties->Count(); ++i) {
-        const auto property = properties->Item(i);
-        data.fields.push_back({property->Name(), property->Type(), property->Value()});
-    }
+    kept.data = host::itemDataOf(item);
     return kept;
 }
 
 std::shared_ptr<host::Item> restoreDeleted(const DeletedItem& deleted) {
-    const host::ItemData& data = deleted.data;
-    auto item = deleted.folder->Items()->Add(data.messageClass);
-    item->setStart(data.start);
-    item->setDuration(data.duration);
-    item->setSubject(data.subject);
-    item->setMileage(data.mileage);
-    item->setRole(data.role);
-    item->setDateCompleted(data.dateCompleted);
-    const auto properties = item->UserProperties();
-    for (const host::ItemField& field : data.fields) {
-        const auto property = properties->Add(field.name, field.type);
-        if (!std::holds_alternative<std::monostate>(field.value)) {
-            property->setValue(field.value);
-        }
-    }
-    item->Save();
-    return item;
+    return host::addItemFrom(*deleted.folder->Items(), deleted.data);
 }
 
 }  // namespace horalux::desktop

@@ -3,6 +3,7 @@
 // it converted in one bulk pass instead, kept as compact columns of shared texts.
 #include "hosts/desktop/itemlistmodel.h"
 
+#include "addin/host/itemdata.h"
 #include "addin/items/codename.h"
 #include "addin/items/itemvalue.h"
 #include "addin/items/timer.h"
@@ -87,25 +88,6 @@ const std::string& textIn(const host::PropertyValue& value) {
     return text ? *text : none;
 }
 
-// An item's values as a bulk read hands them over, read through the object model.
-host::ItemData dataOf(host::Item& item) {
-    host::ItemData data;
-    data.messageClass = item.MessageClass();
-    data.start = item.Start();
-    data.duration = item.Duration();
-    data.subject = item.Subject();
-    data.mileage = item.Mileage();
-    data.role = item.Role();
-    data.dateCompleted = item.DateCompleted();
-    const auto properties = item.UserProperties();
-    const std::int32_t count = properties->Count();
-    data.fields.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 1; i <= count; ++i) {
-        const auto property = properties->Item(i);
-        data.fields.push_back({property->Name(), property->Type(), property->Value()});
-    }
-    return data;
-}
 
 struct LineSummary {
     double total = 0.0;
@@ -382,7 +364,7 @@ const ItemListModel::Row& ItemListModel::rowAt(int row) const {
         Row cells;
         ++m_rowsReadSingly;
         try {
-            readRow(dataOf(*m_items->Item(storeIndex(r))), cells);
+            readRow(host::itemDataOf(*m_items->Item(storeIndex(r))), cells);
         } catch (const std::exception& error) {
             // The folder changed under the list; the refresh that follows the change fixes the rows.
             cells.assign(m_columns.size(), QString());

@@ -2,6 +2,7 @@
 // items by content so that a second run recognises what the first one wrote.
 #include "platform/store/storecopy.h"
 
+#include "addin/host/itemdata.h"
 #include "base/text.h"
 #include "platform/store/storeerror.h"
 #include "platform/store/teamstoreaddress.h"
@@ -20,26 +21,9 @@ void readItems(const host::Items& items, const std::function<void(const host::It
     if (items.ReadAll(visit)) {
         return;
     }
-    host::ItemData data;
     const std::int32_t count = items.Count();
     for (std::int32_t i = 1; i <= count; ++i) {
-        const auto item = items.Item(i);
-        data.messageClass = item->MessageClass();
-        data.start = item->Start();
-        data.duration = item->Duration();
-        data.subject = item->Subject();
-        data.mileage = item->Mileage();
-        data.role = item->Role();
-        data.dateCompleted = item->DateCompleted();
-        const auto properties = item->UserProperties();
-        const std::int32_t fields = properties->Count();
-        data.fields.resize(static_cast<std::size_t>(fields));
-        for (std::int32_t f = 1; f <= fields; ++f) {
-            const auto property = properties->Item(f);
-            data.fields[static_cast<std::size_t>(f - 1)] = {property->Name(), property->Type(),
-                                                            property->Value()};
-        }
-        visit(data);
+        visit(host::itemDataOf(*items.Item(i)));
     }
 }
 
@@ -99,24 +83,6 @@ std::string contentKey(const host::ItemData& data) {
     return key;
 }
 
-void writeItem(host::Items& items, const host::ItemData& data) {
-    const auto item = items.Add(data.messageClass);
-    item->setStart(data.start);
-    item->setDuration(data.duration);
-    item->setSubject(data.subject);
-    item->setMileage(data.mileage);
-    item->setRole(data.role);
-    item->setDateCompleted(data.dateCompleted);
-    const auto properties = item->UserProperties();
-    for (const host::ItemField& field : data.fields) {
-        const auto property = properties->Add(field.name, field.type);
-        // A field that holds nothing yet is created holding nothing.
-        if (!std::holds_alternative<std::monostate>(field.value)) {
-            property->setValue(field.value);
-        }
-    }
-    item->Save();
-}
 
 std::shared_ptr<host::MAPIFolder> subfolderNamed(const host::Folders& folders, std::string_view name) {
     const std::int32_t count = folders.Count();
@@ -141,7 +107,7 @@ void copyFolder(const host::MAPIFolder& source, const host::MAPIFolder& target, 
             --found->second;
             ++count.alreadyThere;
         } else {
-            writeItem(*targetItems, data);
+            host::addItemFrom(*targetItems, data);
             ++count.copied;
         }
     });
