@@ -38,29 +38,7 @@ peerdata=$build/bench/peers/peerdata
 work=$(mktemp -d /tmp/horalux-peers.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# An installation with the add-in and its reports, its settings inside, and a store named in its profile.
-setup() {
-    local dir=$1
-    export HORALUX_USER_REGISTRY=$dir/registry/user.json HORALUX_MACHINE_REGISTRY=$dir/registry/machine.json
-    "$build/cli/horalux" demo "$dir" --no-pdf >/dev/null 2>&1
-}
-
-# median seconds and peak MB of R runs of a command: prints "SECONDS MB"
-measure() {
-    local times=() mems=()
-    for _ in $(seq "$runs"); do
-        local start end
-        start=$(date +%s.%N)
-        /usr/bin/time -f %M -o "$work/mem" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; return 1; }
-        end=$(date +%s.%N)
-        times+=("$(echo "$end - $start" | bc -l)")
-        mems+=("$(tail -1 "$work/mem")")
-    done
-    local t m
-    t=$(printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")
-    m=$(printf '%s\n' "${mems[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")
-    printf '%.3f %.0f\n' "$t" "$((m / 1024))"
-}
+. "$(dirname "$0")/../benchcommon.sh"
 
 echo "generating $entries entries of 2025 (and a store of $big entries over ten years)..." >&2
 setup "$work/year"
