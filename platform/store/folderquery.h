@@ -74,6 +74,10 @@ class FolderCache {
     std::size_t liveCount() const { return m_liveCount; }
 
     // Loading and the store's own writes.
+    void reserve(std::size_t items) {
+        m_records.reserve(items);
+        m_positions.reserve(items);
+    }
     void append(ItemRecord record);
     void upsert(const ItemRecord& record);
     void remove(std::int64_t id);

@@ -92,6 +92,24 @@ class OwnStatement {
     sqlite3_stmt* m_statement;
 };
 
+// A statement left standing on its row holds one read of the file: reads made meanwhile see the file as it
+// was, so a read in two steps (which items, then the items) cannot be split by another process's save.
+constexpr const char* kSnapshotQuery = "SELECT 1 FROM folders LIMIT 1";
+
+class ReadSnapshot {
+  public:
+    explicit ReadSnapshot(sqlite3_stmt* statement)
+        : m_statement(statement), m_held(sqlite3_step(statement) == SQLITE_ROW) {}
+    ~ReadSnapshot() { sqlite3_reset(m_statement); }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    bool held() const { return m_held; }
+
+  private:
+    sqlite3_stmt* m_statement;
+    bool m_held;
+};
+
 void bindText(sqlite3_stmt* s, int i, std::string_view text) {
     sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -620,6 +638,13 @@ constexpr ItemQuery kFolderQuery{
     "SELECT p.item, p.name, p.type, p.value FROM properties p "
     "JOIN items i ON i.id = p.item WHERE i.folder = ?1 ORDER BY i.id, p.name"};
 
+// A folder whose ids lie close together is read as a span of ids: the items in key order, and their fields
+// straight from the fields' key instead of through a join with the items.
+constexpr ItemQuery kFolderSpanQuery{
+    "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
+    "FROM items WHERE +folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
+    "SELECT item, name, type, value FROM properties WHERE item BETWEEN ?2 AND ?3 ORDER BY item, name"};
+
 // The items whose start cannot be read are picked by id from their own index: asked for their ids alone,
 // SQLite takes that index; asked for whole rows, it would walk the folder instead.
 constexpr ItemQuery kPeriodQuery{
@@ -737,8 +762,33 @@ void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
 }
 
 void StoreCore::loadFolder(FolderCache& cache) {
-    readItems(kFolderQuery, {cache.folderId(), 0, 0},
-              [&cache](ItemRecord& record) { cache.append(std::move(record)); });
+    const auto take = [&cache](ItemRecord& record) { cache.append(std::move(record)); };
+    const ReadSnapshot snapshot(statement(kSnapshotQuery));
+    if (!snapshot.held()) {
+        fail("cannot read the items");
+    }
+    std::int64_t count = 0;
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
+    {
+        Use s(statement("SELECT count(*), min(id), max(id) FROM items WHERE folder = ?1"));
+        sqlite3_bind_int64(*s, 1, cache.folderId());
+        if (sqlite3_step(*s) != SQLITE_ROW) {
+            fail("cannot read the items");
+        }
+        count = sqlite3_column_int64(*s, 0);
+        lowest = sqlite3_column_int64(*s, 1);
+        highest = sqlite3_column_int64(*s, 2);
+    }
+    if (count == 0) {
+        return;
+    }
+    cache.reserve(static_cast<std::size_t>(count));
+    if (static_cast<std::uint64_t>(highest - lowest) + 1 <= kSpanWalkFactor * static_cast<std::uint64_t>(count)) {
+        readItems(kFolderSpanQuery, {cache.folderId(), lowest, highest}, take);
+    } else {
+        readItems(kFolderQuery, {cache.folderId(), 0, 0}, take);
+    }
 }
 
 bool StoreCore::holdsFolder(std::int64_t folderId) {
@@ -771,12 +821,9 @@ std::shared_ptr<FolderCache> StoreCore::periodShell(std::int64_t folderId,
 
 void StoreCore::readPeriod(std::int64_t folderId, std::int64_t from, std::int64_t to,
                            const std::function<void(ItemRecord&)>& take, bool ownStatements) {
-    // Holds one read of the file from the ids to the last item, so that another process's save between
-    // them cannot make the two disagree.
-    constexpr const char* kPin = "SELECT 1 FROM folders LIMIT 1";
-    OwnStatement ownPin(ownStatements ? prepare(kPin) : nullptr);
-    Use pin(ownStatements ? ownPin.get() : statement(kPin));
-    if (sqlite3_step(*pin) != SQLITE_ROW) {
+    OwnStatement ownSnapshot(ownStatements ? prepare(kSnapshotQuery) : nullptr);
+    const ReadSnapshot snapshot(ownStatements ? ownSnapshot.get() : statement(kSnapshotQuery));
+    if (!snapshot.held()) {
         fail("cannot read the items");
     }
     std::vector<std::int64_t> ids;
