@@ -305,15 +305,13 @@ void Connection::close() {
     }
 }
 
-sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<DbValue>& parameters,
-                                  bool reuse) {
+sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<DbValue>& parameters, bool reuse) {
     if (m_db == nullptr) {
         throw DatabaseError("database is not open");
     }
     sqlite3_stmt* statement = reuse && m_cache ? m_cache->take(sql) : nullptr;
-    if (statement == nullptr &&
-        sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
-            SQLITE_OK) {
+    if (statement == nullptr && sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement,
+                                                   nullptr) != SQLITE_OK) {
         fail(m_db, "cannot prepare statement");
     }
     if (statement == nullptr) {

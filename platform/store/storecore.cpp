@@ -784,7 +784,8 @@ void StoreCore::loadFolder(FolderCache& cache) {
         return;
     }
     cache.reserve(static_cast<std::size_t>(count));
-    if (static_cast<std::uint64_t>(highest - lowest) + 1 <= kSpanWalkFactor * static_cast<std::uint64_t>(count)) {
+    if (static_cast<std::uint64_t>(highest - lowest) + 1 <=
+        kSpanWalkFactor * static_cast<std::uint64_t>(count)) {
         readItems(kFolderSpanQuery, {cache.folderId(), lowest, highest}, take);
     } else {
         readItems(kFolderQuery, {cache.folderId(), 0, 0}, take);
