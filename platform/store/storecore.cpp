@@ -93,8 +93,9 @@ class OwnStatement {
 };
 
 // A statement left standing on its row holds one read of the file: reads made meanwhile see the file as it
-// was, so a read in two steps (which items, then the items) cannot be split by another process's save.
-constexpr const char* kSnapshotQuery = "SELECT 1 FROM folders LIMIT 1";
+// was, so a read in two steps (which items, then the items) cannot be split by another process's save. A
+// count answers one row whatever the table holds.
+constexpr const char* kSnapshotQuery = "SELECT count(*) FROM folders";
 
 class ReadSnapshot {
   public:
