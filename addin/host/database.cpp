@@ -20,7 +20,8 @@ namespace {
     throw DatabaseError(message);
 }
 
-void bindValue(sqlite3* db, sqlite3_stmt* statement, int position, const DbValue& value) {
+// `kept`: the text outlives the statement's run, so SQLite may read it in place instead of copying it.
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int position, const DbValue& value, bool kept = false) {
     int rc = SQLITE_OK;
     if (std::holds_alternative<std::monostate>(value)) {
         rc = sqlite3_bind_null(statement, position);
@@ -30,7 +31,8 @@ void bindValue(sqlite3* db, sqlite3_stmt* statement, int position, const DbValue
         rc = sqlite3_bind_double(statement, position, *d);
     } else {
         const std::string& s = std::get<std::string>(value);
-        rc = sqlite3_bind_text(statement, position, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(statement, position, s.data(), static_cast<int>(s.size()),
+                               kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
     }
     if (rc != SQLITE_OK) {
         fail(db, "cannot bind a statement value");
@@ -303,15 +305,13 @@ void Connection::close() {
     }
 }
 
-sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<DbValue>& parameters,
-                                  bool reuse) {
+sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<DbValue>& parameters, bool reuse) {
     if (m_db == nullptr) {
         throw DatabaseError("database is not open");
     }
     sqlite3_stmt* statement = reuse && m_cache ? m_cache->take(sql) : nullptr;
-    if (statement == nullptr &&
-        sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
-            SQLITE_OK) {
+    if (statement == nullptr && sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement,
+                                                   nullptr) != SQLITE_OK) {
         fail(m_db, "cannot prepare statement");
     }
     if (statement == nullptr) {
@@ -412,20 +412,31 @@ std::int64_t Statement::execute(const std::vector<DbValue>& parameters) {
     if (m_statement == nullptr) {
         throw DatabaseError("statement is closed");
     }
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
     if (sqlite3_bind_parameter_count(m_statement) != static_cast<int>(parameters.size())) {
         throw DatabaseError("statement expects " + std::to_string(sqlite3_bind_parameter_count(m_statement)) +
                             " values, got " + std::to_string(parameters.size()));
     }
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        bindValue(m_db, m_statement, static_cast<int>(i + 1), parameters[i]);
-    }
-    int rc = sqlite3_step(m_statement);
-    while (rc == SQLITE_ROW) {
+    // Every value is bound anew for each run, so the last run's need not be cleared first; the texts are
+    // read in place, as the caller's values outlive the run, and the bindings are dropped before returning
+    // so that none points at them afterwards.
+    struct Unbind {
+        sqlite3_stmt* statement;
+        ~Unbind() {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        }
+    };
+    int rc = SQLITE_DONE;
+    {
+        const Unbind unbind{m_statement};
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            bindValue(m_db, m_statement, static_cast<int>(i + 1), parameters[i], true);
+        }
         rc = sqlite3_step(m_statement);
+        while (rc == SQLITE_ROW) {
+            rc = sqlite3_step(m_statement);
+        }
     }
-    sqlite3_reset(m_statement);
     if (rc != SQLITE_DONE) {
         fail(m_db, "statement failed");
     }

@@ -35,11 +35,17 @@ constexpr long kProgressEvery = 2000;
 // The buffers are kept from item to item.
 class ItemFields {
   public:
+    // Items of one kind spell their fields alike and in the same order: a name as the last item spelled
+    // it at the same place is not folded again.
     void load(const std::vector<host::ItemField>& fields) {
         m_fields = &fields;
+        m_spelled.resize(fields.size());
         m_folded.resize(fields.size());
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            m_folded[i] = base::foldCase(fields[i].name);
+            if (m_spelled[i] != fields[i].name) {
+                m_spelled[i] = fields[i].name;
+                m_folded[i] = base::foldCase(fields[i].name);
+            }
         }
     }
     // `foldedName` is already folded (see FieldNames).
@@ -60,6 +66,7 @@ class ItemFields {
         return kMissing;
     }
     const std::vector<host::ItemField>* m_fields = nullptr;
+    std::vector<std::string> m_spelled;
     std::vector<std::string> m_folded;
 };
 

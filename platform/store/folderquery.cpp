@@ -443,6 +443,11 @@ std::vector<std::uint32_t> FolderCache::candidates(const CompiledFilter& filter)
             if (c->op != CompareOp::Equal) {
                 continue;
             }
+            // A field asked about once (the one Find of a command) is cheaper walked than indexed: its
+            // index is built when it is asked about again.
+            if (!m_hashIndexes.contains(c->field.name) && ++m_textQuestions[c->field.name] < 2) {
+                continue;
+            }
             const HashIndex& index = hashIndex(c->field);
             const auto found = index.find(c->literal.text);
             static const std::vector<std::uint32_t> kNone;

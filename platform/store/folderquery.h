@@ -74,6 +74,10 @@ class FolderCache {
     std::size_t liveCount() const { return m_liveCount; }
 
     // Loading and the store's own writes.
+    void reserve(std::size_t items) {
+        m_records.reserve(items);
+        m_positions.reserve(items);
+    }
     void append(ItemRecord record);
     void upsert(const ItemRecord& record);
     void remove(std::int64_t id);
@@ -120,6 +124,8 @@ class FolderCache {
     std::size_t m_liveCount = 0;
     std::uint64_t m_version = 0;
     mutable std::map<std::string, HashIndex> m_hashIndexes;
+    // How often a text field without an index was compared for equality.
+    mutable std::map<std::string, int> m_textQuestions;
     mutable std::map<std::string, RangeIndex> m_rangeIndexes;
 };
 

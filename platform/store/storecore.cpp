@@ -6,8 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
-#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -91,8 +92,33 @@ class OwnStatement {
     sqlite3_stmt* m_statement;
 };
 
+// A statement left standing on its row holds one read of the file: reads made meanwhile see the file as it
+// was, so a read in two steps (which items, then the items) cannot be split by another process's save. A
+// count answers one row whatever the table holds.
+constexpr const char* kSnapshotQuery = "SELECT count(*) FROM folders";
+
+class ReadSnapshot {
+  public:
+    explicit ReadSnapshot(sqlite3_stmt* statement)
+        : m_statement(statement), m_held(sqlite3_step(statement) == SQLITE_ROW) {}
+    ~ReadSnapshot() { sqlite3_reset(m_statement); }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    bool held() const { return m_held; }
+
+  private:
+    sqlite3_stmt* m_statement;
+    bool m_held;
+};
+
 void bindText(sqlite3_stmt* s, int i, std::string_view text) {
     sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// For text that outlives the statement's run (a record being saved): SQLite reads it in place instead of
+// copying it. The statement's Use clears the binding before the text can go.
+void bindKeptText(sqlite3_stmt* s, int i, std::string_view text) {
+    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 void bindOptional(sqlite3_stmt* s, int i, std::optional<std::int64_t> value) {
@@ -106,16 +132,16 @@ void bindOptional(sqlite3_stmt* s, int i, std::optional<std::int64_t> value) {
 // Binds the built-in fields in their column order (message class, start, duration, subject, mileage,
 // role, date completed) from parameter `first` on; inserts and updates share it.
 void bindBuiltInFields(sqlite3_stmt* s, int first, const ItemRecord& record) {
-    bindText(s, first, record.messageClass);
+    bindKeptText(s, first, record.messageClass);
     if (!record.start && record.unreadableStart) {
-        bindText(s, first + 1, *record.unreadableStart);
+        bindKeptText(s, first + 1, *record.unreadableStart);
     } else {
         bindOptional(s, first + 1, record.start);
     }
     sqlite3_bind_int(s, first + 2, record.duration);
-    bindText(s, first + 3, record.subject);
-    bindText(s, first + 4, record.mileage);
-    bindText(s, first + 5, record.role);
+    bindKeptText(s, first + 3, record.subject);
+    bindKeptText(s, first + 4, record.mileage);
+    bindKeptText(s, first + 5, record.role);
     bindOptional(s, first + 6, record.dateCompleted);
 }
 
@@ -123,6 +149,16 @@ std::string columnText(sqlite3_stmt* s, int i) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
     return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
                            : std::string();
+}
+
+// Into a string kept from row to row, so that its buffer is reused.
+void readText(sqlite3_stmt* s, int i, std::string& into) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    if (text == nullptr) {
+        into.clear();
+    } else {
+        into.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+    }
 }
 
 std::optional<std::int64_t> columnOptional(sqlite3_stmt* s, int i) {
@@ -146,7 +182,7 @@ void readStart(sqlite3_stmt* s, int i, ItemRecord& record) {
             return;
         default:
             record.start.reset();
-            record.unreadableStart = columnText(s, i);
+            readText(s, i, record.unreadableStart.emplace());
             return;
     }
 }
@@ -179,7 +215,7 @@ std::int64_t nowSeconds() {
 
 void bindPropertyValue(sqlite3_stmt* s, int i, const host::PropertyValue& value) {
     if (const auto* text = std::get_if<std::string>(&value)) {
-        bindText(s, i, *text);
+        bindKeptText(s, i, *text);
     } else if (const auto* number = std::get_if<double>(&value)) {
         sqlite3_bind_double(s, i, *number);
     } else if (const auto* yes = std::get_if<bool>(&value)) {
@@ -191,21 +227,31 @@ void bindPropertyValue(sqlite3_stmt* s, int i, const host::PropertyValue& value)
     }
 }
 
-host::PropertyValue columnPropertyValue(sqlite3_stmt* s, int i, host::PropertyType type) {
+// Into the value the field held for the last item read, so that a text reuses its buffer.
+void readPropertyValue(sqlite3_stmt* s, int i, host::PropertyType type, host::PropertyValue& into) {
     if (sqlite3_column_type(s, i) == SQLITE_NULL) {
-        return std::monostate{};
+        into = std::monostate{};
+        return;
     }
     switch (type) {
         case host::PropertyType::Text:
-            return columnText(s, i);
+            if (auto* text = std::get_if<std::string>(&into)) {
+                readText(s, i, *text);
+            } else {
+                into = columnText(s, i);
+            }
+            return;
         case host::PropertyType::Number:
-            return sqlite3_column_double(s, i);
+            into = sqlite3_column_double(s, i);
+            return;
         case host::PropertyType::YesNo:
-            return sqlite3_column_int(s, i) != 0;
+            into = sqlite3_column_int(s, i) != 0;
+            return;
         case host::PropertyType::Date:
-            return base::DateTime{std::chrono::seconds{sqlite3_column_int64(s, i)}};
+            into = base::DateTime{std::chrono::seconds{sqlite3_column_int64(s, i)}};
+            return;
     }
-    return std::monostate{};
+    into = std::monostate{};
 }
 
 }  // namespace
@@ -440,11 +486,20 @@ int StoreCore::storeTablesVersion() {
     return answers(kVersion2) ? 2 : answers(kVersion1) ? 1 : 0;
 }
 
+// Transaction steps run as kept statements: a save inside a bulk transaction opens and releases a
+// savepoint per item, and parsing those each time cost as much as writing the item.
+void StoreCore::step(std::string_view sql) {
+    Use s(statement(sql));
+    if (sqlite3_step(*s) != SQLITE_DONE) {
+        fail("cannot update the store");
+    }
+}
+
 void StoreCore::begin() {
     if (m_depth == 0) {
-        exec("BEGIN IMMEDIATE");
+        step("BEGIN IMMEDIATE");
     } else {
-        exec(("SAVEPOINT level" + std::to_string(m_depth)).c_str());
+        step("SAVEPOINT level" + std::to_string(m_depth));
     }
     ++m_depth;
 }
@@ -454,9 +509,9 @@ void StoreCore::commit() {
         return;
     }
     if (m_depth == 1) {
-        exec("COMMIT");
+        step("COMMIT");
     } else {
-        exec(("RELEASE level" + std::to_string(m_depth - 1)).c_str());
+        step("RELEASE level" + std::to_string(m_depth - 1));
     }
     --m_depth;
 }
@@ -584,6 +639,13 @@ constexpr ItemQuery kFolderQuery{
     "SELECT p.item, p.name, p.type, p.value FROM properties p "
     "JOIN items i ON i.id = p.item WHERE i.folder = ?1 ORDER BY i.id, p.name"};
 
+// A folder whose ids lie close together is read as a span of ids: the items in key order, and their fields
+// straight from the fields' key instead of through a join with the items.
+constexpr ItemQuery kFolderSpanQuery{
+    "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
+    "FROM items WHERE +folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
+    "SELECT item, name, type, value FROM properties WHERE item BETWEEN ?2 AND ?3 ORDER BY item, name"};
+
 // The items whose start cannot be read are picked by id from their own index: asked for their ids alone,
 // SQLite takes that index; asked for whole rows, it would walk the folder instead.
 constexpr ItemQuery kPeriodQuery{
@@ -599,6 +661,24 @@ constexpr ItemQuery kPeriodQuery{
     "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')) "
     "ORDER BY item, name"};
 
+// The ids of a period's items (and of the items whose start cannot be read), from the indexes alone.
+constexpr const char* kPeriodIdsQuery =
+    "SELECT id FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 AND typeof(start) = 'integer' "
+    "UNION ALL "
+    "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')";
+
+// The items of a span of ids and their user fields, each walked in key order without a sort; the caller
+// keeps those it asked for.
+constexpr ItemQuery kIdSpanQuery{
+    "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
+    "FROM items WHERE folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
+    "SELECT item, name, type, value FROM properties WHERE item BETWEEN ?2 AND ?3 ORDER BY item, name"};
+
+// A span of ids is walked in place of the period's own query while at most this many times as many items
+// lie in it as the period holds: the walk in key order is so much cheaper than sorting the period's rows
+// that it wins until the period's ids lie far apart (items entered long after their dates).
+constexpr std::size_t kSpanWalkFactor = 2;
+
 constexpr const char* kOneItemQuery =
     "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
     "FROM items WHERE id = ?2 AND folder = ?1";
@@ -608,20 +688,21 @@ constexpr const char* kOneItemPropertiesQuery =
 // The built-in fields of the item the statement stands on (the columns of the queries above).
 void readBuiltIns(sqlite3_stmt* s, ItemRecord& record) {
     record.id = sqlite3_column_int64(s, 0);
-    record.messageClass = columnText(s, 1);
+    readText(s, 1, record.messageClass);
     readStart(s, 2, record);
     record.duration = columnDuration(s, 3);
-    record.subject = columnText(s, 4);
-    record.mileage = columnText(s, 5);
-    record.role = columnText(s, 6);
+    readText(s, 4, record.subject);
+    readText(s, 5, record.mileage);
+    readText(s, 6, record.role);
     record.dateCompleted = columnOptional(s, 7);
     record.changeCount = sqlite3_column_int64(s, 8);
+    record.deleted = false;
 }
 
 }  // namespace
 
 void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
-                          const std::function<void(ItemRecord&&)>& take, bool ownStatements) {
+                          const std::function<void(ItemRecord&)>& take, bool ownStatements) {
     OwnStatement ownItems(ownStatements ? prepare(query.items) : nullptr);
     OwnStatement ownProperties(ownStatements ? prepare(query.properties) : nullptr);
     Use items(ownStatements ? ownItems.get() : statement(query.items));
@@ -637,23 +718,44 @@ void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
     }
     int propertyRc = sqlite3_step(*properties);
     int rc = SQLITE_ROW;
-    // An item's fields are gathered here first, so that each item allocates its list once, at its size.
-    std::vector<PropertyRecord> fields;
+    const std::vector<std::int64_t>* only = bounds.only;
+    auto nextWanted = only != nullptr ? only->begin() : std::vector<std::int64_t>::const_iterator{};
+    // One record is refilled row after row: a reader that keeps it moves it away (and the next row starts
+    // afresh), one that only looks at it lets each row reuse the buffers of the last.
+    ItemRecord record;
+    std::size_t lastFieldCount = 0;
     while ((rc = sqlite3_step(*items)) == SQLITE_ROW) {
-        ItemRecord record;
+        if (only != nullptr) {
+            // Both in id order: an item not asked for is passed over, and its fields with the next one's.
+            const std::int64_t id = sqlite3_column_int64(*items, 0);
+            while (nextWanted != only->end() && *nextWanted < id) {
+                ++nextWanted;
+            }
+            if (nextWanted == only->end() || *nextWanted != id) {
+                continue;
+            }
+        }
         readBuiltIns(*items, record);
+        auto& fields = record.properties;
+        if (fields.capacity() == 0) {
+            fields.reserve(lastFieldCount);
+        }
+        std::size_t count = 0;
         while (propertyRc == SQLITE_ROW && sqlite3_column_int64(*properties, 0) <= record.id) {
             if (sqlite3_column_int64(*properties, 0) == record.id) {
-                const auto type = static_cast<host::PropertyType>(sqlite3_column_int(*properties, 2));
-                fields.push_back(
-                    {columnText(*properties, 1), type, columnPropertyValue(*properties, 3, type)});
+                if (count == fields.size()) {
+                    fields.emplace_back();
+                }
+                PropertyRecord& field = fields[count++];
+                field.type = static_cast<host::PropertyType>(sqlite3_column_int(*properties, 2));
+                readText(*properties, 1, field.name);
+                readPropertyValue(*properties, 3, field.type, field.value);
             }
             propertyRc = sqlite3_step(*properties);
         }
-        record.properties.assign(std::make_move_iterator(fields.begin()),
-                                 std::make_move_iterator(fields.end()));
-        fields.clear();
-        take(std::move(record));
+        fields.resize(count);
+        lastFieldCount = count;
+        take(record);
     }
     if (rc != SQLITE_DONE || (propertyRc != SQLITE_ROW && propertyRc != SQLITE_DONE)) {
         fail("cannot read the items");
@@ -661,8 +763,34 @@ void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
 }
 
 void StoreCore::loadFolder(FolderCache& cache) {
-    readItems(kFolderQuery, {cache.folderId(), 0, 0},
-              [&cache](ItemRecord&& record) { cache.append(std::move(record)); });
+    const auto take = [&cache](ItemRecord& record) { cache.append(std::move(record)); };
+    const ReadSnapshot snapshot(statement(kSnapshotQuery));
+    if (!snapshot.held()) {
+        fail("cannot read the items");
+    }
+    std::int64_t count = 0;
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
+    {
+        Use s(statement("SELECT count(*), min(id), max(id) FROM items WHERE folder = ?1"));
+        sqlite3_bind_int64(*s, 1, cache.folderId());
+        if (sqlite3_step(*s) != SQLITE_ROW) {
+            fail("cannot read the items");
+        }
+        count = sqlite3_column_int64(*s, 0);
+        lowest = sqlite3_column_int64(*s, 1);
+        highest = sqlite3_column_int64(*s, 2);
+    }
+    if (count == 0) {
+        return;
+    }
+    cache.reserve(static_cast<std::size_t>(count));
+    if (static_cast<std::uint64_t>(highest - lowest) + 1 <=
+        kSpanWalkFactor * static_cast<std::uint64_t>(count)) {
+        readItems(kFolderSpanQuery, {cache.folderId(), lowest, highest}, take);
+    } else {
+        readItems(kFolderQuery, {cache.folderId(), 0, 0}, take);
+    }
 }
 
 bool StoreCore::holdsFolder(std::int64_t folderId) {
@@ -693,15 +821,47 @@ std::shared_ptr<FolderCache> StoreCore::periodShell(std::int64_t folderId,
     return cache;
 }
 
+void StoreCore::readPeriod(std::int64_t folderId, std::int64_t from, std::int64_t to,
+                           const std::function<void(ItemRecord&)>& take, bool ownStatements) {
+    OwnStatement ownSnapshot(ownStatements ? prepare(kSnapshotQuery) : nullptr);
+    const ReadSnapshot snapshot(ownStatements ? ownSnapshot.get() : statement(kSnapshotQuery));
+    if (!snapshot.held()) {
+        fail("cannot read the items");
+    }
+    std::vector<std::int64_t> ids;
+    {
+        Use s(statement(kPeriodIdsQuery));
+        sqlite3_bind_int64(*s, 1, folderId);
+        sqlite3_bind_int64(*s, 2, from);
+        sqlite3_bind_int64(*s, 3, to);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(*s, 0));
+        }
+        if (rc != SQLITE_DONE) {
+            fail("cannot read the items");
+        }
+    }
+    if (ids.empty()) {
+        return;
+    }
+    std::sort(ids.begin(), ids.end());
+    const auto span = static_cast<std::uint64_t>(ids.back() - ids.front()) + 1;
+    if (span <= kSpanWalkFactor * ids.size()) {
+        readItems(kIdSpanQuery, {folderId, ids.front(), ids.back(), &ids}, take, ownStatements);
+    } else {
+        readItems(kPeriodQuery, {folderId, from, to}, take, ownStatements);
+    }
+}
+
 void StoreCore::fillPeriod(FolderCache& cache, std::int64_t from, std::int64_t to) {
-    readItems(kPeriodQuery, {cache.folderId(), from, to},
-              [&cache](ItemRecord&& record) { cache.append(std::move(record)); });
+    readPeriod(cache.folderId(), from, to, [&cache](ItemRecord& record) { cache.append(std::move(record)); });
 }
 
 void StoreCore::streamPeriod(std::int64_t folderId, std::int64_t from, std::int64_t to,
                              const std::function<void(const ItemRecord&)>& visit) {
-    readItems(
-        kPeriodQuery, {folderId, from, to}, [&visit](ItemRecord&& record) { visit(record); }, true);
+    readPeriod(
+        folderId, from, to, [&visit](ItemRecord& record) { visit(record); }, true);
 }
 
 std::shared_ptr<FolderCache> StoreCore::folderCache(std::int64_t folderId) {
@@ -763,17 +923,7 @@ bool StoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfU
                 fail("cannot save the item");
             }
         }
-        Use p(statement("INSERT INTO properties(item, name, type, value) VALUES (?, ?, ?, ?)"));
-        for (const auto& property : record.properties) {
-            sqlite3_bind_int64(*p, 1, record.id);
-            bindText(*p, 2, property.name);
-            sqlite3_bind_int(*p, 3, static_cast<int>(property.type));
-            bindPropertyValue(*p, 4, property.value);
-            if (sqlite3_step(*p) != SQLITE_DONE) {
-                fail("cannot save the item's fields");
-            }
-            sqlite3_reset(*p);
-        }
+        writeProperties(record);
         commit();
     } catch (...) {
         if (isNew) {
@@ -788,6 +938,37 @@ bool StoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfU
         cache->second->upsert(record);
     }
     return true;
+}
+
+// An item's user fields go in by a few rows per statement: a statement run costs about as much as the rows
+// it writes, and an item has a handful of fields.
+void StoreCore::writeProperties(const ItemRecord& record) {
+    constexpr std::size_t kRowsPerStatement = 8;
+    const auto& properties = record.properties;
+    for (std::size_t first = 0; first < properties.size(); first += kRowsPerStatement) {
+        const std::size_t rows = std::min(kRowsPerStatement, properties.size() - first);
+        static const auto kInserts = [] {
+            std::array<std::string, kRowsPerStatement> texts;
+            std::string sql = "INSERT INTO properties(item, name, type, value) VALUES (?, ?, ?, ?)";
+            for (std::string& text : texts) {
+                text = sql;
+                sql += ", (?, ?, ?, ?)";
+            }
+            return texts;
+        }();
+        Use p(statement(kInserts[rows - 1]));
+        for (std::size_t row = 0; row < rows; ++row) {
+            const PropertyRecord& property = properties[first + row];
+            const int at = static_cast<int>(row) * 4;
+            sqlite3_bind_int64(*p, at + 1, record.id);
+            bindKeptText(*p, at + 2, property.name);
+            sqlite3_bind_int(*p, at + 3, static_cast<int>(property.type));
+            bindPropertyValue(*p, at + 4, property.value);
+        }
+        if (sqlite3_step(*p) != SQLITE_DONE) {
+            fail("cannot save the item's fields");
+        }
+    }
 }
 
 std::optional<std::int64_t> StoreCore::storedChangeCount(std::int64_t folderId, std::int64_t id) {
@@ -813,7 +994,7 @@ std::optional<ItemRecord> StoreCore::readItem(std::int64_t folderId, std::int64_
     }
     std::optional<ItemRecord> found;
     readItems({kOneItemQuery, kOneItemPropertiesQuery}, {folderId, id, 0},
-              [&found](ItemRecord&& record) { found = std::move(record); });
+              [&found](ItemRecord& record) { found = std::move(record); });
     return found;
 }
 

@@ -78,6 +78,8 @@ class StoreCore : public StoreBackend {
     // full, no rights, locked) rather than that it is no store.
     void refuseUnreachable(int rc) const;
     void exec(const char* sql);
+    // Runs a statement without values or rows through the kept statements.
+    void step(std::string_view sql);
     sqlite3_stmt* statement(std::string_view sql);
     // A statement of the caller's own, to finalize when done.
     sqlite3_stmt* prepare(std::string_view sql);
@@ -85,17 +87,23 @@ class StoreCore : public StoreBackend {
     void checkExternalChanges();
     // The item's change counter as the file holds it; none when the item is not in the folder.
     std::optional<std::int64_t> storedChangeCount(std::int64_t folderId, std::int64_t id);
+    void writeProperties(const ItemRecord& record);
     void loadFolder(FolderCache& cache);
     // The folder, and the two numbers a query takes after it (a period, or an item's id).
     struct ItemBounds {
         std::int64_t folderId = 0;
         std::int64_t from = 0;
         std::int64_t to = 0;
+        // When given (ids in ascending order), only these items of the query's answer are taken.
+        const std::vector<std::int64_t>* only = nullptr;
     };
     // With `ownStatements`, the query is prepared for this read alone, so that the visitor may run the
-    // same query meanwhile.
+    // same query meanwhile. `take` may move the record away; it is refilled for the next item either way.
     void readItems(const ItemQuery& query, const ItemBounds& bounds,
-                   const std::function<void(ItemRecord&&)>& take, bool ownStatements = false);
+                   const std::function<void(ItemRecord&)>& take, bool ownStatements = false);
+    // The items whose start lies in from..to, and those whose start cannot be read, in id order.
+    void readPeriod(std::int64_t folderId, std::int64_t from, std::int64_t to,
+                    const std::function<void(ItemRecord&)>& take, bool ownStatements = false);
 
     std::filesystem::path m_path;
     StoreOptions m_options;
