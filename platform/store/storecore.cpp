@@ -1011,4 +1011,66 @@ void StoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {
     }
 }
 
+std::optional<std::vector<std::int64_t>> StoreCore::orderedIds(std::int64_t folderId, std::string_view sortName,
+                                                               bool descending) {
+    if (!sameName(sortName, "Start")) {
+        return std::nullopt;
+    }
+    const ReadSnapshot snapshot(statement(kSnapshotQuery));
+    if (!snapshot.held()) {
+        fail("cannot read the items");
+    }
+    // Items without a readable start sort before every date (after them when descending), among themselves
+    // by id as the folder holds them; dates come from the start index in order, ties by id.
+    std::vector<std::int64_t> undated;
+    {
+        Use s(statement("SELECT id FROM items WHERE folder = ?1 AND start IS NULL UNION ALL "
+                        "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')"));
+        sqlite3_bind_int64(*s, 1, folderId);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+            undated.push_back(sqlite3_column_int64(*s, 0));
+        }
+        if (rc != SQLITE_DONE) {
+            fail("cannot read the items");
+        }
+    }
+    std::sort(undated.begin(), undated.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> dated;
+    {
+        Use s(statement("SELECT start, id FROM items WHERE folder = ?1 AND start IS NOT NULL "
+                        "AND typeof(start) = 'integer' ORDER BY start, id"));
+        sqlite3_bind_int64(*s, 1, folderId);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+            dated.emplace_back(sqlite3_column_int64(*s, 0), sqlite3_column_int64(*s, 1));
+        }
+        if (rc != SQLITE_DONE) {
+            fail("cannot read the items");
+        }
+    }
+    std::vector<std::int64_t> ids;
+    ids.reserve(undated.size() + dated.size());
+    if (!descending) {
+        ids = std::move(undated);
+        for (const auto& [start, id] : dated) {
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    // Newest first, while items of one start keep their id order, as a stable sort leaves them.
+    for (std::size_t end = dated.size(); end > 0;) {
+        std::size_t first = end - 1;
+        while (first > 0 && dated[first - 1].first == dated[end - 1].first) {
+            --first;
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            ids.push_back(dated[i].second);
+        }
+        end = first;
+    }
+    ids.insert(ids.end(), undated.begin(), undated.end());
+    return ids;
+}
+
 }  // namespace horalux::store::detail

@@ -59,6 +59,9 @@ class StoreCore : public StoreBackend {
     bool saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged = false) override;
     std::optional<ItemRecord> readItem(std::int64_t folderId, std::int64_t id) override;
     void deleteItem(std::int64_t folderId, std::int64_t id) override;
+    // By start only: the one field with an index of its own.
+    std::optional<std::vector<std::int64_t>> orderedIds(std::int64_t folderId, std::string_view sortName,
+                                                        bool descending) override;
 
     // Nested transactions: the outermost takes the write lock (BEGIN IMMEDIATE), inner ones are savepoints.
     void begin() override;
