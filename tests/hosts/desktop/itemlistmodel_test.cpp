@@ -352,6 +352,87 @@ TEST_F(ItemListModelTest, RowsAndTheirItemsStayAsShownUntilTheNextRefresh) {
     EXPECT_EQ(cell(model, 0, 7), "written meanwhile");
 }
 
+// A large folder is shown from the store's order of ids, its rows read by id in blocks: what it shows, the
+// items behind its rows and its totals are those of the folder held whole; an order the store cannot give
+// by ids falls back to the folder held whole.
+TEST_F(ItemListModelTest, AFolderShownByIdsShowsWhatTheFolderHeldWholeShows) {
+    auto entries = folder("TimeEntries");
+    // Many entries share a start, so ties must come out in the same order both ways.
+    for (int i = 0; i < 150; ++i) {
+        addTimeEntry(*entries, base::makeDateTime(2026, 11, 1 + i % 12, 8 + i % 3, 0), 5 + i % 7,
+                     i % 2 == 0 ? "P1" : "P2", "entry " + std::to_string(i));
+    }
+    struct Case {
+        int column;
+        Qt::SortOrder order;
+        bool byId;
+    };
+    const Case cases[] = {{0, Qt::DescendingOrder, true},
+                          {0, Qt::AscendingOrder, true},
+                          {1, Qt::DescendingOrder, true},
+                          {2, Qt::DescendingOrder, false},
+                          {7, Qt::AscendingOrder, false}};
+    const auto tuesday = base::makeDateTime(2026, 11, 3, 12, 0);
+    const std::vector<int> selected{0, 63, 64, 149, 150};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("column " + std::to_string(c.column) + (c.order == Qt::DescendingOrder ? " down" : " up"));
+        ItemListModel whole(environment());
+        whole.setFolder(entries);
+        whole.sort(c.column, c.order);
+        ASSERT_FALSE(whole.readsById());
+
+        // Another session that has not read the folder, as the desktop opening on it.
+        auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+        ItemListModel byIds(environment());
+        byIds.setLargeFolderRows(100);
+        byIds.setFolder(folderOf(*other, "1. Time Entries"));
+        ASSERT_TRUE(byIds.readsById());
+        byIds.sort(c.column, c.order);
+        EXPECT_EQ(byIds.readsById(), c.byId);
+
+        ASSERT_EQ(byIds.rowCount(), 150);
+        for (int column = 0; column < whole.columnCount(); ++column) {
+            EXPECT_EQ(columnTexts(byIds, column), columnTexts(whole, column)) << column;
+        }
+        for (const int row : {0, 64, 149}) {
+            ASSERT_TRUE(byIds.itemAt(row));
+            EXPECT_EQ(byIds.itemAt(row)->EntryID(), whole.itemAt(row)->EntryID()) << row;
+        }
+        EXPECT_EQ(byIds.itemAt(150), nullptr);
+        for (const int firstDay : {1, 7}) {
+            const ListTotals expected = whole.totals(tuesday, firstDay, selected);
+            const ListTotals shown = byIds.totals(tuesday, firstDay, selected);
+            EXPECT_GT(expected.weekMinutes, expected.dayMinutes);
+            EXPECT_EQ(shown.dayMinutes, expected.dayMinutes) << firstDay;
+            EXPECT_EQ(shown.weekMinutes, expected.weekMinutes) << firstDay;
+            EXPECT_EQ(shown.selectedMinutes, expected.selectedMinutes) << firstDay;
+        }
+    }
+}
+
+TEST_F(ItemListModelTest, ARowShownByIdWhoseItemAnotherProcessDeletedShowsEmptyUntilTheRefresh) {
+    auto entries = folder("TimeEntries");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 3), 30, "P1", "newest");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 2), 30, "P1", "middle");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 1), 30, "P1", "oldest");
+    auto mine = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    ItemListModel model(environment());
+    model.setLargeFolderRows(1);
+    model.setFolder(folderOf(*mine, "1. Time Entries"));
+    ASSERT_TRUE(model.readsById());
+
+    auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    folderOf(*other, "1. Time Entries")->Items()->Find(R"([Purpose] = "middle")")->Delete();
+
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(columnTexts(model, 7), (std::vector<QString>{"newest", "", "oldest"}));
+    EXPECT_EQ(model.itemAt(1), nullptr);
+    EXPECT_EQ(model.startAt(1), std::nullopt);
+    EXPECT_EQ(model.totals(base::makeDateTime(2026, 11, 2), 1, {0, 1, 2}).selectedMinutes, 60);
+    model.refresh();
+    EXPECT_EQ(columnTexts(model, 7), (std::vector<QString>{"newest", "oldest"}));
+}
+
 // A folder read through from top to bottom: the first rows are read one by one, the rest come from one
 // bulk pass; both must show the same texts in the same order, and a refresh must read the folder again.
 struct ReadThroughCase {
