@@ -269,7 +269,8 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
     state.counters["peak_MB"] = peakMB();
 }
 
-// The store's share of opening the million-entry folder, step by step as the list takes them: the folder
+// The store's share of opening the million-entry folder, step by step: the ids newest first and one block
+// of items read by them, as the list takes a folder this large; then, as it takes a smaller one, the folder
 // loaded (its count), the snapshot the list keeps (a restriction to every item), its newest-first order,
 // and one bulk read of it.
 void BM_Store_MillionSteps(benchmark::State& state) {
@@ -287,6 +288,18 @@ void BM_Store_MillionSteps(benchmark::State& state) {
             t = now;
         };
         auto items = folder->Items();
+        // What the list takes instead for a folder this large: the ids newest first from the store's index,
+        // and a screenful of items read by id.
+        const auto ids = items->ReadOrder("[Start]", true);
+        step("ids_ms");
+        std::size_t read = 0;
+        if (ids) {
+            const std::vector<std::int64_t> screen(ids->begin(), ids->begin() + std::min<std::ptrdiff_t>(
+                                                                                   64, std::ssize(*ids)));
+            items->ReadByIds(screen, [&read](const host::ItemData* data) { read += data != nullptr ? 1 : 0; });
+        }
+        benchmark::DoNotOptimize(read);
+        step("block_ms");
         benchmark::DoNotOptimize(items->Count());
         step("load_ms");
         auto snapshot = items->Restrict(R"([Subject] = "" or [Subject] <> "")");
