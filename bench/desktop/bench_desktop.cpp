@@ -270,9 +270,9 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
 }
 
 // The store's share of opening the million-entry folder, step by step: the ids newest first and one block
-// of items read by them, as the list takes a folder this large; then, as it takes a smaller one, the folder
-// loaded (its count), the snapshot the list keeps (a restriction to every item), its newest-first order,
-// and one bulk read of it.
+// of items read by them, as the list takes a folder this large, and the ids by duration; then, as it takes
+// a smaller one, the folder loaded (its count), the snapshot the list keeps (a restriction to every item),
+// its newest-first order, and one bulk read of it.
 void BM_Store_MillionSteps(benchmark::State& state) {
     const auto path = millionStore();
     using Clock = std::chrono::steady_clock;
@@ -294,12 +294,16 @@ void BM_Store_MillionSteps(benchmark::State& state) {
         step("ids_ms");
         std::size_t read = 0;
         if (ids) {
-            const std::vector<std::int64_t> screen(ids->begin(), ids->begin() + std::min<std::ptrdiff_t>(
-                                                                                   64, std::ssize(*ids)));
-            items->ReadByIds(screen, [&read](const host::ItemData* data) { read += data != nullptr ? 1 : 0; });
+            const std::vector<std::int64_t> screen(
+                ids->begin(), ids->begin() + std::min<std::ptrdiff_t>(64, std::ssize(*ids)));
+            items->ReadByIds(screen,
+                             [&read](const host::ItemData* data) { read += data != nullptr ? 1 : 0; });
         }
         benchmark::DoNotOptimize(read);
         step("block_ms");
+        // A column without an index: the folder walked for that field alone.
+        benchmark::DoNotOptimize(items->ReadOrder("[Duration]", true));
+        step("ids_by_duration_ms");
         benchmark::DoNotOptimize(items->Count());
         step("load_ms");
         auto snapshot = items->Restrict(R"([Subject] = "" or [Subject] <> "")");

@@ -661,7 +661,8 @@ const std::vector<ItemListModel::Tally>& ItemListModel::tallies() const {
             {start ? dayNumber(*start) : std::numeric_limits<std::int64_t>::min(), minutes, amount});
     };
     try {
-        const bool bulk = m_items->ReadAll([&](const host::ItemData& data) { tallies.push_back(tallyOf(data)); });
+        const bool bulk =
+            m_items->ReadAll([&](const host::ItemData& data) { tallies.push_back(tallyOf(data)); });
         for (std::int32_t i = 1; !bulk && i <= m_items->Count(); ++i) {
             const auto item = m_items->Item(i);
             keep(item->Start(), item->Duration(), expenses ? summariseItem(*item, m_regional).total : 0.0);
@@ -747,7 +748,8 @@ QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int
 ListTotals ItemListModel::totalsById(std::int64_t thisDay, std::int64_t weekStart,
                                      const std::vector<int>& rows) const {
     ListTotals totals;
-    if (!m_items || !m_kind || (*m_kind != items::ItemKind::TimeEntry && *m_kind != items::ItemKind::Expense)) {
+    if (!m_items || !m_kind ||
+        (*m_kind != items::ItemKind::TimeEntry && *m_kind != items::ItemKind::Expense)) {
         return totals;
     }
     const auto dayOf = [](std::int64_t number) { return base::DateTime{std::chrono::days{number}}; };

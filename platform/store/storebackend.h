@@ -59,11 +59,11 @@ class StoreBackend {
     virtual std::optional<ItemRecord> readItem(std::int64_t folderId, std::int64_t id) = 0;
     virtual void deleteItem(std::int64_t folderId, std::int64_t id) = 0;
 
-    // The ids of the folder's items sorted by the built-in field `sortName` names (as Sort spells it,
-    // without brackets) as the folder held in memory sorts them, read from an index without loading the
-    // folder; none when this backend offers no such read for that field.
-    virtual std::optional<std::vector<std::int64_t>> orderedIds(std::int64_t folderId, std::string_view sortName,
-                                                                bool descending) {
+    // The ids of the folder's items sorted by the field `sortName` names (as Sort spells it, without
+    // brackets) as the folder held in memory sorts them, read without loading the folder; none when this
+    // backend offers no such read for that field.
+    virtual std::optional<std::vector<std::int64_t>> orderedIds(std::int64_t folderId,
+                                                                std::string_view sortName, bool descending) {
         static_cast<void>(folderId);
         static_cast<void>(sortName);
         static_cast<void>(descending);

@@ -307,7 +307,8 @@ class StoreItems : public host::Items {
     }
 
     // The whole folder only: from memory when it is held there (any sort), else as the backend reads it.
-    std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property, bool descending) const override {
+    std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property,
+                                                       bool descending) const override {
         if (m_subset) {
             return std::nullopt;
         }

@@ -367,15 +367,14 @@ TEST_F(ItemListModelTest, AFolderShownByIdsShowsWhatTheFolderHeldWholeShows) {
         Qt::SortOrder order;
         bool byId;
     };
-    const Case cases[] = {{0, Qt::DescendingOrder, true},
-                          {0, Qt::AscendingOrder, true},
-                          {1, Qt::DescendingOrder, true},
-                          {2, Qt::DescendingOrder, false},
-                          {7, Qt::AscendingOrder, false}};
+    const Case cases[] = {{0, Qt::DescendingOrder, true}, {0, Qt::AscendingOrder, true},
+                          {1, Qt::DescendingOrder, true}, {2, Qt::DescendingOrder, true},
+                          {3, Qt::AscendingOrder, false}, {7, Qt::AscendingOrder, false}};
     const auto tuesday = base::makeDateTime(2026, 11, 3, 12, 0);
     const std::vector<int> selected{0, 63, 64, 149, 150};
     for (const Case& c : cases) {
-        SCOPED_TRACE("column " + std::to_string(c.column) + (c.order == Qt::DescendingOrder ? " down" : " up"));
+        SCOPED_TRACE("column " + std::to_string(c.column) +
+                     (c.order == Qt::DescendingOrder ? " down" : " up"));
         ItemListModel whole(environment());
         whole.setFolder(entries);
         whole.sort(c.column, c.order);

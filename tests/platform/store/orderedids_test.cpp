@@ -32,6 +32,12 @@ class OrderedIds : public horalux::testsupport::BothBackends {
             item->setSubject(subject);
             item->setStart(start);
             item->setDuration(minutes);
+            if (minutes >= 30) {
+                item->setDateCompleted(start);
+            }
+            // Capitals sort among small letters: the order is the folded one.
+            const std::string project = std::string(minutes % 20 == 0 ? "B" : "a") + subject;
+            horalux::testsupport::setText(*item, "Project", project);
             item->Save();
             return item;
         };
@@ -64,7 +70,8 @@ class OrderedIds : public horalux::testsupport::BothBackends {
         return horalux::testsupport::folderAt(m_stores.back()->rootFolder(), "Data")->Items();
     }
 
-    static std::vector<std::string> subjectsOf(const host::Items& items, const std::vector<std::int64_t>& ids) {
+    static std::vector<std::string> subjectsOf(const host::Items& items,
+                                               const std::vector<std::int64_t>& ids) {
         std::vector<std::string> subjects;
         EXPECT_TRUE(items.ReadByIds(ids, [&](const host::ItemData* data) {
             subjects.push_back(data != nullptr ? data->subject : kGone);
@@ -88,14 +95,16 @@ TEST_P(OrderedIds, FollowTheOrderSortGives) {
         {"[Start]", true, {"e", "a", "c", "f", "d", "b", "odd"}},
         {"[Duration]", false, {"b", "c", "e", "odd", "a", "f", "d"}},
         {"[Subject]", true, {"odd", "f", "e", "d", "c", "b", "a"}},
+        {"[DateCompleted]", true, {"a", "f", "d", "b", "c", "e", "odd"}},
+        {"[Project]", false, {"a", "b", "c", "e", "f", "d", "odd"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.property) + (c.descending ? " descending" : ""));
-        // Read first, while no one holds the folder: only the file store reads an order from its index,
-        // and only by start.
+        // Read first, while no one holds the folder: only the file store reads an order of ids without
+        // loading the folder, and only by a built-in field.
         auto unheld = folderItems();
         const auto fromIndex = unheld->ReadOrder(c.property, c.descending);
-        const bool offered = GetParam() == Backend::File && std::string(c.property) == "[Start]";
+        const bool offered = GetParam() == Backend::File && std::string(c.property) != "[Project]";
         ASSERT_EQ(fromIndex.has_value(), offered);
         if (fromIndex) {
             EXPECT_EQ(subjectsOf(*unheld, *fromIndex), c.expected);
