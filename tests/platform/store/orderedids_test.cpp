@@ -100,11 +100,14 @@ TEST_P(OrderedIds, FollowTheOrderSortGives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.property) + (c.descending ? " descending" : ""));
-        // Read first, while no one holds the folder: only the file store reads an order of ids without
-        // loading the folder, and only by a built-in field.
+        // Read first, while no one holds the folder: the file store reads an order of ids by any built-in
+        // field without loading the folder, the team store by start and duration, which the server orders
+        // as the folder in memory does.
         auto unheld = folderItems();
         const auto fromIndex = unheld->ReadOrder(c.property, c.descending);
-        const bool offered = GetParam() == Backend::File && std::string(c.property) != "[Project]";
+        const std::string property = c.property;
+        const bool offered = GetParam() == Backend::File ? property != "[Project]"
+                                                         : property == "[Start]" || property == "[Duration]";
         ASSERT_EQ(fromIndex.has_value(), offered);
         if (fromIndex) {
             EXPECT_EQ(subjectsOf(*unheld, *fromIndex), c.expected);
@@ -140,11 +143,7 @@ void OrderedIds::changedBetweenReads(bool heldFirst) {
         ASSERT_EQ(items->Count(), 7);
     }
     const auto ids = items->ReadOrder("[Start]", true);
-    if (!ids) {
-        EXPECT_EQ(GetParam(), Backend::Team) << "the file store reads an order by start from its index";
-        EXPECT_FALSE(heldFirst) << "a folder held in memory answers any order";
-        return;
-    }
+    ASSERT_TRUE(ids.has_value());
     ASSERT_EQ(subjectsOf(*items, *ids), (std::vector<std::string>{"e", "a", "c", "f", "d", "b", "odd"}));
 
     auto other = folderItems();
