@@ -222,8 +222,9 @@ std::filesystem::path millionStore() {
 }
 
 // The desktop opening on Time Entries with a million entries: the store opened, the folder shown in its
-// default order and its first screen read; then a jump to the end and its last screen. The counters give
-// each step in ms and the memory the process holds.
+// default order and its first screen read; then a jump to the end and its last screen, and the status bar's
+// totals of the first row's day and week. The counters give each step in ms and the memory the process
+// holds.
 void BM_List_MillionFirstScreen(benchmark::State& state) {
     const auto path = millionStore();
     using Clock = std::chrono::steady_clock;
@@ -232,10 +233,13 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
     double shown = 0;
     double firstScreen = 0;
     double lastScreen = 0;
+    double totalsTime = 0;
     double resident = 0;
+    double residentWithTotals = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        auto store = store::PersonalStore::open(path);
+        // Filter dates written as the user writes them, as the desktop opens its stores.
+        auto store = store::PersonalStore::open(path, store::optionsFor(kRegional));
         const Folders folders = foldersOf(*store);
         const auto t1 = Clock::now();
         desktop::ItemListModel model(environmentOf(folders));
@@ -255,17 +259,26 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
             }
         }
         const auto t4 = Clock::now();
+        // The status bar's day and week of the first row.
+        if (const auto start = model.startAt(0)) {
+            benchmark::DoNotOptimize(model.totals(*start, 1, {0, 1, 2}));
+        }
+        const auto t5 = Clock::now();
+        residentWithTotals = residentMB();
         opened += ms(t1 - t0);
         shown += ms(t2 - t1);
         firstScreen += ms(t3 - t2);
         lastScreen += ms(t4 - t3);
+        totalsTime += ms(t5 - t4);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["open_ms"] = opened / n;
     state.counters["folder_ms"] = shown / n;
     state.counters["screen_ms"] = firstScreen / n;
     state.counters["last_screen_ms"] = lastScreen / n;
+    state.counters["totals_ms"] = totalsTime / n;
     state.counters["resident_MB"] = resident;
+    state.counters["resident_with_totals_MB"] = residentWithTotals;
     state.counters["peak_MB"] = peakMB();
 }
 
