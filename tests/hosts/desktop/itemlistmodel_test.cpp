@@ -3,6 +3,7 @@
 #include "hosts/desktop/itemlistmodel.h"
 
 #include "tests/hosts/desktop/desktopfixture.h"
+#include "tests/support/forwardingfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +408,80 @@ TEST_F(ItemListModelTest, AFolderShownByIdsShowsWhatTheFolderHeldWholeShows) {
             EXPECT_EQ(shown.selectedMinutes, expected.selectedMinutes) << firstDay;
         }
     }
+}
+
+// Forwards every call, counting those that read the whole folder: its count, an item by position, a bulk
+// read, a sort, and a restriction other than to a period.
+class WholeFolderWatch : public ForwardingItems {
+  public:
+    WholeFolderWatch(std::shared_ptr<host::Items> inner, int& wholeReads)
+        : ForwardingItems(std::move(inner)), m_wholeReads(wholeReads) {}
+    std::int32_t Count() const override {
+        ++m_wholeReads;
+        return ForwardingItems::Count();
+    }
+    std::shared_ptr<host::Item> Item(std::int32_t index) const override {
+        ++m_wholeReads;
+        return ForwardingItems::Item(index);
+    }
+    void Sort(std::string_view property, bool descending) override {
+        ++m_wholeReads;
+        ForwardingItems::Sort(property, descending);
+    }
+    std::shared_ptr<host::Items> Restrict(std::string_view filter) const override {
+        if (filter.find("[Start] >=") == std::string_view::npos) {
+            ++m_wholeReads;
+        }
+        return ForwardingItems::Restrict(filter);
+    }
+    bool ReadAll(const std::function<void(const host::ItemData&)>& visit) const override {
+        ++m_wholeReads;
+        return m_inner->ReadAll(visit);
+    }
+    std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property,
+                                                       bool descending) const override {
+        return m_inner->ReadOrder(property, descending);
+    }
+    bool ReadByIds(const std::vector<std::int64_t>& ids,
+                   const std::function<void(const host::ItemData*)>& visit) const override {
+        return m_inner->ReadByIds(ids, visit);
+    }
+    std::shared_ptr<host::Item> ItemById(std::int64_t id) const override { return m_inner->ItemById(id); }
+
+  private:
+    int& m_wholeReads;
+};
+
+TEST_F(ItemListModelTest, AFolderShownByIdsIsNotReadWholeForItsRowsItemsOrTotals) {
+    auto entries = folder("TimeEntries");
+    for (int i = 0; i < 100; ++i) {
+        addTimeEntry(*entries, base::makeDateTime(2026, 11, 1 + i % 20, 9, 0), 10, "P1",
+                     "entry " + std::to_string(i));
+    }
+    auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    int wholeReads = 0;
+    ItemListModel model(environment());
+    model.setLargeFolderRows(10);
+    model.setFolder(wrapFolderItems<WholeFolderWatch>(folderOf(*other, "1. Time Entries"), wholeReads));
+    ASSERT_EQ(model.kind(), items::ItemKind::TimeEntry);
+    ASSERT_TRUE(model.readsById());
+
+    ASSERT_EQ(model.rowCount(), 100);
+    EXPECT_EQ(cell(model, 0, 0), "11/20/2026");
+    EXPECT_EQ(cell(model, 99, 0), "11/1/2026");
+    ASSERT_TRUE(model.itemAt(70));
+    // Five entries a day: the 3rd of November (a Tuesday) and its week from Monday.
+    const ListTotals totals = model.totals(base::makeDateTime(2026, 11, 3), 1, {0, 99});
+    EXPECT_EQ(totals.dayMinutes, 50);
+    EXPECT_EQ(totals.weekMinutes, 7 * 50);
+    EXPECT_EQ(totals.selectedMinutes, 20);
+    EXPECT_EQ(wholeReads, 0);
+
+    // An order the store cannot give by ids is made from the folder held whole, as before.
+    model.sort(3, Qt::AscendingOrder);
+    EXPECT_FALSE(model.readsById());
+    EXPECT_GT(wholeReads, 0);
+    EXPECT_EQ(model.rowCount(), 100);
 }
 
 TEST_F(ItemListModelTest, ARowShownByIdWhoseItemAnotherProcessDeletedShowsEmptyUntilTheRefresh) {
