@@ -309,8 +309,9 @@ void ItemListModel::sort(int column, Qt::SortOrder order) {
     m_compact.clear();
     m_compactTried = false;
     m_rowsReadSingly = 0;
+    const bool byId = readsById();
     try {
-        if (readsById()) {
+        if (byId) {
             // The store gives the new order afresh (or the folder is held and sorted when it cannot).
             openItems();
         } else if (m_items) {
@@ -318,9 +319,11 @@ void ItemListModel::sort(int column, Qt::SortOrder order) {
             m_count = m_items->Count();
         }
     } catch (const std::exception& error) {
-        m_items.reset();
-        m_ids.clear();
-        m_count = 0;
+        if (byId) {
+            m_items.reset();
+            m_ids.clear();
+            m_count = 0;
+        }
         emit readFailed(QString::fromUtf8(error.what()));
     }
     endResetModel();

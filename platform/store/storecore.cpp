@@ -1071,6 +1071,35 @@ void StoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {
     }
 }
 
+void StoreCore::readItemsById(std::int64_t folderId, const std::vector<std::int64_t>& ids,
+                              const std::function<void(const ItemRecord*)>& visit) {
+    // Enough to make a walk worth it, few enough to keep their records meanwhile.
+    constexpr std::size_t kIdsAtOnce = 4096;
+    std::unordered_map<std::int64_t, ItemRecord> found;
+    for (std::size_t begin = 0; begin < ids.size(); begin += kIdsAtOnce) {
+        const std::size_t end = std::min(ids.size(), begin + kIdsAtOnce);
+        std::vector<std::int64_t> wanted(ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                                         ids.begin() + static_cast<std::ptrdiff_t>(end));
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        const auto span = static_cast<std::uint64_t>(wanted.back() - wanted.front()) + 1;
+        if (holdsFolder(folderId) || span > kSpanWalkFactor * wanted.size()) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const auto record = readItem(folderId, ids[i]);
+                visit(record ? &*record : nullptr);
+            }
+            continue;
+        }
+        found.clear();
+        readItems(kIdSpanQuery, {folderId, wanted.front(), wanted.back(), &wanted},
+                  [&found](ItemRecord& record) { found.emplace(record.id, std::move(record)); });
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto record = found.find(ids[i]);
+            visit(record != found.end() ? &record->second : nullptr);
+        }
+    }
+}
+
 std::optional<std::vector<std::int64_t>> StoreCore::orderedIds(std::int64_t folderId,
                                                                std::string_view sortName, bool descending) {
     const FolderCache fields(folderId);

@@ -59,6 +59,10 @@ class StoreCore : public StoreBackend {
     bool saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged = false) override;
     std::optional<ItemRecord> readItem(std::int64_t folderId, std::int64_t id) override;
     void deleteItem(std::int64_t folderId, std::int64_t id) override;
+    // A few thousand ids at a time: those lying close together in one walk of their span of ids, others
+    // one by one.
+    void readItemsById(std::int64_t folderId, const std::vector<std::int64_t>& ids,
+                       const std::function<void(const ItemRecord*)>& visit) override;
     // Built-in fields: start from its index, any other by a walk of the folder that keeps that field alone.
     std::optional<std::vector<std::int64_t>> orderedIds(std::int64_t folderId, std::string_view sortName,
                                                         bool descending) override;

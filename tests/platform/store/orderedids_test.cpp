@@ -128,6 +128,30 @@ TEST_P(OrderedIds, FollowTheOrderSortGives) {
     }
 }
 
+TEST_P(OrderedIds, ItemsAreReadInTheOrderOfTheIdsGiven) {
+    auto items = folderItems();
+    const auto ids = items->ReadOrder("[Start]", false);
+    ASSERT_TRUE(ids.has_value());
+    ASSERT_EQ(subjectsOf(*items, *ids), (std::vector<std::string>{"b", "odd", "d", "a", "c", "f", "e"}));
+    const auto at = [&](std::size_t row) { return (*ids)[row]; };
+    const struct {
+        const char* what;
+        std::vector<std::int64_t> ids;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"backwards",
+         {at(6), at(5), at(4), at(3), at(2), at(1), at(0)},
+         {"e", "f", "c", "a", "d", "odd", "b"}},
+        {"far apart", {at(6), at(0)}, {"e", "b"}},
+        {"twice", {at(3), at(3), at(2)}, {"a", "a", "d"}},
+        {"unknown", {at(3), 0, at(2) + 1000, at(2)}, {"a", kGone, kGone, "d"}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(subjectsOf(*items, c.ids), c.expected) << c.what;
+    }
+}
+
 TEST_P(OrderedIds, ARestrictionOffersNoOrderOfIds) {
     auto items = folderItems();
     const auto some = items->Restrict("[Duration] >= 30");
