@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numeric>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -223,8 +224,8 @@ std::filesystem::path millionStore() {
 
 // The desktop opening on Time Entries with a million entries: the store opened, the folder shown in its
 // default order and its first screen read; then a jump to the end and its last screen, and the status bar's
-// totals of the first row's day and week. The counters give each step in ms and the memory the process
-// holds.
+// totals of the first row's day and week, alone and with every row selected. The counters give each step
+// in ms and the memory the process holds.
 void BM_List_MillionFirstScreen(benchmark::State& state) {
     const auto path = millionStore();
     using Clock = std::chrono::steady_clock;
@@ -234,6 +235,7 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
     double firstScreen = 0;
     double lastScreen = 0;
     double totalsTime = 0;
+    double allSelectedTime = 0;
     double resident = 0;
     double residentWithTotals = 0;
     for (auto _ : state) {
@@ -265,11 +267,19 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
         }
         const auto t5 = Clock::now();
         residentWithTotals = residentMB();
+        // Every row selected (Ctrl+A).
+        if (const auto start = model.startAt(0)) {
+            std::vector<int> everyRow(static_cast<std::size_t>(model.rowCount()));
+            std::iota(everyRow.begin(), everyRow.end(), 0);
+            benchmark::DoNotOptimize(model.totals(*start, 1, everyRow));
+        }
+        const auto t6 = Clock::now();
         opened += ms(t1 - t0);
         shown += ms(t2 - t1);
         firstScreen += ms(t3 - t2);
         lastScreen += ms(t4 - t3);
         totalsTime += ms(t5 - t4);
+        allSelectedTime += ms(t6 - t5);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["open_ms"] = opened / n;
@@ -277,6 +287,7 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
     state.counters["screen_ms"] = firstScreen / n;
     state.counters["last_screen_ms"] = lastScreen / n;
     state.counters["totals_ms"] = totalsTime / n;
+    state.counters["totals_all_selected_ms"] = allSelectedTime / n;
     state.counters["resident_MB"] = resident;
     state.counters["resident_with_totals_MB"] = residentWithTotals;
     state.counters["peak_MB"] = peakMB();
