@@ -155,6 +155,31 @@ class Items {
         static_cast<void>(visit);
         return false;
     }
+
+    // Added for folders too large to hold in memory. The ids of the collection's items in the order
+    // Sort(property, descending) gives them, read without loading the folder; none when this collection
+    // cannot answer that sort so (the caller then sorts and reads as usual). The ids are a snapshot: they
+    // stay as read while others write.
+    virtual std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property,
+                                                               bool descending) const {
+        static_cast<void>(property);
+        static_cast<void>(descending);
+        return std::nullopt;
+    }
+    // Calls `visit` once per id, in the order given, with what a bulk read gives for that item, or with
+    // nullptr for an id whose item is no longer in the folder. The data is valid during the visit only.
+    // False, having visited nothing, when ids cannot be read here.
+    virtual bool ReadByIds(const std::vector<std::int64_t>& ids,
+                           const std::function<void(const ItemData*)>& visit) const {
+        static_cast<void>(ids);
+        static_cast<void>(visit);
+        return false;
+    }
+    // The item of an id ReadOrder gave, or none when it is no longer in the folder (or ids are not offered).
+    virtual std::shared_ptr<host::Item> ItemById(std::int64_t id) const {
+        static_cast<void>(id);
+        return nullptr;
+    }
 };
 
 class Folders {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numeric>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -222,8 +223,9 @@ std::filesystem::path millionStore() {
 }
 
 // The desktop opening on Time Entries with a million entries: the store opened, the folder shown in its
-// default order and its first screen read; then a jump to the end and its last screen. The counters give
-// each step in ms and the memory the process holds.
+// default order and its first screen read; then a jump to the end and its last screen, and the status bar's
+// totals of the first row's day and week, alone and with every row selected. The counters give each step
+// in ms and the memory the process holds.
 void BM_List_MillionFirstScreen(benchmark::State& state) {
     const auto path = millionStore();
     using Clock = std::chrono::steady_clock;
@@ -232,10 +234,14 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
     double shown = 0;
     double firstScreen = 0;
     double lastScreen = 0;
+    double totalsTime = 0;
+    double allSelectedTime = 0;
     double resident = 0;
+    double residentWithTotals = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        auto store = store::PersonalStore::open(path);
+        // Filter dates written as the user writes them, as the desktop opens its stores.
+        auto store = store::PersonalStore::open(path, store::optionsFor(kRegional));
         const Folders folders = foldersOf(*store);
         const auto t1 = Clock::now();
         desktop::ItemListModel model(environmentOf(folders));
@@ -255,23 +261,42 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
             }
         }
         const auto t4 = Clock::now();
+        // The status bar's day and week of the first row.
+        if (const auto start = model.startAt(0)) {
+            benchmark::DoNotOptimize(model.totals(*start, 1, {0, 1, 2}));
+        }
+        const auto t5 = Clock::now();
+        residentWithTotals = residentMB();
+        // Every row selected (Ctrl+A).
+        if (const auto start = model.startAt(0)) {
+            std::vector<int> everyRow(static_cast<std::size_t>(model.rowCount()));
+            std::iota(everyRow.begin(), everyRow.end(), 0);
+            benchmark::DoNotOptimize(model.totals(*start, 1, everyRow));
+        }
+        const auto t6 = Clock::now();
         opened += ms(t1 - t0);
         shown += ms(t2 - t1);
         firstScreen += ms(t3 - t2);
         lastScreen += ms(t4 - t3);
+        totalsTime += ms(t5 - t4);
+        allSelectedTime += ms(t6 - t5);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["open_ms"] = opened / n;
     state.counters["folder_ms"] = shown / n;
     state.counters["screen_ms"] = firstScreen / n;
     state.counters["last_screen_ms"] = lastScreen / n;
+    state.counters["totals_ms"] = totalsTime / n;
+    state.counters["totals_all_selected_ms"] = allSelectedTime / n;
     state.counters["resident_MB"] = resident;
+    state.counters["resident_with_totals_MB"] = residentWithTotals;
     state.counters["peak_MB"] = peakMB();
 }
 
-// The store's share of opening the million-entry folder, step by step as the list takes them: the folder
-// loaded (its count), the snapshot the list keeps (a restriction to every item), its newest-first order,
-// and one bulk read of it.
+// The store's share of opening the million-entry folder, step by step: the ids newest first and one block
+// of items read by them, as the list takes a folder this large, and the ids by duration; then, as it takes
+// a smaller one, the folder loaded (its count), the snapshot the list keeps (a restriction to every item),
+// its newest-first order, and one bulk read of it.
 void BM_Store_MillionSteps(benchmark::State& state) {
     const auto path = millionStore();
     using Clock = std::chrono::steady_clock;
@@ -287,6 +312,22 @@ void BM_Store_MillionSteps(benchmark::State& state) {
             t = now;
         };
         auto items = folder->Items();
+        // What the list takes instead for a folder this large: the ids newest first from the store's index,
+        // and a screenful of items read by id.
+        const auto ids = items->ReadOrder("[Start]", true);
+        step("ids_ms");
+        std::size_t read = 0;
+        if (ids) {
+            const std::vector<std::int64_t> screen(
+                ids->begin(), ids->begin() + std::min<std::ptrdiff_t>(64, std::ssize(*ids)));
+            items->ReadByIds(screen,
+                             [&read](const host::ItemData* data) { read += data != nullptr ? 1 : 0; });
+        }
+        benchmark::DoNotOptimize(read);
+        step("block_ms");
+        // A column without an index: the folder walked for that field alone.
+        benchmark::DoNotOptimize(items->ReadOrder("[Duration]", true));
+        step("ids_by_duration_ms");
         benchmark::DoNotOptimize(items->Count());
         step("load_ms");
         auto snapshot = items->Restrict(R"([Subject] = "" or [Subject] <> "")");

@@ -7,6 +7,7 @@
 #include "addin/items/codename.h"
 #include "addin/items/itemvalue.h"
 #include "addin/items/timer.h"
+#include "addin/items/week.h"
 #include "addin/settings/settingsstore.h"
 #include "base/clocktime.h"
 #include "base/numbers.h"
@@ -174,7 +175,9 @@ ListEnvironment defaultListEnvironment() {
 }
 
 ItemListModel::ItemListModel(ListEnvironment environment, QObject* parent)
-    : QAbstractTableModel(parent), m_environment(std::move(environment)) {}
+    : QAbstractTableModel(parent),
+      m_environment(std::move(environment)),
+      m_largeFolderRows(static_cast<std::size_t>(kMostRowsInBulk)) {}
 
 void ItemListModel::setFolder(std::shared_ptr<host::MAPIFolder> folder) {
     beginResetModel();
@@ -202,6 +205,7 @@ void ItemListModel::reload() {
     m_durationTexts.clear();
     m_referenceTexts.clear();
     m_permutation.clear();
+    m_ids.clear();
     m_compact.clear();
     m_compactTried = false;
     m_rowsReadSingly = 0;
@@ -215,14 +219,34 @@ void ItemListModel::reload() {
     }
     loadNames();
     try {
-        m_items = snapshotOf(m_folder->Items());
-        applySort();
-        m_count = m_items->Count();
+        openItems();
     } catch (const std::exception& error) {
         m_items.reset();
+        m_ids.clear();
         m_count = 0;
         emit readFailed(QString::fromUtf8(error.what()));
     }
+}
+
+void ItemListModel::openItems() {
+    m_ids.clear();
+    m_permutation.clear();
+    auto items = m_folder->Items();
+    if (m_sortColumn >= 0 && static_cast<std::size_t>(m_sortColumn) < m_columns.size()) {
+        const ListColumn& column = m_columns[static_cast<std::size_t>(m_sortColumn)];
+        const std::string field = sortFieldOf(column, nameFirst(column.reference));
+        auto ids = field.empty() ? std::nullopt : items->ReadOrder(field, m_sortOrder == Qt::DescendingOrder);
+        if (ids && ids->size() >= m_largeFolderRows &&
+            ids->size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+            m_ids = std::move(*ids);
+            m_items = std::move(items);
+            m_count = static_cast<int>(m_ids.size());
+            return;
+        }
+    }
+    m_items = snapshotOf(std::move(items));
+    applySort();
+    m_count = m_items->Count();
 }
 
 void ItemListModel::loadNames() {
@@ -285,12 +309,21 @@ void ItemListModel::sort(int column, Qt::SortOrder order) {
     m_compact.clear();
     m_compactTried = false;
     m_rowsReadSingly = 0;
+    const bool byId = readsById();
     try {
-        if (m_items) {
+        if (byId) {
+            // The store gives the new order afresh (or the folder is held and sorted when it cannot).
+            openItems();
+        } else if (m_items) {
             applySort();
             m_count = m_items->Count();
         }
     } catch (const std::exception& error) {
+        if (byId) {
+            m_items.reset();
+            m_ids.clear();
+            m_count = 0;
+        }
         emit readFailed(QString::fromUtf8(error.what()));
     }
     endResetModel();
@@ -341,6 +374,9 @@ std::shared_ptr<host::Item> ItemListModel::itemAt(int row) const {
         return nullptr;
     }
     try {
+        if (readsById()) {
+            return m_items->ItemById(m_ids[static_cast<std::size_t>(row)]);
+        }
         return m_items->Item(storeIndex(row));
     } catch (const std::exception&) {
         return nullptr;
@@ -357,6 +393,10 @@ const ItemListModel::Row& ItemListModel::rowAt(int row) const {
     }
     const int first = row - row % kRowBlock;
     const int last = std::min(m_count, first + kRowBlock);
+    if (readsById()) {
+        readBlockById(first, last);
+        return m_rows.at(row);
+    }
     for (int r = first; r < last; ++r) {
         if (m_rows.count(r) != 0) {
             continue;
@@ -378,6 +418,38 @@ const ItemListModel::Row& ItemListModel::rowAt(int row) const {
     return m_rows.at(row);
 }
 
+void ItemListModel::readBlockById(int first, int last) const {
+    std::vector<int> rows;
+    std::vector<std::int64_t> ids;
+    for (int r = first; r < last; ++r) {
+        if (m_rows.count(r) == 0) {
+            rows.push_back(r);
+            ids.push_back(m_ids[static_cast<std::size_t>(r)]);
+        }
+    }
+    std::size_t next = 0;
+    try {
+        m_items->ReadByIds(ids, [&](const host::ItemData* data) {
+            Row cells;
+            if (data != nullptr) {
+                readRow(*data, cells);
+            } else {
+                // Deleted since the list was read: an empty row until the refresh that follows the change.
+                cells.assign(m_columns.size(), QString());
+            }
+            m_rows.emplace(rows.at(next++), std::move(cells));
+        });
+    } catch (const std::exception& error) {
+        const QString reason = QString::fromUtf8(error.what());
+        auto* self = const_cast<ItemListModel*>(this);
+        QMetaObject::invokeMethod(
+            self, [self, reason] { emit self->readFailed(reason); }, Qt::QueuedConnection);
+    }
+    for (; next < rows.size(); ++next) {
+        m_rows.emplace(rows[next], Row(m_columns.size()));
+    }
+}
+
 void ItemListModel::readRow(const host::ItemData& data, Row& cells) const {
     cells.resize(m_columns.size());
     m_fieldHints.resize(m_columns.size());
@@ -394,7 +466,8 @@ void ItemListModel::readRow(const host::ItemData& data, Row& cells) const {
 }
 
 QString ItemListModel::cellAt(int row, std::size_t column) const {
-    if (m_compact.empty() && !m_compactTried && m_count <= kMostRowsInBulk && m_rows.count(row) == 0 &&
+    if (m_compact.empty() && !m_compactTried && !readsById() && m_count <= kMostRowsInBulk &&
+        m_rows.count(row) == 0 &&
         m_rowsReadSingly >= std::max<std::int64_t>(kRowsBeforeBulk, m_count / kFolderShareBeforeBulk)) {
         m_compactTried = true;
         readCompact();
@@ -591,9 +664,8 @@ const std::vector<ItemListModel::Tally>& ItemListModel::tallies() const {
             {start ? dayNumber(*start) : std::numeric_limits<std::int64_t>::min(), minutes, amount});
     };
     try {
-        const bool bulk = m_items->ReadAll([&](const host::ItemData& data) {
-            keep(data.start, data.duration, expenses ? summariseData(data, m_regional).total : 0.0);
-        });
+        const bool bulk =
+            m_items->ReadAll([&](const host::ItemData& data) { tallies.push_back(tallyOf(data)); });
         for (std::int32_t i = 1; !bulk && i <= m_items->Count(); ++i) {
             const auto item = m_items->Item(i);
             keep(item->Start(), item->Duration(), expenses ? summariseItem(*item, m_regional).total : 0.0);
@@ -605,13 +677,22 @@ const std::vector<ItemListModel::Tally>& ItemListModel::tallies() const {
     return tallies;
 }
 
+ItemListModel::Tally ItemListModel::tallyOf(const host::ItemData& data) const {
+    const bool expenses = m_kind && *m_kind == items::ItemKind::Expense;
+    return {data.start ? dayNumber(*data.start) : std::numeric_limits<std::int64_t>::min(), data.duration,
+            expenses ? summariseData(data, m_regional).total : 0.0};
+}
+
 ListTotals ItemListModel::totals(base::DateTime day, int firstDay, const std::vector<int>& rows) const {
-    ListTotals totals;
-    const auto& all = tallies();
     const std::int64_t thisDay = dayNumber(day);
     // Day 0 of the clock's days is a Thursday (ISO weekday 4).
     const std::int64_t weekday = ((thisDay + 3) % 7 + 7) % 7 + 1;
     const std::int64_t weekStart = thisDay - ((weekday - firstDay) % 7 + 7) % 7;
+    if (readsById()) {
+        return totalsById(thisDay, weekStart, rows);
+    }
+    ListTotals totals;
+    const auto& all = tallies();
     for (const Tally& tally : all) {
         if (tally.day == thisDay) {
             totals.dayMinutes += tally.minutes;
@@ -663,6 +744,55 @@ QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     }
     return qs(m_columns[static_cast<std::size_t>(section)].title);
+}
+
+// A folder shown by ids is never read whole: the week is read as a period (the store reads only its items)
+// and the selected rows by their ids.
+ListTotals ItemListModel::totalsById(std::int64_t thisDay, std::int64_t weekStart,
+                                     const std::vector<int>& rows) const {
+    ListTotals totals;
+    if (!m_items || !m_kind ||
+        (*m_kind != items::ItemKind::TimeEntry && *m_kind != items::ItemKind::Expense)) {
+        return totals;
+    }
+    const auto dayOf = [](std::int64_t number) { return base::DateTime{std::chrono::days{number}}; };
+    try {
+        const auto week = items::entriesBetween(*m_items, dayOf(weekStart), dayOf(weekStart + 7), m_regional);
+        const auto add = [&](const host::ItemData& data) {
+            const Tally tally = tallyOf(data);
+            if (tally.day < weekStart || tally.day >= weekStart + 7) {
+                return;
+            }
+            totals.weekMinutes += tally.minutes;
+            totals.weekAmount += tally.amount;
+            if (tally.day == thisDay) {
+                totals.dayMinutes += tally.minutes;
+                totals.dayAmount += tally.amount;
+            }
+        };
+        if (!week->ReadAll(add)) {
+            for (std::int32_t i = 1; i <= week->Count(); ++i) {
+                add(host::itemDataOf(*week->Item(i)));
+            }
+        }
+        std::vector<std::int64_t> ids;
+        for (const int row : rows) {
+            if (row >= 0 && row < m_count) {
+                ids.push_back(m_ids[static_cast<std::size_t>(row)]);
+            }
+        }
+        m_items->ReadByIds(ids, [&](const host::ItemData* data) {
+            if (data != nullptr) {
+                const Tally tally = tallyOf(*data);
+                totals.selectedMinutes += tally.minutes;
+                totals.selectedAmount += tally.amount;
+            }
+        });
+    } catch (const std::exception&) {
+        // No totals rather than wrong ones.
+        return ListTotals{};
+    }
+    return totals;
 }
 
 }  // namespace horalux::desktop

@@ -1,7 +1,8 @@
 // The explorer's item list: the current folder's items as table rows, read from the store only for the
 // rows a view asks for, so a folder of 100,000 items shows its first rows at once; a reader going on through
 // much of a folder has it converted in one bulk pass. Sorting is the store's own sort (computed columns sort
-// by keys read in one bulk pass). Plain model class, tested headless.
+// by keys read in one bulk pass). A folder too large to hold is shown from the ids of its items in the
+// store's order, its rows read by id. Plain model class, tested headless.
 #pragma once
 
 #include "addin/host/objectmodel.h"
@@ -81,6 +82,12 @@ class ItemListModel : public QAbstractTableModel {
     // the rows given. The folder is read once per order; later calls add up what that read kept.
     ListTotals totals(base::DateTime day, int firstDay, const std::vector<int>& rows) const;
 
+    // From how many items a folder is shown by the ids of its items when the store can give them in the
+    // order asked for; a smaller folder is held and sorted whole. Takes effect at the next read.
+    void setLargeFolderRows(std::size_t rows) { m_largeFolderRows = rows; }
+    // Whether the rows shown come from the store's order of ids rather than from a folder held whole.
+    bool readsById() const { return !m_ids.empty(); }
+
   signals:
     // A read failed (the folder changed under the list, the store went away); the text says why.
     void readFailed(const QString& reason);
@@ -89,7 +96,12 @@ class ItemListModel : public QAbstractTableModel {
     using Row = std::vector<QString>;
 
     void reload();
+    // Takes the folder's items in the current order: as ids when the folder is large and the store gives
+    // that order, else a snapshot sorted as the list asks.
+    void openItems();
     void applySort();
+    void readBlockById(int first, int last) const;
+    ListTotals totalsById(std::int64_t thisDay, std::int64_t weekStart, const std::vector<int>& rows) const;
     void loadNames();
     int storeIndex(int row) const;
     const Row& rowAt(int row) const;
@@ -119,6 +131,9 @@ class ItemListModel : public QAbstractTableModel {
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     // Row -> 0-based position in the store's order, when a computed column gave the order.
     std::vector<std::int32_t> m_permutation;
+    // Row -> item id, when the store gave the order of a large folder; the rows stay as read until a refresh.
+    std::vector<std::int64_t> m_ids;
+    std::size_t m_largeFolderRows;
     // Reference kind -> code -> name, and whether its items are named name first.
     std::map<items::ItemKind, std::unordered_map<std::string, std::string>> m_names;
     std::map<items::ItemKind, bool> m_nameFirst;
@@ -146,6 +161,7 @@ class ItemListModel : public QAbstractTableModel {
         std::int32_t minutes = 0;
         double amount = 0.0;
     };
+    Tally tallyOf(const host::ItemData& data) const;
     const std::vector<Tally>& tallies() const;
     mutable std::optional<std::vector<Tally>> m_tallies;
 };

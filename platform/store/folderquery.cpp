@@ -610,20 +610,22 @@ std::vector<std::uint32_t> FolderCache::order(const std::vector<std::uint32_t>* 
     if (!sort) {
         return positions;
     }
-    std::vector<std::pair<Scalar, std::uint32_t>> keyed;
+    std::vector<std::pair<Scalar, std::int64_t>> keyed;
     keyed.reserve(positions.size());
     for (const std::uint32_t position : positions) {
         keyed.emplace_back(value(m_records[position], sort->field), position);
     }
-    const PropertyType type = sort->field.type;
-    const bool descending = sort->descending;
+    sortByKeys(keyed, sort->field.type, sort->descending);
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        positions[i] = static_cast<std::uint32_t>(keyed[i].second);
+    }
+    return positions;
+}
+
+void sortByKeys(std::vector<std::pair<Scalar, std::int64_t>>& keyed, PropertyType type, bool descending) {
     std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
         return descending ? sortsBefore(type, b.first, a.first) : sortsBefore(type, a.first, b.first);
     });
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        positions[i] = keyed[i].second;
-    }
-    return positions;
 }
 
 }  // namespace horalux::store::detail

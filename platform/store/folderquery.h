@@ -56,6 +56,11 @@ struct SortSpec {
     bool descending = false;
 };
 
+// Sorts items by their keys as a folder in memory sorts them (no date before every date); stable, so items
+// of equal keys keep the order they come in.
+void sortByKeys(std::vector<std::pair<Scalar, std::int64_t>>& keyed, host::PropertyType type,
+                bool descending);
+
 struct CompiledFilter;
 
 class FolderCache {

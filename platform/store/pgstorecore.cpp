@@ -720,6 +720,35 @@ std::optional<ItemRecord> PgStoreCore::readItem(std::int64_t folderId, std::int6
     return found;
 }
 
+std::optional<std::vector<std::int64_t>> PgStoreCore::orderedIds(std::int64_t folderId,
+                                                                 std::string_view sortName, bool descending) {
+    // Items without a start come before every date, after them when descending; ties in id order.
+    static constexpr struct {
+        const char* field;
+        const char* ascending;
+        const char* descending;
+    } kOrders[] = {
+        {"Start", "SELECT id FROM items WHERE folder = $1 ORDER BY start ASC NULLS FIRST, id",
+         "SELECT id FROM items WHERE folder = $1 ORDER BY start DESC NULLS LAST, id"},
+        {"Duration", "SELECT id FROM items WHERE folder = $1 ORDER BY duration, id",
+         "SELECT id FROM items WHERE folder = $1 ORDER BY duration DESC, id"},
+    };
+    for (const auto& order : kOrders) {
+        if (!sameName(sortName, order.field)) {
+            continue;
+        }
+        const PgResult rows =
+            m_connection.run(descending ? order.descending : order.ascending, {number(folderId)});
+        std::vector<std::int64_t> ids;
+        ids.reserve(static_cast<std::size_t>(rows.rows()));
+        for (int row = 0; row < rows.rows(); ++row) {
+            ids.push_back(rows.integer(row, 0));
+        }
+        return ids;
+    }
+    return std::nullopt;
+}
+
 void PgStoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {
     // The item's kind, for naming it when the server refuses the deletion.
     const auto noun = [&] {

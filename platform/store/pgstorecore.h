@@ -47,6 +47,10 @@ class PgStoreCore : public StoreBackend {
     bool saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged = false) override;
     std::optional<ItemRecord> readItem(std::int64_t folderId, std::int64_t id) override;
     void deleteItem(std::int64_t folderId, std::int64_t id) override;
+    // By start and by duration, which the server orders as the folder in memory does; a text order follows
+    // the server's collation instead of folded case, so it is left to the folder in memory.
+    std::optional<std::vector<std::int64_t>> orderedIds(std::int64_t folderId, std::string_view sortName,
+                                                        bool descending) override;
 
     // The outermost transaction is the server's (BEGIN), inner ones are savepoints.
     void begin() override;

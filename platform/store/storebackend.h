@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace horalux::store::detail {
@@ -57,6 +58,26 @@ class StoreBackend {
     // The item as the store holds it now; none when it is no longer in the folder.
     virtual std::optional<ItemRecord> readItem(std::int64_t folderId, std::int64_t id) = 0;
     virtual void deleteItem(std::int64_t folderId, std::int64_t id) = 0;
+
+    // The ids of the folder's items sorted by the field `sortName` names (as Sort spells it, without
+    // brackets) as the folder held in memory sorts them, read without loading the folder; none when this
+    // backend offers no such read for that field.
+    virtual std::optional<std::vector<std::int64_t>> orderedIds(std::int64_t folderId,
+                                                                std::string_view sortName, bool descending) {
+        static_cast<void>(folderId);
+        static_cast<void>(sortName);
+        static_cast<void>(descending);
+        return std::nullopt;
+    }
+    // The items of those ids as they stand now, in the order given; an id no longer in the folder is
+    // visited with nullptr. Item by item here; a backend may read them together.
+    virtual void readItemsById(std::int64_t folderId, const std::vector<std::int64_t>& ids,
+                               const std::function<void(const ItemRecord*)>& visit) {
+        for (const std::int64_t id : ids) {
+            const auto record = readItem(folderId, id);
+            visit(record ? &*record : nullptr);
+        }
+    }
 
     // Nested transactions: the outermost one is the store's own, inner ones are savepoints.
     virtual void begin() = 0;

@@ -685,6 +685,16 @@ constexpr const char* kOneItemQuery =
 constexpr const char* kOneItemPropertiesQuery =
     "SELECT item, name, type, value FROM properties WHERE item = ?2 ORDER BY name";
 
+// Steps a statement whose first column is an item's id to its end, keeping the ids; false when the read
+// failed.
+bool stepIds(sqlite3_stmt* s, std::vector<std::int64_t>& ids) {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        ids.push_back(sqlite3_column_int64(s, 0));
+    }
+    return rc == SQLITE_DONE;
+}
+
 // The built-in fields of the item the statement stands on (the columns of the queries above).
 void readBuiltIns(sqlite3_stmt* s, ItemRecord& record) {
     record.id = sqlite3_column_int64(s, 0);
@@ -697,6 +707,61 @@ void readBuiltIns(sqlite3_stmt* s, ItemRecord& record) {
     record.dateCompleted = columnOptional(s, 7);
     record.changeCount = sqlite3_column_int64(s, 8);
     record.deleted = false;
+}
+
+// Walks of a folder that read one built-in field beside the id, in id order, as a span of ids or through
+// the folder's index (the columns are the queries' own, never from input).
+struct FieldWalk {
+    Builtin field;
+    const char* span;
+    const char* indexed;
+};
+constexpr FieldWalk kFieldWalks[] = {
+    {Builtin::Duration,
+     "SELECT id, duration FROM items WHERE +folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
+     "SELECT id, duration FROM items WHERE folder = ?1 ORDER BY id"},
+    {Builtin::Subject,
+     "SELECT id, subject FROM items WHERE +folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
+     "SELECT id, subject FROM items WHERE folder = ?1 ORDER BY id"},
+    {Builtin::Mileage,
+     "SELECT id, mileage FROM items WHERE +folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
+     "SELECT id, mileage FROM items WHERE folder = ?1 ORDER BY id"},
+    {Builtin::Role, "SELECT id, role FROM items WHERE +folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
+     "SELECT id, role FROM items WHERE folder = ?1 ORDER BY id"},
+    {Builtin::DateCompleted,
+     "SELECT id, date_completed FROM items WHERE +folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
+     "SELECT id, date_completed FROM items WHERE folder = ?1 ORDER BY id"},
+    {Builtin::MessageClass,
+     "SELECT id, message_class FROM items WHERE +folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
+     "SELECT id, message_class FROM items WHERE folder = ?1 ORDER BY id"},
+};
+
+// The one field a walk read into `record`, as readBuiltIns reads it.
+void readField(sqlite3_stmt* s, Builtin field, ItemRecord& record) {
+    record.id = sqlite3_column_int64(s, 0);
+    switch (field) {
+        case Builtin::Duration:
+            record.duration = columnDuration(s, 1);
+            return;
+        case Builtin::Subject:
+            readText(s, 1, record.subject);
+            return;
+        case Builtin::Mileage:
+            readText(s, 1, record.mileage);
+            return;
+        case Builtin::Role:
+            readText(s, 1, record.role);
+            return;
+        case Builtin::DateCompleted:
+            record.dateCompleted = columnOptional(s, 1);
+            return;
+        case Builtin::MessageClass:
+            readText(s, 1, record.messageClass);
+            return;
+        case Builtin::Start:
+        case Builtin::None:
+            return;
+    }
 }
 
 }  // namespace
@@ -768,29 +833,28 @@ void StoreCore::loadFolder(FolderCache& cache) {
     if (!snapshot.held()) {
         fail("cannot read the items");
     }
-    std::int64_t count = 0;
-    std::int64_t lowest = 0;
-    std::int64_t highest = 0;
-    {
-        Use s(statement("SELECT count(*), min(id), max(id) FROM items WHERE folder = ?1"));
-        sqlite3_bind_int64(*s, 1, cache.folderId());
-        if (sqlite3_step(*s) != SQLITE_ROW) {
-            fail("cannot read the items");
-        }
-        count = sqlite3_column_int64(*s, 0);
-        lowest = sqlite3_column_int64(*s, 1);
-        highest = sqlite3_column_int64(*s, 2);
-    }
-    if (count == 0) {
+    const FolderSpan span = folderSpan(cache.folderId());
+    if (span.count == 0) {
         return;
     }
-    cache.reserve(static_cast<std::size_t>(count));
-    if (static_cast<std::uint64_t>(highest - lowest) + 1 <=
-        kSpanWalkFactor * static_cast<std::uint64_t>(count)) {
-        readItems(kFolderSpanQuery, {cache.folderId(), lowest, highest}, take);
-    } else {
-        readItems(kFolderQuery, {cache.folderId(), 0, 0}, take);
+    cache.reserve(span.count);
+    readItems(span.walk ? kFolderSpanQuery : kFolderQuery, span.bounds, take);
+}
+
+StoreCore::FolderSpan StoreCore::folderSpan(std::int64_t folderId) {
+    Use s(statement("SELECT count(*), min(id), max(id) FROM items WHERE folder = ?1"));
+    sqlite3_bind_int64(*s, 1, folderId);
+    if (sqlite3_step(*s) != SQLITE_ROW) {
+        fail("cannot read the items");
     }
+    FolderSpan span;
+    span.count = static_cast<std::size_t>(sqlite3_column_int64(*s, 0));
+    const std::int64_t lowest = sqlite3_column_int64(*s, 1);
+    const std::int64_t highest = sqlite3_column_int64(*s, 2);
+    span.walk =
+        span.count > 0 && static_cast<std::uint64_t>(highest - lowest) + 1 <= kSpanWalkFactor * span.count;
+    span.bounds = {folderId, span.walk ? lowest : 0, span.walk ? highest : 0};
+    return span;
 }
 
 bool StoreCore::holdsFolder(std::int64_t folderId) {
@@ -834,11 +898,7 @@ void StoreCore::readPeriod(std::int64_t folderId, std::int64_t from, std::int64_
         sqlite3_bind_int64(*s, 1, folderId);
         sqlite3_bind_int64(*s, 2, from);
         sqlite3_bind_int64(*s, 3, to);
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
-            ids.push_back(sqlite3_column_int64(*s, 0));
-        }
-        if (rc != SQLITE_DONE) {
+        if (!stepIds(*s, ids)) {
             fail("cannot read the items");
         }
     }
@@ -1009,6 +1069,131 @@ void StoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {
     if (cache != m_caches.end()) {
         cache->second->remove(id);
     }
+}
+
+void StoreCore::readItemsById(std::int64_t folderId, const std::vector<std::int64_t>& ids,
+                              const std::function<void(const ItemRecord*)>& visit) {
+    // Enough to make a walk worth it, few enough to keep their records meanwhile.
+    constexpr std::size_t kIdsAtOnce = 4096;
+    std::unordered_map<std::int64_t, ItemRecord> found;
+    for (std::size_t begin = 0; begin < ids.size(); begin += kIdsAtOnce) {
+        const std::size_t end = std::min(ids.size(), begin + kIdsAtOnce);
+        std::vector<std::int64_t> wanted(ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                                         ids.begin() + static_cast<std::ptrdiff_t>(end));
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        const auto span = static_cast<std::uint64_t>(wanted.back() - wanted.front()) + 1;
+        if (holdsFolder(folderId) || span > kSpanWalkFactor * wanted.size()) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const auto record = readItem(folderId, ids[i]);
+                visit(record ? &*record : nullptr);
+            }
+            continue;
+        }
+        found.clear();
+        readItems(kIdSpanQuery, {folderId, wanted.front(), wanted.back(), &wanted},
+                  [&found](ItemRecord& record) { found.emplace(record.id, std::move(record)); });
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto record = found.find(ids[i]);
+            visit(record != found.end() ? &record->second : nullptr);
+        }
+    }
+}
+
+std::optional<std::vector<std::int64_t>> StoreCore::orderedIds(std::int64_t folderId,
+                                                               std::string_view sortName, bool descending) {
+    const FolderCache fields(folderId);
+    const FieldRef field = fields.resolveField(sortName);
+    if (field.builtin == Builtin::None) {
+        return std::nullopt;
+    }
+    const ReadSnapshot snapshot(statement(kSnapshotQuery));
+    if (!snapshot.held()) {
+        fail("cannot read the items");
+    }
+    if (field.builtin != Builtin::Start) {
+        // No index of its own: the folder's rows are walked in id order for that field alone (a few dozen
+        // bytes an item instead of the whole item), and sorted as the folder in memory sorts them.
+        const auto walk = std::find_if(std::begin(kFieldWalks), std::end(kFieldWalks),
+                                       [&](const FieldWalk& w) { return w.field == field.builtin; });
+        if (walk == std::end(kFieldWalks)) {
+            return std::nullopt;
+        }
+        const FolderSpan span = folderSpan(folderId);
+        std::vector<std::pair<Scalar, std::int64_t>> keyed;
+        keyed.reserve(span.count);
+        Use s(statement(span.walk ? walk->span : walk->indexed));
+        sqlite3_bind_int64(*s, 1, folderId);
+        if (span.walk) {
+            sqlite3_bind_int64(*s, 2, span.bounds.from);
+            sqlite3_bind_int64(*s, 3, span.bounds.to);
+        }
+        ItemRecord record;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+            readField(*s, field.builtin, record);
+            keyed.emplace_back(fields.value(record, field), record.id);
+        }
+        if (rc != SQLITE_DONE) {
+            fail("cannot read the items");
+        }
+        sortByKeys(keyed, field.type, descending);
+        std::vector<std::int64_t> ids;
+        ids.reserve(keyed.size());
+        for (const auto& [key, id] : keyed) {
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    // Items without a readable start sort before every date (after them when descending), among themselves
+    // by id as the folder holds them; dates come from the start index in order, ties by id.
+    std::vector<std::int64_t> undated;
+    {
+        Use s(
+            statement("SELECT id FROM items WHERE folder = ?1 AND start IS NULL UNION ALL "
+                      "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')"));
+        sqlite3_bind_int64(*s, 1, folderId);
+        if (!stepIds(*s, undated)) {
+            fail("cannot read the items");
+        }
+    }
+    std::sort(undated.begin(), undated.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> dated;
+    {
+        Use s(
+            statement("SELECT start, id FROM items WHERE folder = ?1 AND start IS NOT NULL "
+                      "AND typeof(start) = 'integer' ORDER BY start, id"));
+        sqlite3_bind_int64(*s, 1, folderId);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+            dated.emplace_back(sqlite3_column_int64(*s, 0), sqlite3_column_int64(*s, 1));
+        }
+        if (rc != SQLITE_DONE) {
+            fail("cannot read the items");
+        }
+    }
+    std::vector<std::int64_t> ids;
+    ids.reserve(undated.size() + dated.size());
+    if (!descending) {
+        ids = std::move(undated);
+        for (const auto& [start, id] : dated) {
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    // Newest first, while items of one start keep their id order, as a stable sort leaves them.
+    for (std::size_t end = dated.size(); end > 0;) {
+        std::size_t first = end - 1;
+        while (first > 0 && dated[first - 1].first == dated[end - 1].first) {
+            --first;
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            ids.push_back(dated[i].second);
+        }
+        end = first;
+    }
+    ids.insert(ids.end(), undated.begin(), undated.end());
+    return ids;
 }
 
 }  // namespace horalux::store::detail

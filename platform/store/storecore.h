@@ -59,6 +59,13 @@ class StoreCore : public StoreBackend {
     bool saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged = false) override;
     std::optional<ItemRecord> readItem(std::int64_t folderId, std::int64_t id) override;
     void deleteItem(std::int64_t folderId, std::int64_t id) override;
+    // A few thousand ids at a time: those lying close together in one walk of their span of ids, others
+    // one by one.
+    void readItemsById(std::int64_t folderId, const std::vector<std::int64_t>& ids,
+                       const std::function<void(const ItemRecord*)>& visit) override;
+    // Built-in fields: start from its index, any other by a walk of the folder that keeps that field alone.
+    std::optional<std::vector<std::int64_t>> orderedIds(std::int64_t folderId, std::string_view sortName,
+                                                        bool descending) override;
 
     // Nested transactions: the outermost takes the write lock (BEGIN IMMEDIATE), inner ones are savepoints.
     void begin() override;
@@ -97,6 +104,14 @@ class StoreCore : public StoreBackend {
         // When given (ids in ascending order), only these items of the query's answer are taken.
         const std::vector<std::int64_t>* only = nullptr;
     };
+    // How the folder's items are best walked in id order: as a span of ids when they lie close together
+    // (`bounds` then hold the span), else through the folder's index.
+    struct FolderSpan {
+        std::size_t count = 0;
+        bool walk = false;
+        ItemBounds bounds;
+    };
+    FolderSpan folderSpan(std::int64_t folderId);
     // With `ownStatements`, the query is prepared for this read alone, so that the visitor may run the
     // same query meanwhile. `take` may move the record away; it is refilled for the next item either way.
     void readItems(const ItemQuery& query, const ItemBounds& bounds,

@@ -306,6 +306,49 @@ class StoreItems : public host::Items {
         return true;
     }
 
+    // The whole folder only: from memory when it is held there (any sort), else as the backend reads it.
+    std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property,
+                                                       bool descending) const override {
+        if (m_subset) {
+            return std::nullopt;
+        }
+        const std::string name = parseSortProperty(property);
+        if (!m_core->holdsFolder(m_folderId)) {
+            return m_core->orderedIds(m_folderId, name, descending);
+        }
+        const auto current = cache();
+        std::vector<std::int64_t> ids;
+        ids.reserve(current->liveCount());
+        for (const std::uint32_t position :
+             current->order(nullptr, SortSpec{current->resolveField(name), descending})) {
+            ids.push_back(current->records()[position].id);
+        }
+        return ids;
+    }
+    bool ReadByIds(const std::vector<std::int64_t>& ids,
+                   const std::function<void(const host::ItemData*)>& visit) const override {
+        if (m_subset) {
+            return false;
+        }
+        host::ItemData data;
+        m_core->readItemsById(m_folderId, ids, [&](const ItemRecord* record) {
+            if (record == nullptr) {
+                visit(nullptr);
+                return;
+            }
+            fillItemData(*record, data);
+            visit(&data);
+        });
+        return true;
+    }
+    std::shared_ptr<host::Item> ItemById(std::int64_t id) const override {
+        if (m_subset) {
+            return nullptr;
+        }
+        const auto record = m_core->readItem(m_folderId, id);
+        return record ? makeItem(m_core, m_folderId, *record) : nullptr;
+    }
+
     static void fillItemData(const ItemRecord& record, host::ItemData& data) {
         data.messageClass = record.messageClass;
         data.start = fromSeconds(record.start);

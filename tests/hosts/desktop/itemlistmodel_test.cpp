@@ -3,6 +3,7 @@
 #include "hosts/desktop/itemlistmodel.h"
 
 #include "tests/hosts/desktop/desktopfixture.h"
+#include "tests/support/forwardingfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -350,6 +351,160 @@ TEST_F(ItemListModelTest, RowsAndTheirItemsStayAsShownUntilTheNextRefresh) {
     EXPECT_EQ(cell(model, 1, 7), "shown second");
     model.refresh();
     EXPECT_EQ(cell(model, 0, 7), "written meanwhile");
+}
+
+// A large folder is shown from the store's order of ids, its rows read by id in blocks: what it shows, the
+// items behind its rows and its totals are those of the folder held whole; an order the store cannot give
+// by ids falls back to the folder held whole.
+TEST_F(ItemListModelTest, AFolderShownByIdsShowsWhatTheFolderHeldWholeShows) {
+    auto entries = folder("TimeEntries");
+    // Many entries share a start, so ties must come out in the same order both ways.
+    for (int i = 0; i < 150; ++i) {
+        addTimeEntry(*entries, base::makeDateTime(2026, 11, 1 + i % 12, 8 + i % 3, 0), 5 + i % 7,
+                     i % 2 == 0 ? "P1" : "P2", "entry " + std::to_string(i));
+    }
+    struct Case {
+        int column;
+        Qt::SortOrder order;
+        bool byId;
+    };
+    const Case cases[] = {{0, Qt::DescendingOrder, true}, {0, Qt::AscendingOrder, true},
+                          {1, Qt::DescendingOrder, true}, {2, Qt::DescendingOrder, true},
+                          {3, Qt::AscendingOrder, false}, {7, Qt::AscendingOrder, false}};
+    const auto tuesday = base::makeDateTime(2026, 11, 3, 12, 0);
+    const std::vector<int> selected{0, 63, 64, 149, 150};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("column " + std::to_string(c.column) +
+                     (c.order == Qt::DescendingOrder ? " down" : " up"));
+        ItemListModel whole(environment());
+        whole.setFolder(entries);
+        whole.sort(c.column, c.order);
+        ASSERT_FALSE(whole.readsById());
+
+        // Another session that has not read the folder, as the desktop opening on it.
+        auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+        ItemListModel byIds(environment());
+        byIds.setLargeFolderRows(100);
+        byIds.setFolder(folderOf(*other, "1. Time Entries"));
+        ASSERT_TRUE(byIds.readsById());
+        byIds.sort(c.column, c.order);
+        EXPECT_EQ(byIds.readsById(), c.byId);
+
+        ASSERT_EQ(byIds.rowCount(), 150);
+        for (int column = 0; column < whole.columnCount(); ++column) {
+            EXPECT_EQ(columnTexts(byIds, column), columnTexts(whole, column)) << column;
+        }
+        for (const int row : {0, 64, 149}) {
+            ASSERT_TRUE(byIds.itemAt(row));
+            EXPECT_EQ(byIds.itemAt(row)->EntryID(), whole.itemAt(row)->EntryID()) << row;
+        }
+        EXPECT_EQ(byIds.itemAt(150), nullptr);
+        for (const int firstDay : {1, 7}) {
+            const ListTotals expected = whole.totals(tuesday, firstDay, selected);
+            const ListTotals shown = byIds.totals(tuesday, firstDay, selected);
+            EXPECT_GT(expected.weekMinutes, expected.dayMinutes);
+            EXPECT_EQ(shown.dayMinutes, expected.dayMinutes) << firstDay;
+            EXPECT_EQ(shown.weekMinutes, expected.weekMinutes) << firstDay;
+            EXPECT_EQ(shown.selectedMinutes, expected.selectedMinutes) << firstDay;
+        }
+    }
+}
+
+// Forwards every call, counting those that read the whole folder: its count, an item by position, a bulk
+// read, a sort, and a restriction other than to a period.
+class WholeFolderWatch : public ForwardingItems {
+  public:
+    WholeFolderWatch(std::shared_ptr<host::Items> inner, int& wholeReads)
+        : ForwardingItems(std::move(inner)), m_wholeReads(wholeReads) {}
+    std::int32_t Count() const override {
+        ++m_wholeReads;
+        return ForwardingItems::Count();
+    }
+    std::shared_ptr<host::Item> Item(std::int32_t index) const override {
+        ++m_wholeReads;
+        return ForwardingItems::Item(index);
+    }
+    void Sort(std::string_view property, bool descending) override {
+        ++m_wholeReads;
+        ForwardingItems::Sort(property, descending);
+    }
+    std::shared_ptr<host::Items> Restrict(std::string_view filter) const override {
+        if (filter.find("[Start] >=") == std::string_view::npos) {
+            ++m_wholeReads;
+        }
+        return ForwardingItems::Restrict(filter);
+    }
+    bool ReadAll(const std::function<void(const host::ItemData&)>& visit) const override {
+        ++m_wholeReads;
+        return m_inner->ReadAll(visit);
+    }
+    std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property,
+                                                       bool descending) const override {
+        return m_inner->ReadOrder(property, descending);
+    }
+    bool ReadByIds(const std::vector<std::int64_t>& ids,
+                   const std::function<void(const host::ItemData*)>& visit) const override {
+        return m_inner->ReadByIds(ids, visit);
+    }
+    std::shared_ptr<host::Item> ItemById(std::int64_t id) const override { return m_inner->ItemById(id); }
+
+  private:
+    int& m_wholeReads;
+};
+
+TEST_F(ItemListModelTest, AFolderShownByIdsIsNotReadWholeForItsRowsItemsOrTotals) {
+    auto entries = folder("TimeEntries");
+    for (int i = 0; i < 100; ++i) {
+        addTimeEntry(*entries, base::makeDateTime(2026, 11, 1 + i % 20, 9, 0), 10, "P1",
+                     "entry " + std::to_string(i));
+    }
+    auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    int wholeReads = 0;
+    ItemListModel model(environment());
+    model.setLargeFolderRows(10);
+    model.setFolder(wrapFolderItems<WholeFolderWatch>(folderOf(*other, "1. Time Entries"), wholeReads));
+    ASSERT_EQ(model.kind(), items::ItemKind::TimeEntry);
+    ASSERT_TRUE(model.readsById());
+
+    ASSERT_EQ(model.rowCount(), 100);
+    EXPECT_EQ(cell(model, 0, 0), "11/20/2026");
+    EXPECT_EQ(cell(model, 99, 0), "11/1/2026");
+    ASSERT_TRUE(model.itemAt(70));
+    // Five entries a day: the 3rd of November (a Tuesday) and its week from Monday.
+    const ListTotals totals = model.totals(base::makeDateTime(2026, 11, 3), 1, {0, 99});
+    EXPECT_EQ(totals.dayMinutes, 50);
+    EXPECT_EQ(totals.weekMinutes, 7 * 50);
+    EXPECT_EQ(totals.selectedMinutes, 20);
+    EXPECT_EQ(wholeReads, 0);
+
+    // An order the store cannot give by ids is made from the folder held whole, as before.
+    model.sort(3, Qt::AscendingOrder);
+    EXPECT_FALSE(model.readsById());
+    EXPECT_GT(wholeReads, 0);
+    EXPECT_EQ(model.rowCount(), 100);
+}
+
+TEST_F(ItemListModelTest, ARowShownByIdWhoseItemAnotherProcessDeletedShowsEmptyUntilTheRefresh) {
+    auto entries = folder("TimeEntries");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 3), 30, "P1", "newest");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 2), 30, "P1", "middle");
+    addTimeEntry(*entries, base::makeDateTime(2026, 11, 1), 30, "P1", "oldest");
+    auto mine = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    ItemListModel model(environment());
+    model.setLargeFolderRows(1);
+    model.setFolder(folderOf(*mine, "1. Time Entries"));
+    ASSERT_TRUE(model.readsById());
+
+    auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    folderOf(*other, "1. Time Entries")->Items()->Find(R"([Purpose] = "middle")")->Delete();
+
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(columnTexts(model, 7), (std::vector<QString>{"newest", "", "oldest"}));
+    EXPECT_EQ(model.itemAt(1), nullptr);
+    EXPECT_EQ(model.startAt(1), std::nullopt);
+    EXPECT_EQ(model.totals(base::makeDateTime(2026, 11, 2), 1, {0, 1, 2}).selectedMinutes, 60);
+    model.refresh();
+    EXPECT_EQ(columnTexts(model, 7), (std::vector<QString>{"newest", "oldest"}));
 }
 
 // A folder read through from top to bottom: the first rows are read one by one, the rest come from one
