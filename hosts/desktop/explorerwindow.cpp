@@ -28,6 +28,8 @@ namespace {
 
 // Store writes come in bursts (a save touches the database and its log); one refresh follows a burst.
 constexpr int kRefreshDelayMs = 150;
+// How far from its old row an item is looked for after a refresh of a folder shown by ids.
+constexpr int kNearRowsById = 512;
 
 }  // namespace
 
@@ -460,8 +462,11 @@ int ExplorerWindow::rowOfEntry(const std::string& id, int near) const {
         const auto item = m_list->itemAt(row);
         return item && item->EntryID() == id;
     };
-    // Another process's write moves an item by a few rows at most: look near where it was first.
-    for (int distance = 0; distance < count; ++distance) {
+    // Another process's write moves an item by a few rows at most: look near where it was first. A folder
+    // shown by ids reads each row from the store, so the look stays near: an item gone from a million rows
+    // must not cost a read of all of them.
+    const int reach = m_list->readsById() ? kNearRowsById : count;
+    for (int distance = 0; distance < reach; ++distance) {
         if (near + distance < count && isAt(near + distance)) {
             return near + distance;
         }
