@@ -4,11 +4,23 @@
 
 #include <libpq-fe.h>
 
+#include <exception>
+
 #include <charconv>
 
 namespace horalux::store::pg {
 
 namespace {
+
+// The values as libpq takes them: text, or null for SQL NULL.
+std::vector<const char*> valuePointers(const std::vector<PgValue>& parameters) {
+    std::vector<const char*> values;
+    values.reserve(parameters.size());
+    for (const PgValue& value : parameters) {
+        values.push_back(value ? value->c_str() : nullptr);
+    }
+    return values;
+}
 
 // libpq's own messages run over several lines (the second guessing at causes); the first says it.
 std::string firstLine(std::string text) {
@@ -24,8 +36,8 @@ std::string firstLine(std::string text) {
 // A failure libpq itself reports (no SQLSTATE) is one of talking to the server: the server closed the
 // connection, or a write to it failed, which libpq does not always mark as a bad connection at once.
 PgFailure failureOf(const std::string& sqlState, bool connectionBad) {
-    if (connectionBad || sqlState.empty() || sqlState.rfind("08", 0) == 0 || sqlState == "57P01" || sqlState == "57P02" ||
-        sqlState == "57P03") {
+    if (connectionBad || sqlState.empty() || sqlState.rfind("08", 0) == 0 || sqlState == "57P01" ||
+        sqlState == "57P02" || sqlState == "57P03") {
         return PgFailure::ConnectionLost;
     }
     if (sqlState == "42501") {
@@ -150,23 +162,56 @@ PgResult PgConnection::checked(pg_result* raw) {
     throw PgError(kind, state ? state : "", message);
 }
 
-PgResult PgConnection::run(std::string_view sql, const std::vector<PgValue>& parameters) {
-    ensureConnected();
+const std::string& PgConnection::prepared(std::string_view sql, std::size_t parameterCount) {
     const std::string key(sql);
     auto found = m_prepared.find(key);
     if (found == m_prepared.end()) {
         const std::string name = "horalux_" + std::to_string(m_prepared.size() + 1);
         checked(
-            PQprepare(m_connection, name.c_str(), key.c_str(), static_cast<int>(parameters.size()), nullptr));
+            PQprepare(m_connection, name.c_str(), key.c_str(), static_cast<int>(parameterCount), nullptr));
         found = m_prepared.emplace(key, name).first;
     }
-    std::vector<const char*> values;
-    values.reserve(parameters.size());
-    for (const PgValue& value : parameters) {
-        values.push_back(value ? value->c_str() : nullptr);
+    return found->second;
+}
+
+PgResult PgConnection::run(std::string_view sql, const std::vector<PgValue>& parameters) {
+    ensureConnected();
+    const std::string& name = prepared(sql, parameters.size());
+    const std::vector<const char*> values = valuePointers(parameters);
+    return checked(PQexecPrepared(m_connection, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                  nullptr, nullptr, 0));
+}
+
+void PgConnection::runEachRow(std::string_view sql, const std::vector<PgValue>& parameters,
+                              const std::function<void(const PgResult&)>& row) {
+    ensureConnected();
+    const std::string& name = prepared(sql, parameters.size());
+    const std::vector<const char*> values = valuePointers(parameters);
+    if (PQsendQueryPrepared(m_connection, name.c_str(), static_cast<int>(values.size()), values.data(),
+                            nullptr, nullptr, 0) == 0) {
+        checked(nullptr);
     }
-    return checked(PQexecPrepared(m_connection, found->second.c_str(), static_cast<int>(values.size()),
-                                  values.data(), nullptr, nullptr, 0));
+    PQsetSingleRowMode(m_connection);
+    // Every result is taken, after a failure too, so that the connection is free for the next statement.
+    std::exception_ptr failure;
+    while (pg_result* raw = PQgetResult(m_connection)) {
+        if (failure) {
+            PQclear(raw);
+            continue;
+        }
+        try {
+            if (PQresultStatus(raw) == PGRES_SINGLE_TUPLE) {
+                row(PgResult(raw));
+            } else {
+                checked(raw);  // the end of the rows, or the statement's failure
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void PgConnection::script(std::string_view sql) {

@@ -7,6 +7,7 @@
 #include "platform/store/storeerror.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,11 @@ class PgConnection {
 
     // Runs one statement; its SQL is prepared once per connection and reused.
     PgResult run(std::string_view sql, const std::vector<PgValue>& parameters = {});
+    // Runs one statement and hands its rows over one at a time as the server sends them, so that a large
+    // answer is never held whole; each result handed over holds one row. The connection is busy until the
+    // last row: `row` must not run statements of its own.
+    void runEachRow(std::string_view sql, const std::vector<PgValue>& parameters,
+                    const std::function<void(const PgResult&)>& row);
     // Runs statements that take no values (schema scripts): several may be separated by semicolons.
     void script(std::string_view sql);
 
@@ -82,6 +88,8 @@ class PgConnection {
 
   private:
     void connect();
+    // The name of the statement prepared for `sql` on this connection, preparing it the first time.
+    const std::string& prepared(std::string_view sql, std::size_t parameterCount);
     // Connects again when the server dropped the connection since the last statement; inside a
     // transaction that is a failure, since the transaction's work is gone with it.
     void ensureConnected();

@@ -529,32 +529,34 @@ void PgStoreCore::readItems(std::string_view where, const std::vector<PgValue>& 
                             const std::function<void(ItemRecord&&)>& take) {
     // One row per user field (one for an item without any), the item's columns repeated: a folder is read
     // in one statement. The server orders by item alone, which its indexes give without sorting; each
-    // item's few fields are put in the file store's order (by case-blind name) here.
-    const PgResult rows =
-        m_connection.run("SELECT " + std::string(kItemColumns) +
-                             " FROM items i LEFT JOIN properties p ON p.item = i.id WHERE " +
-                             std::string(where) + " ORDER BY i.id",
-                         parameters);
-    const int count = rows.rows();
-    int row = 0;
-    while (row < count) {
-        ItemRecord record;
-        record.id = rows.integer(row, 0);
-        record.messageClass = rows.text(row, 1);
-        record.start = rows.optionalInteger(row, 2);
-        record.duration = static_cast<std::int32_t>(rows.integer(row, 3));
-        record.subject = rows.text(row, 4);
-        record.mileage = rows.text(row, 5);
-        record.role = rows.text(row, 6);
-        record.dateCompleted = rows.optionalInteger(row, 7);
-        record.changeCount = rows.integer(row, 8);
-        for (; row < count && rows.integer(row, 0) == record.id; ++row) {
-            if (rows.isNull(row, 9)) {
-                continue;
+    // item's few fields are put in the file store's order (by case-blind name) here. The rows come one by
+    // one, so that a year's answer is never held whole as text; the items are handed over once all are in,
+    // so that `take` may use the store.
+    std::vector<ItemRecord> records;
+    m_connection.runEachRow(
+        "SELECT " + std::string(kItemColumns) +
+            " FROM items i LEFT JOIN properties p ON p.item = i.id WHERE " + std::string(where) +
+            " ORDER BY i.id",
+        parameters, [&records](const PgResult& row) {
+            const std::int64_t id = row.integer(0, 0);
+            if (records.empty() || records.back().id != id) {
+                ItemRecord& record = records.emplace_back();
+                record.id = id;
+                record.messageClass = row.text(0, 1);
+                record.start = row.optionalInteger(0, 2);
+                record.duration = static_cast<std::int32_t>(row.integer(0, 3));
+                record.subject = row.text(0, 4);
+                record.mileage = row.text(0, 5);
+                record.role = row.text(0, 6);
+                record.dateCompleted = row.optionalInteger(0, 7);
+                record.changeCount = row.integer(0, 8);
             }
-            const auto type = static_cast<host::PropertyType>(rows.integer(row, 10));
-            record.properties.push_back({rows.text(row, 9), type, propertyValue(rows, row, 11, type)});
-        }
+            if (!row.isNull(0, 9)) {
+                const auto type = static_cast<host::PropertyType>(row.integer(0, 10));
+                records.back().properties.push_back({row.text(0, 9), type, propertyValue(row, 0, 11, type)});
+            }
+        });
+    for (ItemRecord& record : records) {
         std::sort(record.properties.begin(), record.properties.end(), byCaseBlindName);
         take(std::move(record));
     }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 namespace horalux::store::pg {
 namespace {
 
@@ -107,6 +110,38 @@ TEST_F(PgConnectionTest, FailuresAreToldApartByWhatTheUserCanDo) {
         EXPECT_EQ(e.sqlState(), "23505");
     }
     EXPECT_THROW(PgConnection("postgresql:///postgres?host=/nonexistent/folder"), PgError);
+}
+
+TEST_F(PgConnectionTest, RowsComeOneAtATimeAndAFailureLeavesTheConnectionUsable) {
+    connection->script(
+        "INSERT INTO entries (subject, minutes) SELECT 'e' || n, n FROM generate_series(1, 250) n");
+    std::vector<std::int64_t> minutes;
+    connection->runEachRow("SELECT minutes, subject FROM entries WHERE minutes > $1 ORDER BY id", {"200"},
+                           [&](const PgResult& row) {
+                               EXPECT_EQ(row.rows(), 1);
+                               EXPECT_EQ(row.text(0, 1), "e" + std::to_string(row.integer(0, 0)));
+                               minutes.push_back(row.integer(0, 0));
+                           });
+    ASSERT_EQ(minutes.size(), 50u);
+    EXPECT_EQ(minutes.front(), 201);
+    EXPECT_EQ(minutes.back(), 250);
+
+    // The server fails the statement after some rows were sent (a division by zero at minutes = 100).
+    int seen = 0;
+    EXPECT_THROW(connection->runEachRow("SELECT 100 / (100 - minutes) FROM entries ORDER BY id", {},
+                                        [&](const PgResult&) { ++seen; }),
+                 PgError);
+    EXPECT_LT(seen, 100) << "no row past the failing one";
+    EXPECT_EQ(count(), 250) << "the next statement runs";
+    // The reader's own failure stops nothing on the server's side either.
+    EXPECT_THROW(connection->runEachRow("SELECT minutes FROM entries", {},
+                                        [](const PgResult& row) {
+                                            if (row.integer(0, 0) == 3) {
+                                                throw std::runtime_error("stop");
+                                            }
+                                        }),
+                 std::runtime_error);
+    EXPECT_EQ(count(), 250);
 }
 
 TEST_F(PgConnectionTest, ALostConnectionFailsTheStatementAndTheNextOneConnectsAgain) {
