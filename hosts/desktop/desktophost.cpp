@@ -78,10 +78,10 @@ void DesktopHost::openProfile() {
         problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
         m_problems.push_back(std::move(problem));
     }
-    std::vector<std::shared_ptr<store::PersonalStore>> teamStores;
+    std::vector<TeamStoreWatch::MarkReader> teamStores;
     for (const auto& personal : m_nameSpace->stores()) {
         if (store::isTeamStoreAddress(personal->location())) {
-            teamStores.push_back(personal);
+            teamStores.emplace_back([personal] { return personal->changeMark(); });
         } else {
             m_storeFiles.push_back(personal->location());
         }

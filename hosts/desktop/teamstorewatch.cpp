@@ -4,9 +4,9 @@
 
 namespace horalux::desktop {
 
-TeamStoreWatch::TeamStoreWatch(std::vector<std::shared_ptr<store::PersonalStore>> stores) {
-    for (auto& store : stores) {
-        m_watched.push_back({std::move(store), std::nullopt});
+TeamStoreWatch::TeamStoreWatch(std::vector<MarkReader> stores, Clock clock) : m_clock(std::move(clock)) {
+    for (auto& read : stores) {
+        m_watched.push_back({std::move(read), std::nullopt, {}});
     }
     // Marks taken now, so that the first change after opening is seen as one.
     static_cast<void>(changed());
@@ -14,13 +14,18 @@ TeamStoreWatch::TeamStoreWatch(std::vector<std::shared_ptr<store::PersonalStore>
 
 bool TeamStoreWatch::changed() {
     bool any = false;
+    const auto now = m_clock();
     for (Watched& watched : m_watched) {
+        if (now < watched.askAgain) {
+            continue;
+        }
         try {
-            const std::int64_t mark = watched.store->changeMark();
+            const std::int64_t mark = watched.read();
             any = any || (watched.mark && *watched.mark != mark);
             watched.mark = mark;
         } catch (const std::exception&) {
-            // Unreachable for now; the next question connects again (see the class comment).
+            // The list keeps what it shows; the next question connects anew.
+            watched.askAgain = now + kUnreachableTeamStorePause;
         }
     }
     return any;

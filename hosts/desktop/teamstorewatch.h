@@ -3,10 +3,9 @@
 // its change mark has moved.
 #pragma once
 
-#include "platform/store/personalstore.h"
-
+#include <chrono>
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,20 +13,29 @@ namespace horalux::desktop {
 
 class TeamStoreWatch {
   public:
-    explicit TeamStoreWatch(std::vector<std::shared_ptr<store::PersonalStore>> stores);
+    // A team store's change mark (PersonalStore::changeMark); it throws when the server cannot be reached.
+    using MarkReader = std::function<std::int64_t()>;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    explicit TeamStoreWatch(std::vector<MarkReader> stores, Clock clock = std::chrono::steady_clock::now);
 
     bool empty() const { return m_watched.empty(); }
     // Whether any of the stores changed since the last question (the first question sets the marks). A
-    // store that cannot be reached now counts as unchanged: the list keeps what it shows, and the
-    // question is asked again next time, when the connection is made anew.
+    // store that cannot be reached counts as unchanged and is left alone for a while: asking runs in the
+    // window's thread, and reaching a server that is gone can take the connection's whole timeout.
     bool changed();
 
   private:
     struct Watched {
-        std::shared_ptr<store::PersonalStore> store;
+        MarkReader read;
         std::optional<std::int64_t> mark;
+        std::chrono::steady_clock::time_point askAgain;  // after a failure, not before this
     };
     std::vector<Watched> m_watched;
+    Clock m_clock;
 };
+
+// How long a team store that could not be reached is left alone.
+inline constexpr std::chrono::seconds kUnreachableTeamStorePause{30};
 
 }  // namespace horalux::desktop
