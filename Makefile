@@ -25,7 +25,7 @@ bench: build
 # BENCH_PEERS_ARGS="--entries 20000 --runs 1" makes a quick run.
 bench-peers: configure
 	@command -v timew >/dev/null && command -v hledger >/dev/null || apt-get install -y timewarrior hledger
-	@cmake --build --preset default --target horalux peerdata bench_workbook
+	@cmake --build --preset default --target horalux peerdata bench_workbook bench_reports bench_store bench_desktop
 	@bench/peers/bench-peers.sh build/default $(BENCH_PEERS_ARGS)
 
 # The same year's report from a file store and from a team store on a private PostgreSQL server.

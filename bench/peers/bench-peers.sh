@@ -1,7 +1,8 @@
 #!/bin/bash
 # Horalux beside its peers on the same year of time entries: `horalux report` end to end (extraction and
 # .xlsx, as a user runs it), `timew summary`, `hledger bal`, and the workbook engine beside libxlsxwriter.
-# Prints one table of medians (seconds) and peak memory (MB, /usr/bin/time -f %M), with the ratios.
+# Prints one table of medians (seconds) and peak memory (MB, /usr/bin/time -f %M), with the ratios, then
+# the goals of the benchmarks in bench/ (each beside its bare baseline in the same run, see benchgoals.py).
 #
 #   bench/peers/bench-peers.sh BUILD_DIR [--entries N] [--runs R] [--big N] [--horalux FILE]
 #                                        [--workbook-bench FILE] [--compare FILE]
@@ -71,18 +72,28 @@ fi
 wb=$("$workbookBench" | awk '$1 == 100000 {print $2, $3, $5, $6}')
 read -r ws wm ls lm <<<"$wb"
 
-ratio() { echo "scale=2; $1 / $2" | bc -l; }
+ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
+# "met" when every "FIGURE <= GOAL" given holds, else "NOT met"
+verdict() {
+    while [ $# -gt 0 ]; do
+        [ "$(echo "$1 <= $2" | bc -l)" -eq 1 ] || { echo "NOT met"; return; }
+        shift 2
+    done
+    echo "met"
+}
 printf '\n%-52s %9s %8s   %s\n' "work (median of $runs, peak memory)" "seconds" "MB" "ratio"
-printf '%-52s %9s %8s   %s\n' "horalux report, a year of $entries" "$hr" "$hm" "$(ratio "$hr" "$tw")x timew (goal <= 0.5), memory goal <= 150 MB"
+printf '%-52s %9s %8s   %s\n' "horalux report, a year of $entries" "$hr" "$hm" "$(ratio "$hr" "$tw")x timew (goal <= 0.5, <= 150 MB): $(verdict "$(ratio "$hr" "$tw")" 0.5 "$hm" 150)"
 printf '%-52s %9s %8s\n' "timew summary, the same year" "$tw" "$twm"
 printf '%-52s %9s %8s\n' "hledger bal, the same year" "$hl" "$hlm"
-printf '%-52s %9s %8s   %s\n' "workbook engine, 100,000 x 8 body" "$ws" "$wm" "$(ratio "$ws" "$ls")x libxlsxwriter (goal <= 0.5), memory goal <= 40 MB"
+printf '%-52s %9s %8s   %s\n' "workbook engine, 100,000 x 8 body" "$ws" "$wm" "$(ratio "$ws" "$ls")x libxlsxwriter (goal <= 0.5, <= 40 MB): $(verdict "$(ratio "$ws" "$ls")" 0.5 "$wm" 40)"
 printf '%-52s %9s %8s\n' "libxlsxwriter, the same body" "$ls" "$lm"
 printf '%-52s %9s %8s   %s\n' "horalux list TimeEntries, one day (year store)" "$ld" "$ldm" ""
 if [ "$big" -gt 0 ]; then
-    printf '%-52s %9s %8s   %s\n' "horalux report of 2025, store of $big" "$br" "$bm" "$(ratio "$br" "$hr")x the year alone (goal <= 1.2), <= 150 MB"
-    printf '%-52s %9s %8s   %s\n' "horalux list TimeEntries, one day, store of $big" "$bd" "$bdm" "goal <= 0.050 s, <= 30 MB"
+    printf '%-52s %9s %8s   %s\n' "horalux report of 2025, store of $big" "$br" "$bm" "$(ratio "$br" "$hr")x the year alone (goal <= 1.2, <= 150 MB): $(verdict "$(ratio "$br" "$hr")" 1.2 "$bm" 150)"
+    printf '%-52s %9s %8s   %s\n' "horalux list TimeEntries, one day, store of $big" "$bd" "$bdm" "goal <= 0.050 s, <= 30 MB: $(verdict "$bd" 0.050 "$bdm" 30)"
 fi
+echo
+python3 "$(dirname "$0")/benchgoals.py" "$build" "$tw" "$entries"
 if [ -n "$compare" ]; then
     read -r cr cm < <(report "$work/year" "$compare")
     read -r cd cdm < <(day "$work/year" "$compare")
