@@ -236,7 +236,9 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
     double lastScreen = 0;
     double totalsTime = 0;
     double allSelectedTime = 0;
+    double reselectedTime = 0;
     double resident = 0;
+    double residentAllSelected = 0;
     double residentWithTotals = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -267,19 +269,25 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
         }
         const auto t5 = Clock::now();
         residentWithTotals = residentMB();
-        // Every row selected (Ctrl+A).
+        // Every row selected (Ctrl+A), then one row taken out of the selection (Ctrl+click).
+        auto t6 = Clock::now();
         if (const auto start = model.startAt(0)) {
             std::vector<int> everyRow(static_cast<std::size_t>(model.rowCount()));
             std::iota(everyRow.begin(), everyRow.end(), 0);
             benchmark::DoNotOptimize(model.totals(*start, 1, everyRow));
+            t6 = Clock::now();
+            everyRow.erase(everyRow.begin());
+            benchmark::DoNotOptimize(model.totals(*start, 1, everyRow));
         }
-        const auto t6 = Clock::now();
+        const auto t7 = Clock::now();
+        residentAllSelected = residentMB();
         opened += ms(t1 - t0);
         shown += ms(t2 - t1);
         firstScreen += ms(t3 - t2);
         lastScreen += ms(t4 - t3);
         totalsTime += ms(t5 - t4);
         allSelectedTime += ms(t6 - t5);
+        reselectedTime += ms(t7 - t6);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["open_ms"] = opened / n;
@@ -288,6 +296,8 @@ void BM_List_MillionFirstScreen(benchmark::State& state) {
     state.counters["last_screen_ms"] = lastScreen / n;
     state.counters["totals_ms"] = totalsTime / n;
     state.counters["totals_all_selected_ms"] = allSelectedTime / n;
+    state.counters["totals_one_row_less_ms"] = reselectedTime / n;
+    state.counters["resident_all_selected_MB"] = residentAllSelected;
     state.counters["resident_MB"] = resident;
     state.counters["resident_with_totals_MB"] = residentWithTotals;
     state.counters["peak_MB"] = peakMB();

@@ -206,6 +206,7 @@ void ItemListModel::reload() {
     m_referenceTexts.clear();
     m_permutation.clear();
     m_ids.clear();
+    m_idTallies.clear();
     m_compact.clear();
     m_compactTried = false;
     m_rowsReadSingly = 0;
@@ -437,6 +438,7 @@ void ItemListModel::readBlockById(int first, int last) const {
                 // Deleted since the list was read: an empty row until the refresh that follows the change.
                 cells.assign(m_columns.size(), QString());
             }
+            keepTally(rows.at(next), data);
             m_rows.emplace(rows.at(next++), std::move(cells));
         });
     } catch (const std::exception& error) {
@@ -775,24 +777,39 @@ ListTotals ItemListModel::totalsById(std::int64_t thisDay, std::int64_t weekStar
                 add(host::itemDataOf(*week->Item(i)));
             }
         }
+        std::vector<int> unread;
         std::vector<std::int64_t> ids;
         for (const int row : rows) {
-            if (row >= 0 && row < m_count) {
+            if (row < 0 || row >= m_count) {
+                continue;
+            }
+            if (m_idTallies.empty() || m_idTallies[static_cast<std::size_t>(row)].day == kUnreadDay) {
+                unread.push_back(row);
                 ids.push_back(m_ids[static_cast<std::size_t>(row)]);
             }
         }
-        m_items->ReadByIds(ids, [&](const host::ItemData* data) {
-            if (data != nullptr) {
-                const Tally tally = tallyOf(*data);
+        std::size_t next = 0;
+        m_items->ReadByIds(ids, [&](const host::ItemData* data) { keepTally(unread.at(next++), data); });
+        for (const int row : rows) {
+            if (row >= 0 && row < m_count) {
+                const Tally& tally = m_idTallies[static_cast<std::size_t>(row)];
                 totals.selectedMinutes += tally.minutes;
                 totals.selectedAmount += tally.amount;
             }
-        });
+        }
     } catch (const std::exception&) {
         // No totals rather than wrong ones.
         return ListTotals{};
     }
     return totals;
+}
+
+void ItemListModel::keepTally(int row, const host::ItemData* data) const {
+    if (m_idTallies.empty()) {
+        m_idTallies.assign(m_ids.size(), Tally{kUnreadDay, 0, 0.0});
+    }
+    // An item deleted since the ids were read counts for nothing, as its empty row shows.
+    m_idTallies[static_cast<std::size_t>(row)] = data != nullptr ? tallyOf(*data) : Tally{};
 }
 
 }  // namespace horalux::desktop

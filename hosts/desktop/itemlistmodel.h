@@ -12,6 +12,7 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -164,6 +165,12 @@ class ItemListModel : public QAbstractTableModel {
     Tally tallyOf(const host::ItemData& data) const;
     const std::vector<Tally>& tallies() const;
     mutable std::optional<std::vector<Tally>> m_tallies;
+    // Row -> tally of a folder shown by ids, kept from the rows' own reads (as they stay until a refresh),
+    // so that a selection of many rows is read once rather than at every change of it. Rows not read yet
+    // have kUnreadDay.
+    static constexpr std::int64_t kUnreadDay = std::numeric_limits<std::int64_t>::max();
+    void keepTally(int row, const host::ItemData* data) const;
+    mutable std::vector<Tally> m_idTallies;
 };
 
 // Shared with the benchmark: the sum of an expense's used lines, amounts stored as text read as

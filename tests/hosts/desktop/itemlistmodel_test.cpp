@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <numeric>
 
 namespace horalux::desktop {
 namespace {
@@ -482,6 +483,65 @@ TEST_F(ItemListModelTest, AFolderShownByIdsIsNotReadWholeForItsRowsItemsOrTotals
     EXPECT_FALSE(model.readsById());
     EXPECT_GT(wholeReads, 0);
     EXPECT_EQ(model.rowCount(), 100);
+}
+
+// Counts the items read by id, as a selection's totals read them.
+class IdReadWatch : public WholeFolderWatch {
+  public:
+    IdReadWatch(std::shared_ptr<host::Items> inner, std::pair<int, int>& counts)
+        : WholeFolderWatch(std::move(inner), counts.first), m_idsRead(counts.second) {}
+    bool ReadByIds(const std::vector<std::int64_t>& ids,
+                   const std::function<void(const host::ItemData*)>& visit) const override {
+        m_idsRead += static_cast<int>(ids.size());
+        return WholeFolderWatch::ReadByIds(ids, visit);
+    }
+
+  private:
+    int& m_idsRead;
+};
+
+// Selecting every row of a large folder and then changing the selection must not read every selected
+// item again at each change; the rows' totals stay as read until the refresh, as their texts do.
+TEST_F(ItemListModelTest, ASelectionOfAFolderShownByIdsIsReadOnceUntilTheRefresh) {
+    auto entries = folder("TimeEntries");
+    for (int i = 0; i < 200; ++i) {
+        addTimeEntry(*entries, base::makeDateTime(2026, 11, 1) + std::chrono::minutes{30 * i}, 1 + i % 7, "P1",
+                     "entry " + std::to_string(i));
+    }
+    auto mine = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    std::pair<int, int> counts{0, 0};
+    int& idsRead = counts.second;
+    ItemListModel model(environment());
+    model.setLargeFolderRows(10);
+    model.setFolder(wrapFolderItems<IdReadWatch>(folderOf(*mine, "1. Time Entries"), counts));
+    ASSERT_TRUE(model.readsById());
+    std::vector<int> all(200);
+    std::iota(all.begin(), all.end(), 0);
+    int everyMinute = 0;
+    for (int i = 0; i < 200; ++i) {
+        everyMinute += 1 + i % 7;
+    }
+    const auto day = base::makeDateTime(2026, 11, 2);
+
+    // The first screen's rows are read by id; their totals come from that read.
+    EXPECT_EQ(cell(model, 0, 0), "11/5/2026");
+    EXPECT_EQ(idsRead, 64);
+    EXPECT_EQ(model.totals(day, 1, all).selectedMinutes, everyMinute);
+    EXPECT_EQ(idsRead, 200);
+    std::vector<int> fewer(all.begin() + 1, all.end());
+    EXPECT_EQ(model.totals(day, 1, fewer).selectedMinutes, everyMinute - (1 + 199 % 7));
+    EXPECT_EQ(idsRead, 200);
+
+    // Another process changes an entry: the refresh reads the selection again, with the new duration.
+    auto other = store::PersonalStore::open(m_dir / "horalux.pst", regionalOptions(kUsRegional));
+    auto changed = folderOf(*other, "1. Time Entries")->Items()->Find(R"([Purpose] = "entry 0")");
+    ASSERT_TRUE(changed);
+    changed->setDuration(61);
+    changed->Save();
+    EXPECT_EQ(model.totals(day, 1, all).selectedMinutes, everyMinute);
+    model.refresh();
+    EXPECT_EQ(model.totals(day, 1, all).selectedMinutes, everyMinute - 1 + 61);
+    EXPECT_EQ(idsRead, 400);
 }
 
 TEST_F(ItemListModelTest, ARowShownByIdWhoseItemAnotherProcessDeletedShowsEmptyUntilTheRefresh) {
