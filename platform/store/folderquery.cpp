@@ -227,18 +227,41 @@ void FolderCache::changed() {
     m_rangeIndexes.clear();
 }
 
+std::optional<std::uint32_t> FolderCache::positionOf(std::int64_t id) const {
+    if (!m_idsAscending) {
+        const auto found = m_positions.find(id);
+        return found != m_positions.end() ? std::optional(found->second) : std::nullopt;
+    }
+    const auto found = std::lower_bound(m_records.begin(), m_records.end(), id,
+                                        [](const ItemRecord& record, std::int64_t key) { return record.id < key; });
+    if (found == m_records.end() || found->id != id) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(found - m_records.begin());
+}
+
 void FolderCache::append(ItemRecord record) {
     for (const auto& p : record.properties) {
-        // Most items of a folder spell their fields alike: a name seen as written needs no folding.
-        if (m_namesSeen.insert(p.name).second) {
+        // Most items of a folder spell their fields alike: a name seen as written needs no folding (nor a
+        // copy to look it up).
+        if (!m_namesSeen.contains(p.name) && m_namesSeen.insert(p.name).second) {
             m_fieldTypes.try_emplace(foldCase(p.name), p.type);
         }
     }
-    m_positions[record.id] = static_cast<std::uint32_t>(m_records.size());
+    const std::uint32_t position = static_cast<std::uint32_t>(m_records.size());
+    if (m_idsAscending && !m_records.empty() && record.id <= m_records.back().id) {
+        m_idsAscending = false;
+        m_positions.reserve(m_records.size() + 1);
+        for (std::uint32_t i = 0; i < position; ++i) {
+            m_positions[m_records[i].id] = i;
+        }
+    }
+    if (!m_idsAscending) {
+        m_positions[record.id] = position;
+    }
     if (!record.deleted) {
         ++m_liveCount;
     }
-    const std::uint32_t position = static_cast<std::uint32_t>(m_records.size());
     if (record.unreadableStart) {
         m_unreadableStarts.push_back(position);
     }
@@ -253,38 +276,36 @@ void FolderCache::append(ItemRecord record) {
 }
 
 void FolderCache::upsert(const ItemRecord& record) {
-    const auto found = m_positions.find(record.id);
-    if (found == m_positions.end()) {
+    const auto found = positionOf(record.id);
+    if (!found) {
         append(record);
         return;
     }
     for (const auto& p : record.properties) {
         m_fieldTypes.try_emplace(foldCase(p.name), p.type);
     }
-    m_records[found->second] = record;
-    std::erase(m_unreadableStarts, found->second);
+    m_records[*found] = record;
+    std::erase(m_unreadableStarts, *found);
     if (record.unreadableStart) {
-        m_unreadableStarts.insert(
-            std::lower_bound(m_unreadableStarts.begin(), m_unreadableStarts.end(), found->second),
-            found->second);
+        m_unreadableStarts.insert(std::lower_bound(m_unreadableStarts.begin(), m_unreadableStarts.end(), *found),
+                                  *found);
     }
     changed();
 }
 
 void FolderCache::remove(std::int64_t id) {
-    const auto found = m_positions.find(id);
-    if (found == m_positions.end() || m_records[found->second].deleted) {
+    const auto found = positionOf(id);
+    if (!found || m_records[*found].deleted) {
         return;
     }
-    m_records[found->second].deleted = true;
+    m_records[*found].deleted = true;
     --m_liveCount;
     changed();
 }
 
 const ItemRecord* FolderCache::find(std::int64_t id) const {
-    const auto found = m_positions.find(id);
-    return found != m_positions.end() && !m_records[found->second].deleted ? &m_records[found->second]
-                                                                           : nullptr;
+    const auto found = positionOf(id);
+    return found && !m_records[*found].deleted ? &m_records[*found] : nullptr;
 }
 
 FieldRef FolderCache::resolveField(std::string_view name) const {

@@ -5,6 +5,7 @@
 
 #include "platform/store/storebackend.h"
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -88,12 +89,20 @@ class StoreCore : public StoreBackend {
     // Runs a statement without values or rows through the kept statements.
     void step(std::string_view sql);
     sqlite3_stmt* statement(std::string_view sql);
+    // The kept statement of that text through a slot of its own, for statements run per item of a bulk
+    // write, where hashing their text was a cost of its own.
+    sqlite3_stmt* keptStatement(sqlite3_stmt*& slot, std::string_view sql);
     // A statement of the caller's own, to finalize when done.
     sqlite3_stmt* prepare(std::string_view sql);
     [[noreturn]] void fail(const std::string& what) const;
     void checkExternalChanges();
     // The item's change counter as the file holds it; none when the item is not in the folder.
     std::optional<std::int64_t> storedChangeCount(std::int64_t folderId, std::int64_t id);
+    void insertItem(std::int64_t folderId, ItemRecord& record, std::int64_t now);
+    // Takes back the row of a new item whose fields could not be written.
+    void removeUnsavedRow(std::int64_t id);
+    // False when `onlyIfUnchanged` and someone saved the item meanwhile.
+    bool updateItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged, std::int64_t now);
     void writeProperties(const ItemRecord& record);
     void loadFolder(FolderCache& cache);
     // The folder, and the two numbers a query takes after it (a period, or an item's id).
@@ -130,6 +139,9 @@ class StoreCore : public StoreBackend {
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> m_statements;
+    // Slots of keptStatement; the statements themselves are owned by m_statements.
+    sqlite3_stmt* m_insertItem = nullptr;
+    std::array<sqlite3_stmt*, 8> m_insertProperties{};
     std::map<std::int64_t, std::shared_ptr<FolderCache>> m_caches;
     std::int64_t m_dataVersion = -1;
     int m_depth = 0;
