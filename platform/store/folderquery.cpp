@@ -232,8 +232,9 @@ std::optional<std::uint32_t> FolderCache::positionOf(std::int64_t id) const {
         const auto found = m_positions.find(id);
         return found != m_positions.end() ? std::optional(found->second) : std::nullopt;
     }
-    const auto found = std::lower_bound(m_records.begin(), m_records.end(), id,
-                                        [](const ItemRecord& record, std::int64_t key) { return record.id < key; });
+    const auto found =
+        std::lower_bound(m_records.begin(), m_records.end(), id,
+                         [](const ItemRecord& record, std::int64_t key) { return record.id < key; });
     if (found == m_records.end() || found->id != id) {
         return std::nullopt;
     }
@@ -287,8 +288,8 @@ void FolderCache::upsert(const ItemRecord& record) {
     m_records[*found] = record;
     std::erase(m_unreadableStarts, *found);
     if (record.unreadableStart) {
-        m_unreadableStarts.insert(std::lower_bound(m_unreadableStarts.begin(), m_unreadableStarts.end(), *found),
-                                  *found);
+        m_unreadableStarts.insert(
+            std::lower_bound(m_unreadableStarts.begin(), m_unreadableStarts.end(), *found), *found);
     }
     changed();
 }

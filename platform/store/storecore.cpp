@@ -1030,7 +1030,8 @@ void StoreCore::removeUnsavedRow(std::int64_t id) {
     sqlite3_step(*s);
 }
 
-bool StoreCore::updateItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged, std::int64_t now) {
+bool StoreCore::updateItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged,
+                           std::int64_t now) {
     begin();
     try {
         const std::optional<std::int64_t> stored = storedChangeCount(folderId, record.id);
