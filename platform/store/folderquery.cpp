@@ -591,6 +591,18 @@ std::function<bool(const ItemRecord&)> FolderCache::matcher(const FilterNode& fi
 std::optional<std::uint32_t> FolderCache::findFirst(const FilterNode& filter, const StoreOptions& options,
                                                     const std::vector<std::uint32_t>* within,
                                                     const std::optional<SortSpec>& sort) const {
+    if (!sort && within == nullptr) {
+        // Candidates come in position order, so the walk ends at the first match (a Find of the folder's
+        // first items no longer tests every other item).
+        const CompiledFilter compiled = compile(filter, options);
+        for (const std::uint32_t position : candidates(compiled)) {
+            const ItemRecord& record = m_records[position];
+            if (!record.deleted && evaluate(*this, compiled, record)) {
+                return position;
+            }
+        }
+        return std::nullopt;
+    }
     const std::vector<std::uint32_t> matches = match(filter, options, within);
     if (matches.empty()) {
         return std::nullopt;

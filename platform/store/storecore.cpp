@@ -704,6 +704,8 @@ constexpr ItemQuery kIdSpanQuery{
 // lie in it as the period holds: the walk in key order is so much cheaper than sorting the period's rows
 // that it wins until the period's ids lie far apart (items entered long after their dates).
 constexpr std::size_t kSpanWalkFactor = 2;
+// Ids looked at to judge how densely a folder fills its span of ids.
+constexpr std::uint64_t kSpanProbes = 32;
 
 constexpr const char* kOneItemQuery =
     "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
@@ -861,25 +863,56 @@ void StoreCore::loadFolder(FolderCache& cache) {
         fail("cannot read the items");
     }
     const FolderSpan span = folderSpan(cache.folderId());
-    if (span.count == 0) {
+    if (span.expected == 0) {
         return;
     }
-    cache.reserve(span.count);
+    cache.reserve(span.expected);
     readItems(span.walk ? kFolderSpanQuery : kFolderQuery, span.bounds, take);
 }
 
 StoreCore::FolderSpan StoreCore::folderSpan(std::int64_t folderId) {
-    Use s(statement("SELECT count(*), min(id), max(id) FROM items WHERE folder = ?1"));
-    sqlite3_bind_int64(*s, 1, folderId);
-    if (sqlite3_step(*s) != SQLITE_ROW) {
-        fail("cannot read the items");
+    // The folder's lowest and highest ids are two seeks in its index; counting its items would walk all of
+    // that index, which cost a tenth of reading the folder. How densely the folder fills its span of ids
+    // is judged from the items found at a few evenly spaced ids instead: a wrong guess costs time, never
+    // an item, since either read answers the same.
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
+    {
+        Use s(
+            statement("SELECT (SELECT min(id) FROM items WHERE folder = ?1), "
+                      "(SELECT max(id) FROM items WHERE folder = ?1)"));
+        sqlite3_bind_int64(*s, 1, folderId);
+        if (sqlite3_step(*s) != SQLITE_ROW) {
+            fail("cannot read the items");
+        }
+        if (sqlite3_column_type(*s, 0) == SQLITE_NULL) {
+            return {};
+        }
+        lowest = sqlite3_column_int64(*s, 0);
+        highest = sqlite3_column_int64(*s, 1);
     }
+    const auto width = static_cast<std::uint64_t>(highest - lowest) + 1;
     FolderSpan span;
-    span.count = static_cast<std::size_t>(sqlite3_column_int64(*s, 0));
-    const std::int64_t lowest = sqlite3_column_int64(*s, 1);
-    const std::int64_t highest = sqlite3_column_int64(*s, 2);
-    span.walk =
-        span.count > 0 && static_cast<std::uint64_t>(highest - lowest) + 1 <= kSpanWalkFactor * span.count;
+    if (width <= kSpanProbes * kSpanWalkFactor) {
+        // Walked whatever it holds: a few rows at most.
+        span.expected = static_cast<std::size_t>(width);
+        span.walk = true;
+    } else {
+        Use s(statement("SELECT folder FROM items WHERE id >= ?1 ORDER BY id LIMIT 1"));
+        std::size_t hits = 0;
+        for (std::uint64_t probe = 0; probe < kSpanProbes; ++probe) {
+            sqlite3_bind_int64(*s, 1, lowest + static_cast<std::int64_t>(width * probe / kSpanProbes));
+            const int rc = sqlite3_step(*s);
+            if (rc == SQLITE_ROW && sqlite3_column_int64(*s, 0) == folderId) {
+                ++hits;
+            } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                fail("cannot read the items");
+            }
+            sqlite3_reset(*s);
+        }
+        span.expected = std::max<std::size_t>(1, static_cast<std::size_t>(width * hits / kSpanProbes));
+        span.walk = hits * kSpanWalkFactor >= kSpanProbes;
+    }
     span.bounds = {folderId, span.walk ? lowest : 0, span.walk ? highest : 0};
     return span;
 }
@@ -1194,7 +1227,7 @@ std::optional<std::vector<std::int64_t>> StoreCore::orderedIds(std::int64_t fold
         }
         const FolderSpan span = folderSpan(folderId);
         std::vector<std::pair<Scalar, std::int64_t>> keyed;
-        keyed.reserve(span.count);
+        keyed.reserve(span.expected);
         Use s(statement(span.walk ? walk->span : walk->indexed));
         sqlite3_bind_int64(*s, 1, folderId);
         if (span.walk) {

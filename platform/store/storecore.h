@@ -116,7 +116,7 @@ class StoreCore : public StoreBackend {
     // How the folder's items are best walked in id order: as a span of ids when they lie close together
     // (`bounds` then hold the span), else through the folder's index.
     struct FolderSpan {
-        std::size_t count = 0;
+        std::size_t expected = 0;  // about how many items the folder holds (none when it is empty)
         bool walk = false;
         ItemBounds bounds;
     };
