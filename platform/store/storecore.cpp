@@ -687,11 +687,13 @@ constexpr ItemQuery kPeriodQuery{
     "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')) "
     "ORDER BY item, name"};
 
-// The ids of a period's items (and of the items whose start cannot be read), from the indexes alone.
-constexpr const char* kPeriodIdsQuery =
+// How many items a period holds (with the items whose start cannot be read) and the span of their ids,
+// counted from the indexes alone inside SQLite rather than handing each id over.
+constexpr const char* kPeriodSpanQuery =
+    "SELECT count(*), min(id), max(id) FROM ("
     "SELECT id FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 AND typeof(start) = 'integer' "
     "UNION ALL "
-    "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')";
+    "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null'))";
 
 // The items of a span of ids and their user fields, each walked in key order without a sort; the caller
 // keeps those it asked for.
@@ -721,6 +723,22 @@ bool stepIds(sqlite3_stmt* s, std::vector<std::int64_t>& ids) {
         ids.push_back(sqlite3_column_int64(s, 0));
     }
     return rc == SQLITE_DONE;
+}
+
+// Whether the start of the item the statement stands on lies in from..to, or cannot be read (as a period's
+// queries pick their items).
+bool startWithin(sqlite3_stmt* s, std::pair<std::int64_t, std::int64_t> period) {
+    sqlite3_value* value = sqlite3_column_value(s, 2);
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return false;
+        case SQLITE_INTEGER: {
+            const std::int64_t start = sqlite3_value_int64(value);
+            return start >= period.first && start <= period.second;
+        }
+        default:
+            return true;
+    }
 }
 
 // The built-in fields of the item the statement stands on (the columns of the queries above).
@@ -827,6 +845,9 @@ void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
             if (nextWanted == only->end() || *nextWanted != id) {
                 continue;
             }
+        }
+        if (bounds.startWithin && !startWithin(*items, *bounds.startWithin)) {
+            continue;
         }
         readBuiltIns(*items, record);
         auto& fields = record.properties;
@@ -952,23 +973,29 @@ void StoreCore::readPeriod(std::int64_t folderId, std::int64_t from, std::int64_
     if (!snapshot.held()) {
         fail("cannot read the items");
     }
-    std::vector<std::int64_t> ids;
+    std::size_t count = 0;
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
     {
-        Use s(statement(kPeriodIdsQuery));
+        Use s(statement(kPeriodSpanQuery));
         sqlite3_bind_int64(*s, 1, folderId);
         sqlite3_bind_int64(*s, 2, from);
         sqlite3_bind_int64(*s, 3, to);
-        if (!stepIds(*s, ids)) {
+        if (sqlite3_step(*s) != SQLITE_ROW) {
             fail("cannot read the items");
         }
+        count = static_cast<std::size_t>(sqlite3_column_int64(*s, 0));
+        lowest = sqlite3_column_int64(*s, 1);
+        highest = sqlite3_column_int64(*s, 2);
     }
-    if (ids.empty()) {
+    if (count == 0) {
         return;
     }
-    std::sort(ids.begin(), ids.end());
-    const auto span = static_cast<std::uint64_t>(ids.back() - ids.front()) + 1;
-    if (span <= kSpanWalkFactor * ids.size()) {
-        readItems(kIdSpanQuery, {folderId, ids.front(), ids.back(), &ids}, take, ownStatements);
+    const auto span = static_cast<std::uint64_t>(highest - lowest) + 1;
+    if (span <= kSpanWalkFactor * count) {
+        ItemBounds bounds{folderId, lowest, highest};
+        bounds.startWithin = std::pair{from, to};
+        readItems(kIdSpanQuery, bounds, take, ownStatements);
     } else {
         readItems(kPeriodQuery, {folderId, from, to}, take, ownStatements);
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -112,6 +113,8 @@ class StoreCore : public StoreBackend {
         std::int64_t to = 0;
         // When given (ids in ascending order), only these items of the query's answer are taken.
         const std::vector<std::int64_t>* only = nullptr;
+        // When given, only the items whose start lies in first..second (seconds), or cannot be read.
+        std::optional<std::pair<std::int64_t, std::int64_t>> startWithin = std::nullopt;
     };
     // How the folder's items are best walked in id order: as a span of ids when they lie close together
     // (`bounds` then hold the span), else through the folder's index.
