@@ -242,17 +242,35 @@ std::optional<std::uint32_t> FolderCache::positionOf(std::int64_t id) const {
 }
 
 void FolderCache::append(ItemRecord record) {
-    for (const auto& p : record.properties) {
-        // Most items of a folder spell their fields alike: a name seen as written needs no folding (nor a
-        // copy to look it up).
-        if (!m_namesSeen.contains(p.name) && m_namesSeen.insert(p.name).second) {
-            m_fieldTypes.try_emplace(foldCase(p.name), p.type);
+    m_records.push_back(std::move(record));
+    appended();
+}
+
+namespace {
+
+bool sameFieldNames(const ItemRecord& a, const ItemRecord& b) {
+    return std::equal(a.properties.begin(), a.properties.end(), b.properties.begin(), b.properties.end(),
+                      [](const PropertyRecord& x, const PropertyRecord& y) { return x.name == y.name; });
+}
+
+}  // namespace
+
+void FolderCache::appended() {
+    const std::uint32_t position = static_cast<std::uint32_t>(m_records.size() - 1);
+    const ItemRecord& record = m_records[position];
+    const ItemRecord* previous = position > 0 ? &m_records[position - 1] : nullptr;
+    // Most items of a folder spell their fields alike, as the item before them did: those names were seen
+    // already. A name seen as written needs no folding (nor a copy to look it up).
+    if (previous == nullptr || !sameFieldNames(record, *previous)) {
+        for (const auto& p : record.properties) {
+            if (!m_namesSeen.contains(p.name) && m_namesSeen.insert(p.name).second) {
+                m_fieldTypes.try_emplace(foldCase(p.name), p.type);
+            }
         }
     }
-    const std::uint32_t position = static_cast<std::uint32_t>(m_records.size());
-    if (m_idsAscending && !m_records.empty() && record.id <= m_records.back().id) {
+    if (m_idsAscending && previous != nullptr && record.id <= previous->id) {
         m_idsAscending = false;
-        m_positions.reserve(m_records.size() + 1);
+        m_positions.reserve(m_records.size());
         for (std::uint32_t i = 0; i < position; ++i) {
             m_positions[m_records[i].id] = i;
         }
@@ -266,10 +284,11 @@ void FolderCache::append(ItemRecord record) {
     if (record.unreadableStart) {
         m_unreadableStarts.push_back(position);
     }
-    m_records.push_back(std::move(record));
     // A new item extends the hash indexes in place; range indexes are rebuilt on their next use.
     ++m_version;
-    m_rangeIndexes.clear();
+    if (!m_rangeIndexes.empty()) {
+        m_rangeIndexes.clear();
+    }
     for (auto& [name, index] : m_hashIndexes) {
         FieldRef field = resolveField(name);
         index[value(m_records[position], field).text].push_back(position);

@@ -81,6 +81,10 @@ class FolderCache {
     // Loading and the store's own writes.
     void reserve(std::size_t items) { m_records.reserve(items); }
     void append(ItemRecord record);
+    // Loading in place: a blank record at the end to read an item into, then appended() once it is filled
+    // (as append would have taken it). Nothing else may touch the folder in between.
+    ItemRecord& appendSlot() { return m_records.emplace_back(); }
+    void appended();
     void upsert(const ItemRecord& record);
     void remove(std::int64_t id);
 

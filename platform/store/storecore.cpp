@@ -813,7 +813,8 @@ void readField(sqlite3_stmt* s, Builtin field, ItemRecord& record) {
 }  // namespace
 
 void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
-                          const std::function<void(ItemRecord&)>& take, bool ownStatements) {
+                          const std::function<void(ItemRecord&)>& take, bool ownStatements,
+                          FolderCache* into) {
     OwnStatement ownItems(ownStatements ? prepare(query.items) : nullptr);
     OwnStatement ownProperties(ownStatements ? prepare(query.properties) : nullptr);
     Use items(ownStatements ? ownItems.get() : statement(query.items));
@@ -849,15 +850,16 @@ void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
         if (bounds.startWithin && !startWithin(*items, *bounds.startWithin)) {
             continue;
         }
-        readBuiltIns(*items, record);
-        auto& fields = record.properties;
+        ItemRecord& target = into != nullptr ? into->appendSlot() : record;
+        readBuiltIns(*items, target);
+        auto& fields = target.properties;
         if (fields.capacity() == 0) {
             fields.reserve(lastFieldCount);
         }
         std::size_t count = 0;
         std::int64_t owner = 0;
-        while (propertyRc == SQLITE_ROW && (owner = sqlite3_column_int64(*properties, 0)) <= record.id) {
-            if (owner == record.id) {
+        while (propertyRc == SQLITE_ROW && (owner = sqlite3_column_int64(*properties, 0)) <= target.id) {
+            if (owner == target.id) {
                 if (count == fields.size()) {
                     fields.emplace_back();
                 }
@@ -870,7 +872,11 @@ void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
         }
         fields.resize(count);
         lastFieldCount = count;
-        take(record);
+        if (into != nullptr) {
+            into->appended();
+        } else {
+            take(record);
+        }
     }
     if (rc != SQLITE_DONE || (propertyRc != SQLITE_ROW && propertyRc != SQLITE_DONE)) {
         fail("cannot read the items");
@@ -878,7 +884,6 @@ void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
 }
 
 void StoreCore::loadFolder(FolderCache& cache) {
-    const auto take = [&cache](ItemRecord& record) { cache.append(std::move(record)); };
     const ReadSnapshot snapshot(statement(kSnapshotQuery));
     if (!snapshot.held()) {
         fail("cannot read the items");
@@ -888,7 +893,8 @@ void StoreCore::loadFolder(FolderCache& cache) {
         return;
     }
     cache.reserve(span.expected);
-    readItems(span.walk ? kFolderSpanQuery : kFolderQuery, span.bounds, take);
+    // Read straight into the cache's records: a folder is read whole or the cache is dropped.
+    readItems(span.walk ? kFolderSpanQuery : kFolderQuery, span.bounds, {}, false, &cache);
 }
 
 StoreCore::FolderSpan StoreCore::folderSpan(std::int64_t folderId) {

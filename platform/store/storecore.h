@@ -126,8 +126,10 @@ class StoreCore : public StoreBackend {
     FolderSpan folderSpan(std::int64_t folderId);
     // With `ownStatements`, the query is prepared for this read alone, so that the visitor may run the
     // same query meanwhile. `take` may move the record away; it is refilled for the next item either way.
+    // With `into`, each item is read in place at the end of that cache instead of handed to `take`.
     void readItems(const ItemQuery& query, const ItemBounds& bounds,
-                   const std::function<void(ItemRecord&)>& take, bool ownStatements = false);
+                   const std::function<void(ItemRecord&)>& take, bool ownStatements = false,
+                   FolderCache* into = nullptr);
     // The items whose start lies in from..to, and those whose start cannot be read, in id order.
     void readPeriod(std::int64_t folderId, std::int64_t from, std::int64_t to,
                     const std::function<void(ItemRecord&)>& take, bool ownStatements = false);
