@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -246,23 +247,33 @@ void BM_LoadFolder_Store(benchmark::State& state) {
     }
 }
 
+// Bare SQLite's answer to `sql` from a fresh connection, the way a new session reads it: the bytes of the
+// subject and field name columns. The statement's parameters, when it has any, take `bounds`.
+std::size_t bareRead(const Fixture& f, const char* sql, std::pair<std::int64_t, std::int64_t> bounds = {}) {
+    sqlite3* db = nullptr;
+    sqlite3_open((f.dir / "bare.db").c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (sqlite3_bind_parameter_count(s) == 2) {
+        sqlite3_bind_int64(s, 1, bounds.first);
+        sqlite3_bind_int64(s, 2, bounds.second);
+    }
+    std::size_t bytes = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, 1) + sqlite3_column_bytes(s, 4));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return bytes;
+}
+
 void BM_LoadFolder_BareSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open((f.dir / "bare.db").c_str(), &db);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT i.id, i.subject, i.mileage, i.start, p.name, p.value FROM items i "
-                           "JOIN props p ON p.item = i.id ORDER BY i.id",
-                           -1, &s, nullptr);
-        std::size_t bytes = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, 1) + sqlite3_column_bytes(s, 4));
-        }
-        benchmark::DoNotOptimize(bytes);
-        sqlite3_finalize(s);
-        sqlite3_close(db);
+        benchmark::DoNotOptimize(
+            bareRead(f,
+                     "SELECT i.id, i.subject, i.mileage, i.start, p.name, p.value FROM items i "
+                     "JOIN props p ON p.item = i.id ORDER BY i.id"));
     }
 }
 
@@ -291,22 +302,11 @@ void BM_ReadPeriod_BareSqlite(benchmark::State& state) {
     const auto from = base::makeDateTime(2020, 1, 1 + 100).time_since_epoch().count();
     const auto to = base::makeDateTime(2020, 1, 1 + 465).time_since_epoch().count() - 1;
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open((f.dir / "bare.db").c_str(), &db);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT i.id, i.subject, i.mileage, i.start, p.name, p.value FROM items i "
-                           "JOIN props p ON p.item = i.id WHERE i.start BETWEEN ? AND ? ORDER BY i.id",
-                           -1, &s, nullptr);
-        sqlite3_bind_int64(s, 1, from);
-        sqlite3_bind_int64(s, 2, to);
-        std::size_t bytes = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, 1) + sqlite3_column_bytes(s, 4));
-        }
-        benchmark::DoNotOptimize(bytes);
-        sqlite3_finalize(s);
-        sqlite3_close(db);
+        benchmark::DoNotOptimize(
+            bareRead(f,
+                     "SELECT i.id, i.subject, i.mileage, i.start, p.name, p.value FROM items i "
+                     "JOIN props p ON p.item = i.id WHERE i.start BETWEEN ? AND ? ORDER BY i.id",
+                     {from, to}));
     }
 }
 
