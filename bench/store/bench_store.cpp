@@ -1,6 +1,7 @@
 // Store speed on a folder of 100,000 items, each figure printed next to bare SQLite doing the same work
 // on an equivalent plain table in the same run: Find by a text field and by a user field, Restrict by a
-// date range of growing size (cost should follow the matches), and adding items in bulk.
+// date range of growing size (cost should follow the matches), loading the folder, reading a year of it
+// without the folder, and adding items in bulk.
 #include "platform/store/personalstore.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -245,23 +247,66 @@ void BM_LoadFolder_Store(benchmark::State& state) {
     }
 }
 
+// Bare SQLite's answer to `sql` from a fresh connection, the way a new session reads it: the bytes of the
+// subject and field name columns. The statement's parameters, when it has any, take `bounds`.
+std::size_t bareRead(const Fixture& f, const char* sql, std::pair<std::int64_t, std::int64_t> bounds = {}) {
+    sqlite3* db = nullptr;
+    sqlite3_open((f.dir / "bare.db").c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (sqlite3_bind_parameter_count(s) == 2) {
+        sqlite3_bind_int64(s, 1, bounds.first);
+        sqlite3_bind_int64(s, 2, bounds.second);
+    }
+    std::size_t bytes = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, 1) + sqlite3_column_bytes(s, 4));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return bytes;
+}
+
 void BM_LoadFolder_BareSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open((f.dir / "bare.db").c_str(), &db);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT i.id, i.subject, i.mileage, i.start, p.name, p.value FROM items i "
-                           "JOIN props p ON p.item = i.id ORDER BY i.id",
-                           -1, &s, nullptr);
+        benchmark::DoNotOptimize(
+            bareRead(f,
+                     "SELECT i.id, i.subject, i.mileage, i.start, p.name, p.value FROM items i "
+                     "JOIN props p ON p.item = i.id ORDER BY i.id"));
+    }
+}
+
+// A year of the folder (36,500 items) read by a new session, as a report reads its period: from the file,
+// without reading the rest of the folder.
+void BM_ReadPeriod_Store(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::string filter = "[Start] >= \"" + isoDay(100) + "\" and [Start] < \"" + isoDay(465) + "\"";
+    for (auto _ : state) {
+        auto session = store::PersonalStore::open(f.dir / "bench.pst");
+        auto year = session->rootFolder()->Folders()->Item("Data")->Items()->Restrict(filter);
         std::size_t bytes = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, 1) + sqlite3_column_bytes(s, 4));
-        }
+        int count = 0;
+        // Streamed as a report takes it, item by item without keeping them.
+        year->ReadAll([&](const host::ItemData& data) {
+            bytes += data.subject.size() + data.fields.size();
+            ++count;
+        });
         benchmark::DoNotOptimize(bytes);
-        sqlite3_finalize(s);
-        sqlite3_close(db);
+        state.counters["matches"] = count;
+    }
+}
+
+void BM_ReadPeriod_BareSqlite(benchmark::State& state) {
+    Fixture& f = fixture();
+    const auto from = base::makeDateTime(2020, 1, 1 + 100).time_since_epoch().count();
+    const auto to = base::makeDateTime(2020, 1, 1 + 465).time_since_epoch().count() - 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            bareRead(f,
+                     "SELECT i.id, i.subject, i.mileage, i.start, p.name, p.value FROM items i "
+                     "JOIN props p ON p.item = i.id WHERE i.start BETWEEN ? AND ? ORDER BY i.id",
+                     {from, to}));
     }
 }
 
@@ -309,6 +354,8 @@ BENCHMARK(BM_RestrictDateRange_Store)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark
 BENCHMARK(BM_RestrictDateRange_BareSqlite)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadFolder_Store)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadFolder_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadPeriod_Store)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadPeriod_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BulkAdd_Store)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BulkAdd_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -227,25 +227,68 @@ void FolderCache::changed() {
     m_rangeIndexes.clear();
 }
 
+std::optional<std::uint32_t> FolderCache::positionOf(std::int64_t id) const {
+    if (!m_idsAscending) {
+        const auto found = m_positions.find(id);
+        return found != m_positions.end() ? std::optional(found->second) : std::nullopt;
+    }
+    const auto found =
+        std::lower_bound(m_records.begin(), m_records.end(), id,
+                         [](const ItemRecord& record, std::int64_t key) { return record.id < key; });
+    if (found == m_records.end() || found->id != id) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(found - m_records.begin());
+}
+
 void FolderCache::append(ItemRecord record) {
-    for (const auto& p : record.properties) {
-        // Most items of a folder spell their fields alike: a name seen as written needs no folding.
-        if (m_namesSeen.insert(p.name).second) {
-            m_fieldTypes.try_emplace(foldCase(p.name), p.type);
+    m_records.push_back(std::move(record));
+    appended();
+}
+
+namespace {
+
+bool sameFieldNames(const ItemRecord& a, const ItemRecord& b) {
+    return std::equal(a.properties.begin(), a.properties.end(), b.properties.begin(), b.properties.end(),
+                      [](const PropertyRecord& x, const PropertyRecord& y) { return x.name == y.name; });
+}
+
+}  // namespace
+
+void FolderCache::appended() {
+    const std::uint32_t position = static_cast<std::uint32_t>(m_records.size() - 1);
+    const ItemRecord& record = m_records[position];
+    const ItemRecord* previous = position > 0 ? &m_records[position - 1] : nullptr;
+    // Most items of a folder spell their fields alike, as the item before them did: those names were seen
+    // already. A name seen as written needs no folding (nor a copy to look it up).
+    if (previous == nullptr || !sameFieldNames(record, *previous)) {
+        for (const auto& p : record.properties) {
+            if (!m_namesSeen.contains(p.name) && m_namesSeen.insert(p.name).second) {
+                m_fieldTypes.try_emplace(foldCase(p.name), p.type);
+            }
         }
     }
-    m_positions[record.id] = static_cast<std::uint32_t>(m_records.size());
+    if (m_idsAscending && previous != nullptr && record.id <= previous->id) {
+        m_idsAscending = false;
+        m_positions.reserve(m_records.size());
+        for (std::uint32_t i = 0; i < position; ++i) {
+            m_positions[m_records[i].id] = i;
+        }
+    }
+    if (!m_idsAscending) {
+        m_positions[record.id] = position;
+    }
     if (!record.deleted) {
         ++m_liveCount;
     }
-    const std::uint32_t position = static_cast<std::uint32_t>(m_records.size());
     if (record.unreadableStart) {
         m_unreadableStarts.push_back(position);
     }
-    m_records.push_back(std::move(record));
     // A new item extends the hash indexes in place; range indexes are rebuilt on their next use.
     ++m_version;
-    m_rangeIndexes.clear();
+    if (!m_rangeIndexes.empty()) {
+        m_rangeIndexes.clear();
+    }
     for (auto& [name, index] : m_hashIndexes) {
         FieldRef field = resolveField(name);
         index[value(m_records[position], field).text].push_back(position);
@@ -253,38 +296,36 @@ void FolderCache::append(ItemRecord record) {
 }
 
 void FolderCache::upsert(const ItemRecord& record) {
-    const auto found = m_positions.find(record.id);
-    if (found == m_positions.end()) {
+    const auto found = positionOf(record.id);
+    if (!found) {
         append(record);
         return;
     }
     for (const auto& p : record.properties) {
         m_fieldTypes.try_emplace(foldCase(p.name), p.type);
     }
-    m_records[found->second] = record;
-    std::erase(m_unreadableStarts, found->second);
+    m_records[*found] = record;
+    std::erase(m_unreadableStarts, *found);
     if (record.unreadableStart) {
         m_unreadableStarts.insert(
-            std::lower_bound(m_unreadableStarts.begin(), m_unreadableStarts.end(), found->second),
-            found->second);
+            std::lower_bound(m_unreadableStarts.begin(), m_unreadableStarts.end(), *found), *found);
     }
     changed();
 }
 
 void FolderCache::remove(std::int64_t id) {
-    const auto found = m_positions.find(id);
-    if (found == m_positions.end() || m_records[found->second].deleted) {
+    const auto found = positionOf(id);
+    if (!found || m_records[*found].deleted) {
         return;
     }
-    m_records[found->second].deleted = true;
+    m_records[*found].deleted = true;
     --m_liveCount;
     changed();
 }
 
 const ItemRecord* FolderCache::find(std::int64_t id) const {
-    const auto found = m_positions.find(id);
-    return found != m_positions.end() && !m_records[found->second].deleted ? &m_records[found->second]
-                                                                           : nullptr;
+    const auto found = positionOf(id);
+    return found && !m_records[*found].deleted ? &m_records[*found] : nullptr;
 }
 
 FieldRef FolderCache::resolveField(std::string_view name) const {
@@ -569,6 +610,18 @@ std::function<bool(const ItemRecord&)> FolderCache::matcher(const FilterNode& fi
 std::optional<std::uint32_t> FolderCache::findFirst(const FilterNode& filter, const StoreOptions& options,
                                                     const std::vector<std::uint32_t>* within,
                                                     const std::optional<SortSpec>& sort) const {
+    if (!sort && within == nullptr) {
+        // Candidates come in position order, so the walk ends at the first match (a Find of the folder's
+        // first items no longer tests every other item).
+        const CompiledFilter compiled = compile(filter, options);
+        for (const std::uint32_t position : candidates(compiled)) {
+            const ItemRecord& record = m_records[position];
+            if (!record.deleted && evaluate(*this, compiled, record)) {
+                return position;
+            }
+        }
+        return std::nullopt;
+    }
     const std::vector<std::uint32_t> matches = match(filter, options, within);
     if (matches.empty()) {
         return std::nullopt;

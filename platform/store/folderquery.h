@@ -79,11 +79,12 @@ class FolderCache {
     std::size_t liveCount() const { return m_liveCount; }
 
     // Loading and the store's own writes.
-    void reserve(std::size_t items) {
-        m_records.reserve(items);
-        m_positions.reserve(items);
-    }
+    void reserve(std::size_t items) { m_records.reserve(items); }
     void append(ItemRecord record);
+    // Loading in place: a blank record at the end to read an item into, then appended() once it is filled
+    // (as append would have taken it). Nothing else may touch the folder in between.
+    ItemRecord& appendSlot() { return m_records.emplace_back(); }
+    void appended();
     void upsert(const ItemRecord& record);
     void remove(std::int64_t id);
 
@@ -114,6 +115,8 @@ class FolderCache {
     using RangeIndex = std::vector<std::pair<double, std::uint32_t>>;
 
     void changed();
+    // Where the item of that id lies in m_records, or none.
+    std::optional<std::uint32_t> positionOf(std::int64_t id) const;
     std::vector<std::uint32_t> candidates(const CompiledFilter& filter) const;
     const HashIndex& hashIndex(const FieldRef& field) const;
     const RangeIndex& rangeIndex(const FieldRef& field) const;
@@ -121,6 +124,10 @@ class FolderCache {
 
     std::int64_t m_folderId;
     std::vector<ItemRecord> m_records;
+    // A folder is read in id order and new items take higher ids, so records are normally sorted by id and
+    // found by a binary search; positions are mapped only once an item arrives out of that order (an id
+    // another tool wrote), which spares a load a hash node per item.
+    bool m_idsAscending = true;
     std::unordered_map<std::int64_t, std::uint32_t> m_positions;
     std::map<std::string, host::PropertyType> m_fieldTypes;
     std::unordered_set<std::string> m_namesSeen;  // user field names as items spell them

@@ -151,33 +151,40 @@ std::string columnText(sqlite3_stmt* s, int i) {
                            : std::string();
 }
 
+// The readers below take a column once as a value and ask the value its type, content and length: each
+// sqlite3_column_* call checks the statement and its column again, and an item's read asks some forty
+// questions of its rows. Values of the row a statement stands on; the connection is used by one thread.
+
 // Into a string kept from row to row, so that its buffer is reused.
 void readText(sqlite3_stmt* s, int i, std::string& into) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    sqlite3_value* value = sqlite3_column_value(s, i);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
     if (text == nullptr) {
         into.clear();
     } else {
-        into.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+        into.assign(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
     }
 }
 
 std::optional<std::int64_t> columnOptional(sqlite3_stmt* s, int i) {
-    if (sqlite3_column_type(s, i) == SQLITE_NULL) {
+    sqlite3_value* value = sqlite3_column_value(s, i);
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
         return std::nullopt;
     }
-    return sqlite3_column_int64(s, i);
+    return sqlite3_value_int64(value);
 }
 
 // A stored start: seconds when it is a whole number; anything else another tool wrote there is kept as its
 // text, so that it is neither taken for some date (text reads as 0) nor lost.
 void readStart(sqlite3_stmt* s, int i, ItemRecord& record) {
-    switch (sqlite3_column_type(s, i)) {
+    sqlite3_value* value = sqlite3_column_value(s, i);
+    switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
             record.start.reset();
             record.unreadableStart.reset();
             return;
         case SQLITE_INTEGER:
-            record.start = sqlite3_column_int64(s, i);
+            record.start = sqlite3_value_int64(value);
             record.unreadableStart.reset();
             return;
         default:
@@ -191,20 +198,25 @@ void readStart(sqlite3_stmt* s, int i, ItemRecord& record) {
 // is kept out of range rather than cut to some other number, so that readers refuse it instead of
 // taking nonsense for minutes.
 std::int32_t columnDuration(sqlite3_stmt* s, int i) {
-    const int type = sqlite3_column_type(s, i);
+    sqlite3_value* value = sqlite3_column_value(s, i);
+    const int type = sqlite3_value_type(value);
     constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
     if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
         return kLowest;
     }
-    const double minutes = sqlite3_column_double(s, i);
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 minutes = sqlite3_value_int64(value);
+        return static_cast<std::int32_t>(std::clamp<sqlite3_int64>(minutes, kLowest, kHighest));
+    }
+    const double minutes = sqlite3_value_double(value);
     if (minutes <= kLowest) {
         return kLowest;
     }
     if (minutes >= kHighest) {
         return kHighest;
     }
-    return static_cast<std::int32_t>(sqlite3_column_int64(s, i));
+    return static_cast<std::int32_t>(sqlite3_value_int64(value));
 }
 
 std::int64_t nowSeconds() {
@@ -229,26 +241,33 @@ void bindPropertyValue(sqlite3_stmt* s, int i, const host::PropertyValue& value)
 
 // Into the value the field held for the last item read, so that a text reuses its buffer.
 void readPropertyValue(sqlite3_stmt* s, int i, host::PropertyType type, host::PropertyValue& into) {
-    if (sqlite3_column_type(s, i) == SQLITE_NULL) {
+    sqlite3_value* value = sqlite3_column_value(s, i);
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
         into = std::monostate{};
         return;
     }
     switch (type) {
-        case host::PropertyType::Text:
-            if (auto* text = std::get_if<std::string>(&into)) {
-                readText(s, i, *text);
+        case host::PropertyType::Text: {
+            auto* text = std::get_if<std::string>(&into);
+            if (text == nullptr) {
+                text = &into.emplace<std::string>();
+            }
+            const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            if (chars == nullptr) {
+                text->clear();
             } else {
-                into = columnText(s, i);
+                text->assign(chars, static_cast<std::size_t>(sqlite3_value_bytes(value)));
             }
             return;
+        }
         case host::PropertyType::Number:
-            into = sqlite3_column_double(s, i);
+            into = sqlite3_value_double(value);
             return;
         case host::PropertyType::YesNo:
-            into = sqlite3_column_int(s, i) != 0;
+            into = sqlite3_value_int(value) != 0;
             return;
         case host::PropertyType::Date:
-            into = base::DateTime{std::chrono::seconds{sqlite3_column_int64(s, i)}};
+            into = base::DateTime{std::chrono::seconds{sqlite3_value_int64(value)}};
             return;
     }
     into = std::monostate{};
@@ -286,6 +305,13 @@ sqlite3_stmt* StoreCore::prepare(std::string_view sql) {
         fail("cannot read the store");
     }
     return prepared;
+}
+
+sqlite3_stmt* StoreCore::keptStatement(sqlite3_stmt*& slot, std::string_view sql) {
+    if (slot == nullptr) {
+        slot = statement(sql);
+    }
+    return slot;
 }
 
 sqlite3_stmt* StoreCore::statement(std::string_view sql) {
@@ -661,11 +687,13 @@ constexpr ItemQuery kPeriodQuery{
     "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')) "
     "ORDER BY item, name"};
 
-// The ids of a period's items (and of the items whose start cannot be read), from the indexes alone.
-constexpr const char* kPeriodIdsQuery =
+// How many items a period holds (with the items whose start cannot be read) and the span of their ids,
+// counted from the indexes alone inside SQLite rather than handing each id over.
+constexpr const char* kPeriodSpanQuery =
+    "SELECT count(*), min(id), max(id) FROM ("
     "SELECT id FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 AND typeof(start) = 'integer' "
     "UNION ALL "
-    "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')";
+    "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null'))";
 
 // The items of a span of ids and their user fields, each walked in key order without a sort; the caller
 // keeps those it asked for.
@@ -678,6 +706,8 @@ constexpr ItemQuery kIdSpanQuery{
 // lie in it as the period holds: the walk in key order is so much cheaper than sorting the period's rows
 // that it wins until the period's ids lie far apart (items entered long after their dates).
 constexpr std::size_t kSpanWalkFactor = 2;
+// Ids looked at to judge how densely a folder fills its span of ids.
+constexpr std::uint64_t kSpanProbes = 32;
 
 constexpr const char* kOneItemQuery =
     "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
@@ -693,6 +723,22 @@ bool stepIds(sqlite3_stmt* s, std::vector<std::int64_t>& ids) {
         ids.push_back(sqlite3_column_int64(s, 0));
     }
     return rc == SQLITE_DONE;
+}
+
+// Whether the start of the item the statement stands on lies in from..to, or cannot be read (as a period's
+// queries pick their items).
+bool startWithin(sqlite3_stmt* s, std::pair<std::int64_t, std::int64_t> period) {
+    sqlite3_value* value = sqlite3_column_value(s, 2);
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return false;
+        case SQLITE_INTEGER: {
+            const std::int64_t start = sqlite3_value_int64(value);
+            return start >= period.first && start <= period.second;
+        }
+        default:
+            return true;
+    }
 }
 
 // The built-in fields of the item the statement stands on (the columns of the queries above).
@@ -767,7 +813,8 @@ void readField(sqlite3_stmt* s, Builtin field, ItemRecord& record) {
 }  // namespace
 
 void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
-                          const std::function<void(ItemRecord&)>& take, bool ownStatements) {
+                          const std::function<void(ItemRecord&)>& take, bool ownStatements,
+                          FolderCache* into) {
     OwnStatement ownItems(ownStatements ? prepare(query.items) : nullptr);
     OwnStatement ownProperties(ownStatements ? prepare(query.properties) : nullptr);
     Use items(ownStatements ? ownItems.get() : statement(query.items));
@@ -800,14 +847,19 @@ void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
                 continue;
             }
         }
-        readBuiltIns(*items, record);
-        auto& fields = record.properties;
+        if (bounds.startWithin && !startWithin(*items, *bounds.startWithin)) {
+            continue;
+        }
+        ItemRecord& target = into != nullptr ? into->appendSlot() : record;
+        readBuiltIns(*items, target);
+        auto& fields = target.properties;
         if (fields.capacity() == 0) {
             fields.reserve(lastFieldCount);
         }
         std::size_t count = 0;
-        while (propertyRc == SQLITE_ROW && sqlite3_column_int64(*properties, 0) <= record.id) {
-            if (sqlite3_column_int64(*properties, 0) == record.id) {
+        std::int64_t owner = 0;
+        while (propertyRc == SQLITE_ROW && (owner = sqlite3_column_int64(*properties, 0)) <= target.id) {
+            if (owner == target.id) {
                 if (count == fields.size()) {
                     fields.emplace_back();
                 }
@@ -820,7 +872,11 @@ void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
         }
         fields.resize(count);
         lastFieldCount = count;
-        take(record);
+        if (into != nullptr) {
+            into->appended();
+        } else {
+            take(record);
+        }
     }
     if (rc != SQLITE_DONE || (propertyRc != SQLITE_ROW && propertyRc != SQLITE_DONE)) {
         fail("cannot read the items");
@@ -828,31 +884,62 @@ void StoreCore::readItems(const ItemQuery& query, const ItemBounds& bounds,
 }
 
 void StoreCore::loadFolder(FolderCache& cache) {
-    const auto take = [&cache](ItemRecord& record) { cache.append(std::move(record)); };
     const ReadSnapshot snapshot(statement(kSnapshotQuery));
     if (!snapshot.held()) {
         fail("cannot read the items");
     }
     const FolderSpan span = folderSpan(cache.folderId());
-    if (span.count == 0) {
+    if (span.expected == 0) {
         return;
     }
-    cache.reserve(span.count);
-    readItems(span.walk ? kFolderSpanQuery : kFolderQuery, span.bounds, take);
+    cache.reserve(span.expected);
+    // Read straight into the cache's records: a folder is read whole or the cache is dropped.
+    readItems(span.walk ? kFolderSpanQuery : kFolderQuery, span.bounds, {}, false, &cache);
 }
 
 StoreCore::FolderSpan StoreCore::folderSpan(std::int64_t folderId) {
-    Use s(statement("SELECT count(*), min(id), max(id) FROM items WHERE folder = ?1"));
-    sqlite3_bind_int64(*s, 1, folderId);
-    if (sqlite3_step(*s) != SQLITE_ROW) {
-        fail("cannot read the items");
+    // The folder's lowest and highest ids are two seeks in its index; counting its items would walk all of
+    // that index, which cost a tenth of reading the folder. How densely the folder fills its span of ids
+    // is judged from the items found at a few evenly spaced ids instead: a wrong guess costs time, never
+    // an item, since either read answers the same.
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
+    {
+        Use s(
+            statement("SELECT (SELECT min(id) FROM items WHERE folder = ?1), "
+                      "(SELECT max(id) FROM items WHERE folder = ?1)"));
+        sqlite3_bind_int64(*s, 1, folderId);
+        if (sqlite3_step(*s) != SQLITE_ROW) {
+            fail("cannot read the items");
+        }
+        if (sqlite3_column_type(*s, 0) == SQLITE_NULL) {
+            return {};
+        }
+        lowest = sqlite3_column_int64(*s, 0);
+        highest = sqlite3_column_int64(*s, 1);
     }
+    const auto width = static_cast<std::uint64_t>(highest - lowest) + 1;
     FolderSpan span;
-    span.count = static_cast<std::size_t>(sqlite3_column_int64(*s, 0));
-    const std::int64_t lowest = sqlite3_column_int64(*s, 1);
-    const std::int64_t highest = sqlite3_column_int64(*s, 2);
-    span.walk =
-        span.count > 0 && static_cast<std::uint64_t>(highest - lowest) + 1 <= kSpanWalkFactor * span.count;
+    if (width <= kSpanProbes * kSpanWalkFactor) {
+        // Walked whatever it holds: a few rows at most.
+        span.expected = static_cast<std::size_t>(width);
+        span.walk = true;
+    } else {
+        Use s(statement("SELECT folder FROM items WHERE id >= ?1 ORDER BY id LIMIT 1"));
+        std::size_t hits = 0;
+        for (std::uint64_t probe = 0; probe < kSpanProbes; ++probe) {
+            sqlite3_bind_int64(*s, 1, lowest + static_cast<std::int64_t>(width * probe / kSpanProbes));
+            const int rc = sqlite3_step(*s);
+            if (rc == SQLITE_ROW && sqlite3_column_int64(*s, 0) == folderId) {
+                ++hits;
+            } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                fail("cannot read the items");
+            }
+            sqlite3_reset(*s);
+        }
+        span.expected = std::max<std::size_t>(1, static_cast<std::size_t>(width * hits / kSpanProbes));
+        span.walk = hits * kSpanWalkFactor >= kSpanProbes;
+    }
     span.bounds = {folderId, span.walk ? lowest : 0, span.walk ? highest : 0};
     return span;
 }
@@ -892,23 +979,29 @@ void StoreCore::readPeriod(std::int64_t folderId, std::int64_t from, std::int64_
     if (!snapshot.held()) {
         fail("cannot read the items");
     }
-    std::vector<std::int64_t> ids;
+    std::size_t count = 0;
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
     {
-        Use s(statement(kPeriodIdsQuery));
+        Use s(statement(kPeriodSpanQuery));
         sqlite3_bind_int64(*s, 1, folderId);
         sqlite3_bind_int64(*s, 2, from);
         sqlite3_bind_int64(*s, 3, to);
-        if (!stepIds(*s, ids)) {
+        if (sqlite3_step(*s) != SQLITE_ROW) {
             fail("cannot read the items");
         }
+        count = static_cast<std::size_t>(sqlite3_column_int64(*s, 0));
+        lowest = sqlite3_column_int64(*s, 1);
+        highest = sqlite3_column_int64(*s, 2);
     }
-    if (ids.empty()) {
+    if (count == 0) {
         return;
     }
-    std::sort(ids.begin(), ids.end());
-    const auto span = static_cast<std::uint64_t>(ids.back() - ids.front()) + 1;
-    if (span <= kSpanWalkFactor * ids.size()) {
-        readItems(kIdSpanQuery, {folderId, ids.front(), ids.back(), &ids}, take, ownStatements);
+    const auto span = static_cast<std::uint64_t>(highest - lowest) + 1;
+    if (span <= kSpanWalkFactor * count) {
+        ItemBounds bounds{folderId, lowest, highest};
+        bounds.startWithin = std::pair{from, to};
+        readItems(kIdSpanQuery, bounds, take, ownStatements);
     } else {
         readItems(kPeriodQuery, {folderId, from, to}, take, ownStatements);
     }
@@ -939,14 +1032,33 @@ std::shared_ptr<FolderCache> StoreCore::folderCache(std::int64_t folderId) {
 
 bool StoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged) {
     const std::int64_t now = nowSeconds();
-    const bool isNew = record.id == 0;
-    begin();
+    if (record.id == 0) {
+        insertItem(folderId, record, now);
+    } else if (!updateItem(folderId, record, onlyIfUnchanged, now)) {
+        return false;
+    }
+    const auto cache = m_caches.find(folderId);
+    if (cache != m_caches.end()) {
+        cache->second->upsert(record);
+    }
+    return true;
+}
+
+// A new item inside a transaction takes no savepoint: its row goes in by one statement, which SQLite keeps
+// whole or undoes, and when writing its fields fails, deleting the row (its fields written so far go with
+// it) leaves the store as it was. A savepoint set aside every page the item touched first, a fifth of the
+// cost of a bulk add.
+void StoreCore::insertItem(std::int64_t folderId, ItemRecord& record, std::int64_t now) {
+    const bool own = m_depth == 0;
+    if (own) {
+        begin();
+    }
     try {
-        if (isNew) {
-            Use s(
-                statement("INSERT INTO items(folder, message_class, start, duration, subject, mileage, role, "
-                          "date_completed, created, modified, change_count) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"));
+        {
+            Use s(keptStatement(m_insertItem,
+                                "INSERT INTO items(folder, message_class, start, duration, subject, mileage, "
+                                "role, date_completed, created, modified, change_count) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"));
             sqlite3_bind_int64(*s, 1, folderId);
             bindBuiltInFields(*s, 2, record);
             sqlite3_bind_int64(*s, 9, now);
@@ -956,15 +1068,47 @@ bool StoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfU
             }
             record.id = sqlite3_last_insert_rowid(m_db);
             record.changeCount = 1;
-        } else {
-            const std::optional<std::int64_t> stored = storedChangeCount(folderId, record.id);
-            if (!stored) {
-                throw StoreError(m_path.string() + ": the item no longer exists");
+        }
+        try {
+            writeProperties(record);
+        } catch (...) {
+            if (!own) {
+                removeUnsavedRow(record.id);
             }
-            if (onlyIfUnchanged && *stored != record.changeCount) {
-                rollback();
-                return false;
-            }
+            throw;
+        }
+        if (own) {
+            commit();
+        }
+    } catch (...) {
+        record.id = 0;
+        record.changeCount = 0;
+        if (own) {
+            rollback();
+        }
+        throw;
+    }
+}
+
+void StoreCore::removeUnsavedRow(std::int64_t id) {
+    Use s(statement("DELETE FROM items WHERE id = ?"));
+    sqlite3_bind_int64(*s, 1, id);
+    sqlite3_step(*s);
+}
+
+bool StoreCore::updateItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged,
+                           std::int64_t now) {
+    begin();
+    try {
+        const std::optional<std::int64_t> stored = storedChangeCount(folderId, record.id);
+        if (!stored) {
+            throw StoreError(m_path.string() + ": the item no longer exists");
+        }
+        if (onlyIfUnchanged && *stored != record.changeCount) {
+            rollback();
+            return false;
+        }
+        {
             Use s(statement(
                 "UPDATE items SET message_class = ?, start = ?, duration = ?, subject = ?, mileage = ?, "
                 "role = ?, date_completed = ?, modified = ?, change_count = ? WHERE id = ? AND folder = ?"));
@@ -976,7 +1120,8 @@ bool StoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfU
             if (sqlite3_step(*s) != SQLITE_DONE) {
                 fail("cannot save the item");
             }
-            record.changeCount = *stored + 1;
+        }
+        {
             Use d(statement("DELETE FROM properties WHERE item = ?"));
             sqlite3_bind_int64(*d, 1, record.id);
             if (sqlite3_step(*d) != SQLITE_DONE) {
@@ -985,17 +1130,10 @@ bool StoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfU
         }
         writeProperties(record);
         commit();
+        record.changeCount = *stored + 1;
     } catch (...) {
-        if (isNew) {
-            record.id = 0;
-            record.changeCount = 0;
-        }
         rollback();
         throw;
-    }
-    const auto cache = m_caches.find(folderId);
-    if (cache != m_caches.end()) {
-        cache->second->upsert(record);
     }
     return true;
 }
@@ -1004,6 +1142,7 @@ bool StoreCore::saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfU
 // it writes, and an item has a handful of fields.
 void StoreCore::writeProperties(const ItemRecord& record) {
     constexpr std::size_t kRowsPerStatement = 8;
+    static_assert(std::tuple_size_v<decltype(m_insertProperties)> == kRowsPerStatement);
     const auto& properties = record.properties;
     for (std::size_t first = 0; first < properties.size(); first += kRowsPerStatement) {
         const std::size_t rows = std::min(kRowsPerStatement, properties.size() - first);
@@ -1016,7 +1155,7 @@ void StoreCore::writeProperties(const ItemRecord& record) {
             }
             return texts;
         }();
-        Use p(statement(kInserts[rows - 1]));
+        Use p(keptStatement(m_insertProperties[rows - 1], kInserts[rows - 1]));
         for (std::size_t row = 0; row < rows; ++row) {
             const PropertyRecord& property = properties[first + row];
             const int at = static_cast<int>(row) * 4;
@@ -1121,7 +1260,7 @@ std::optional<std::vector<std::int64_t>> StoreCore::orderedIds(std::int64_t fold
         }
         const FolderSpan span = folderSpan(folderId);
         std::vector<std::pair<Scalar, std::int64_t>> keyed;
-        keyed.reserve(span.count);
+        keyed.reserve(span.expected);
         Use s(statement(span.walk ? walk->span : walk->indexed));
         sqlite3_bind_int64(*s, 1, folderId);
         if (span.walk) {

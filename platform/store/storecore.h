@@ -5,6 +5,7 @@
 
 #include "platform/store/storebackend.h"
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -88,12 +90,20 @@ class StoreCore : public StoreBackend {
     // Runs a statement without values or rows through the kept statements.
     void step(std::string_view sql);
     sqlite3_stmt* statement(std::string_view sql);
+    // The kept statement of that text through a slot of its own, for statements run per item of a bulk
+    // write, where hashing their text was a cost of its own.
+    sqlite3_stmt* keptStatement(sqlite3_stmt*& slot, std::string_view sql);
     // A statement of the caller's own, to finalize when done.
     sqlite3_stmt* prepare(std::string_view sql);
     [[noreturn]] void fail(const std::string& what) const;
     void checkExternalChanges();
     // The item's change counter as the file holds it; none when the item is not in the folder.
     std::optional<std::int64_t> storedChangeCount(std::int64_t folderId, std::int64_t id);
+    void insertItem(std::int64_t folderId, ItemRecord& record, std::int64_t now);
+    // Takes back the row of a new item whose fields could not be written.
+    void removeUnsavedRow(std::int64_t id);
+    // False when `onlyIfUnchanged` and someone saved the item meanwhile.
+    bool updateItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged, std::int64_t now);
     void writeProperties(const ItemRecord& record);
     void loadFolder(FolderCache& cache);
     // The folder, and the two numbers a query takes after it (a period, or an item's id).
@@ -103,19 +113,23 @@ class StoreCore : public StoreBackend {
         std::int64_t to = 0;
         // When given (ids in ascending order), only these items of the query's answer are taken.
         const std::vector<std::int64_t>* only = nullptr;
+        // When given, only the items whose start lies in first..second (seconds), or cannot be read.
+        std::optional<std::pair<std::int64_t, std::int64_t>> startWithin = std::nullopt;
     };
     // How the folder's items are best walked in id order: as a span of ids when they lie close together
     // (`bounds` then hold the span), else through the folder's index.
     struct FolderSpan {
-        std::size_t count = 0;
+        std::size_t expected = 0;  // about how many items the folder holds (none when it is empty)
         bool walk = false;
         ItemBounds bounds;
     };
     FolderSpan folderSpan(std::int64_t folderId);
     // With `ownStatements`, the query is prepared for this read alone, so that the visitor may run the
     // same query meanwhile. `take` may move the record away; it is refilled for the next item either way.
+    // With `into`, each item is read in place at the end of that cache instead of handed to `take`.
     void readItems(const ItemQuery& query, const ItemBounds& bounds,
-                   const std::function<void(ItemRecord&)>& take, bool ownStatements = false);
+                   const std::function<void(ItemRecord&)>& take, bool ownStatements = false,
+                   FolderCache* into = nullptr);
     // The items whose start lies in from..to, and those whose start cannot be read, in id order.
     void readPeriod(std::int64_t folderId, std::int64_t from, std::int64_t to,
                     const std::function<void(ItemRecord&)>& take, bool ownStatements = false);
@@ -130,6 +144,9 @@ class StoreCore : public StoreBackend {
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> m_statements;
+    // Slots of keptStatement; the statements themselves are owned by m_statements.
+    sqlite3_stmt* m_insertItem = nullptr;
+    std::array<sqlite3_stmt*, 8> m_insertProperties{};
     std::map<std::int64_t, std::shared_ptr<FolderCache>> m_caches;
     std::int64_t m_dataVersion = -1;
     int m_depth = 0;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,62 @@ TEST_P(InterleavedFolders, AnItemWithManyFieldsReadsThemAllBackTyped) {
     const auto found = held->Find("[Subject] = \"many\"");
     ASSERT_NE(found, nullptr);
     check(*found, "the whole folder");
+}
+
+// A folder that fills most of its span of ids is walked through that span, one with a few items far apart
+// through its index; whichever way, each reads whole and in order, with its own fields, and sorts alike.
+TEST_P(InterleavedFolders, FoldersOfVeryDifferentDensityReadWholeEitherWay) {
+    std::map<std::string, std::vector<std::string>> added;
+    {
+        auto store = site.open(horalux::testsupport::usOptions());
+        auto folders = store->rootFolder()->Folders();
+        std::map<std::string, std::shared_ptr<host::Items>> items;
+        for (const char* name : {"Dense", "Sparse", "Ends"}) {
+            items[name] = folders->Add(name)->Items();
+        }
+        auto transaction = store->transaction();
+        const auto add = [&](const std::string& folder, int n) {
+            auto item = items[folder]->Add("IPM.Activity.Time Entry");
+            const std::string subject = folder + std::to_string(n);
+            item->setSubject(subject);
+            horalux::testsupport::setText(*item, "Project", subject + "-p");
+            item->Save();
+            added[folder].push_back(subject + ":" + subject + "-p");
+        };
+        add("Ends", 100);
+        for (int round = 0; round < 6; ++round) {
+            for (int n = 0; n < 40; ++n) {
+                add("Dense", 100 + round * 40 + n);
+            }
+            add("Sparse", 100 + round);
+        }
+        add("Ends", 101);
+        transaction.commit();
+    }
+    for (const auto& [folder, expected] : added) {
+        EXPECT_EQ(readInBulk(*folderItems(folder.c_str())), expected) << folder;
+        // Read from the store without the folder (where the backend offers that read), and sorted in memory
+        // once it is held.
+        const auto order = folderItems(folder.c_str())->ReadOrder("[Subject]", true);
+        if (GetParam() == horalux::testsupport::Backend::File) {
+            ASSERT_TRUE(order.has_value()) << folder;
+        }
+        auto held = folderItems(folder.c_str());
+        held->Sort("[Subject]", true);
+        std::vector<std::int64_t> heldOrder;
+        std::vector<std::string> subjects;
+        for (std::int32_t i = 1; i <= held->Count(); ++i) {
+            const auto item = held->Item(i);
+            const std::string entry = item->EntryID();
+            heldOrder.push_back(std::stoll(entry.substr(entry.rfind(':') + 1)));
+            subjects.push_back(item->Subject());
+        }
+        if (order) {
+            EXPECT_EQ(*order, heldOrder) << folder;
+        }
+        EXPECT_TRUE(std::is_sorted(subjects.rbegin(), subjects.rend())) << folder;
+        EXPECT_EQ(subjects.size(), expected.size()) << folder;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InterleavedFolders, horalux::testsupport::kBackends,
