@@ -9,6 +9,7 @@
 #include "addin/host/outlookcommandbars.h"
 #include "base/datetime.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -158,12 +159,14 @@ class Items {
 
     // Added for folders too large to hold in memory. The ids of the collection's items in the order
     // Sort(property, descending) gives them, read without loading the folder; none when this collection
-    // cannot answer that sort so (the caller then sorts and reads as usual). The ids are a snapshot: they
-    // stay as read while others write.
-    virtual std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property,
-                                                               bool descending) const {
+    // cannot answer that sort so, or when it is known without reading them to hold fewer than `atLeast`
+    // items (the caller then sorts and reads as usual). The ids are a snapshot: they stay as read while
+    // others write.
+    virtual std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property, bool descending,
+                                                               std::size_t atLeast) const {
         static_cast<void>(property);
         static_cast<void>(descending);
+        static_cast<void>(atLeast);
         return std::nullopt;
     }
     // Calls `visit` once per id, in the order given, with what a bulk read gives for that item, or with

@@ -324,7 +324,7 @@ void BM_Store_MillionSteps(benchmark::State& state) {
         auto items = folder->Items();
         // What the list takes instead for a folder this large: the ids newest first from the store's index,
         // and a screenful of items read by id.
-        const auto ids = items->ReadOrder("[Start]", true);
+        const auto ids = items->ReadOrder("[Start]", true, 0);
         step("ids_ms");
         std::size_t read = 0;
         if (ids) {
@@ -336,7 +336,7 @@ void BM_Store_MillionSteps(benchmark::State& state) {
         benchmark::DoNotOptimize(read);
         step("block_ms");
         // A column without an index: the folder walked for that field alone.
-        benchmark::DoNotOptimize(items->ReadOrder("[Duration]", true));
+        benchmark::DoNotOptimize(items->ReadOrder("[Duration]", true, 0));
         step("ids_by_duration_ms");
         benchmark::DoNotOptimize(items->Count());
         step("load_ms");

@@ -236,7 +236,7 @@ void ItemListModel::openItems() {
     if (m_sortColumn >= 0 && static_cast<std::size_t>(m_sortColumn) < m_columns.size()) {
         const ListColumn& column = m_columns[static_cast<std::size_t>(m_sortColumn)];
         const std::string field = sortFieldOf(column, nameFirst(column.reference));
-        auto ids = field.empty() ? std::nullopt : items->ReadOrder(field, m_sortOrder == Qt::DescendingOrder);
+        auto ids = field.empty() ? std::nullopt : items->ReadOrder(field, m_sortOrder == Qt::DescendingOrder, m_largeFolderRows);
         if (ids && ids->size() >= m_largeFolderRows &&
             ids->size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
             m_ids = std::move(*ids);

@@ -307,8 +307,9 @@ class StoreItems : public host::Items {
     }
 
     // The whole folder only: from memory when it is held there (any sort), else as the backend reads it.
-    std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property,
-                                                       bool descending) const override {
+    // A held folder smaller than the caller asks for is not sorted here only to be sorted again by it.
+    std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property, bool descending,
+                                                       std::size_t atLeast) const override {
         if (m_subset) {
             return std::nullopt;
         }
@@ -317,6 +318,9 @@ class StoreItems : public host::Items {
             return m_core->orderedIds(m_folderId, name, descending);
         }
         const auto current = cache();
+        if (current->liveCount() < atLeast) {
+            return std::nullopt;
+        }
         std::vector<std::int64_t> ids;
         ids.reserve(current->liveCount());
         for (const std::uint32_t position :

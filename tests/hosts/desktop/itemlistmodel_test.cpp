@@ -439,9 +439,9 @@ class WholeFolderWatch : public ForwardingItems {
         ++m_wholeReads;
         return m_inner->ReadAll(visit);
     }
-    std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property,
-                                                       bool descending) const override {
-        return m_inner->ReadOrder(property, descending);
+    std::optional<std::vector<std::int64_t>> ReadOrder(std::string_view property, bool descending,
+                                                       std::size_t atLeast) const override {
+        return m_inner->ReadOrder(property, descending, atLeast);
     }
     bool ReadByIds(const std::vector<std::int64_t>& ids,
                    const std::function<void(const host::ItemData*)>& visit) const override {

@@ -234,7 +234,7 @@ TEST_P(InterleavedFolders, FoldersOfVeryDifferentDensityReadWholeEitherWay) {
         EXPECT_EQ(readInBulk(*folderItems(folder.c_str())), expected) << folder;
         // Read from the store without the folder (where the backend offers that read), and sorted in memory
         // once it is held.
-        const auto order = folderItems(folder.c_str())->ReadOrder("[Subject]", true);
+        const auto order = folderItems(folder.c_str())->ReadOrder("[Subject]", true, 0);
         if (GetParam() == horalux::testsupport::Backend::File) {
             ASSERT_TRUE(order.has_value()) << folder;
         }

@@ -104,7 +104,7 @@ TEST_P(OrderedIds, FollowTheOrderSortGives) {
         // field without loading the folder, the team store by start and duration, which the server orders
         // as the folder in memory does.
         auto unheld = folderItems();
-        const auto fromIndex = unheld->ReadOrder(c.property, c.descending);
+        const auto fromIndex = unheld->ReadOrder(c.property, c.descending, 0);
         const std::string property = c.property;
         const bool offered = GetParam() == Backend::File ? property != "[Project]"
                                                          : property == "[Start]" || property == "[Duration]";
@@ -119,8 +119,11 @@ TEST_P(OrderedIds, FollowTheOrderSortGives) {
         std::vector<std::string> sorted;
         ASSERT_TRUE(held->ReadAll([&](const host::ItemData& data) { sorted.push_back(data.subject); }));
         EXPECT_EQ(sorted, c.expected);
-        const auto fromMemory = held->ReadOrder(c.property, c.descending);
+        const auto fromMemory = held->ReadOrder(c.property, c.descending, 0);
         ASSERT_TRUE(fromMemory.has_value());
+        // A held folder known to be smaller than the caller's bar is left to the caller to sort.
+        EXPECT_FALSE(held->ReadOrder(c.property, c.descending, 8).has_value());
+        EXPECT_TRUE(held->ReadOrder(c.property, c.descending, 7).has_value());
         EXPECT_EQ(subjectsOf(*held, *fromMemory), c.expected);
         if (fromIndex) {
             EXPECT_EQ(*fromIndex, *fromMemory);
@@ -130,7 +133,7 @@ TEST_P(OrderedIds, FollowTheOrderSortGives) {
 
 TEST_P(OrderedIds, ItemsAreReadInTheOrderOfTheIdsGiven) {
     auto items = folderItems();
-    const auto ids = items->ReadOrder("[Start]", false);
+    const auto ids = items->ReadOrder("[Start]", false, 0);
     ASSERT_TRUE(ids.has_value());
     ASSERT_EQ(subjectsOf(*items, *ids), (std::vector<std::string>{"b", "odd", "d", "a", "c", "f", "e"}));
     const auto at = [&](std::size_t row) { return (*ids)[row]; };
@@ -155,7 +158,7 @@ TEST_P(OrderedIds, ItemsAreReadInTheOrderOfTheIdsGiven) {
 TEST_P(OrderedIds, ARestrictionOffersNoOrderOfIds) {
     auto items = folderItems();
     const auto some = items->Restrict("[Duration] >= 30");
-    EXPECT_FALSE(some->ReadOrder("[Start]", true).has_value());
+    EXPECT_FALSE(some->ReadOrder("[Start]", true, 0).has_value());
     EXPECT_FALSE(some->ReadByIds({1}, [](const host::ItemData*) { ADD_FAILURE() << "nothing to visit"; }));
 }
 
@@ -166,7 +169,7 @@ void OrderedIds::changedBetweenReads(bool heldFirst) {
     if (heldFirst) {
         ASSERT_EQ(items->Count(), 7);
     }
-    const auto ids = items->ReadOrder("[Start]", true);
+    const auto ids = items->ReadOrder("[Start]", true, 0);
     ASSERT_TRUE(ids.has_value());
     ASSERT_EQ(subjectsOf(*items, *ids), (std::vector<std::string>{"e", "a", "c", "f", "d", "b", "odd"}));
 
