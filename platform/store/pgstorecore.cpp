@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <random>
+#include <unordered_map>
 
 namespace horalux::store::detail {
 namespace {
@@ -720,6 +721,33 @@ std::optional<ItemRecord> PgStoreCore::readItem(std::int64_t folderId, std::int6
     readItems("i.id = $1 AND i.folder = $2", {number(id), number(folderId)},
               [&found](ItemRecord&& record) { found = std::move(record); });
     return found;
+}
+
+// A screenful of rows, or a selection of a million, in one statement per few thousand ids rather than one
+// round trip per item. The ids go as one array value, bound like any other.
+void PgStoreCore::readItemsById(std::int64_t folderId, const std::vector<std::int64_t>& ids,
+                                const std::function<void(const ItemRecord*)>& visit) {
+    if (holdsFolder(folderId)) {
+        StoreBackend::readItemsById(folderId, ids, visit);
+        return;
+    }
+    constexpr std::size_t kIdsAtOnce = 4096;
+    std::unordered_map<std::int64_t, ItemRecord> found;
+    for (std::size_t begin = 0; begin < ids.size(); begin += kIdsAtOnce) {
+        const std::size_t end = std::min(ids.size(), begin + kIdsAtOnce);
+        std::string array = "{";
+        for (std::size_t i = begin; i < end; ++i) {
+            array += (i == begin ? "" : ",") + std::to_string(ids[i]);
+        }
+        array += "}";
+        found.clear();
+        readItems("i.id = ANY($1::bigint[]) AND i.folder = $2", {array, number(folderId)},
+                  [&found](ItemRecord&& record) { found.emplace(record.id, std::move(record)); });
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto record = found.find(ids[i]);
+            visit(record != found.end() ? &record->second : nullptr);
+        }
+    }
 }
 
 std::optional<std::vector<std::int64_t>> PgStoreCore::orderedIds(std::int64_t folderId,

@@ -46,6 +46,8 @@ class PgStoreCore : public StoreBackend {
                       const std::function<void(const ItemRecord&)>& visit) override;
     bool saveItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged = false) override;
     std::optional<ItemRecord> readItem(std::int64_t folderId, std::int64_t id) override;
+    void readItemsById(std::int64_t folderId, const std::vector<std::int64_t>& ids,
+                       const std::function<void(const ItemRecord*)>& visit) override;
     void deleteItem(std::int64_t folderId, std::int64_t id) override;
     // By start and by duration, which the server orders as the folder in memory does; a text order follows
     // the server's collation instead of folded case, so it is left to the folder in memory.

@@ -1,10 +1,12 @@
 // A folder and a period of more items than the store reads in one go come back whole, once each, in the
 // order the items were added, with their fields: on a fresh session that has held nothing of the folder.
+// So do more ids than one read by ids takes, in the order asked.
 #include "tests/platform/store/storesite.h"
 #include "tests/support/storefixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,32 @@ TEST_P(LargeRead, AFolderAndAPeriodLargerThanOneReadComeBackWhole) {
     EXPECT_EQ(inPeriod.subjects, numbers(1000, 12000));
     EXPECT_EQ(inPeriod.fieldsWrong, 0);
     EXPECT_EQ(period()->Count(), 11000);
+
+    // Newest first by id, as a large list reads them, with an id that is not in the folder among them.
+    {
+        const auto items =
+            site.open(horalux::testsupport::usOptions())->rootFolder()->Folders()->Item("Data")->Items();
+        auto ids = items->ReadOrder("[Start]", true, 0);
+        ASSERT_TRUE(ids.has_value());
+        ASSERT_EQ(ids->size(), static_cast<std::size_t>(kItems));
+        ids->insert(ids->begin() + 5000, -1);
+        std::vector<int> subjects;
+        int fieldsWrong = 0;
+        ASSERT_TRUE(items->ReadByIds(*ids, [&](const host::ItemData* data) {
+            if (data == nullptr) {
+                subjects.push_back(-1);
+                return;
+            }
+            const int n = std::stoi(data->subject.substr(1));
+            subjects.push_back(n);
+            fieldsWrong += data->fields.size() == 1 && std::get<double>(data->fields[0].value) == n ? 0 : 1;
+        }));
+        std::vector<int> expected = numbers(0, kItems);
+        std::reverse(expected.begin(), expected.end());
+        expected.insert(expected.begin() + 5000, -1);
+        EXPECT_EQ(subjects, expected);
+        EXPECT_EQ(fieldsWrong, 0);
+    }
 
     const auto folder = site.open(horalux::testsupport::usOptions())->rootFolder()->Folders()->Item("Data");
     EXPECT_EQ(folder->Items()->Count(), kItems);
