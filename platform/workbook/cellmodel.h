@@ -148,6 +148,11 @@ class RowStore {
     std::size_t size() const { return m_template.size() + m_inserted.size(); }
 
     template <typename Visit>
+    void forEach(Visit&& visit) const {
+        const_cast<RowStore*>(this)->forEach([&](std::uint32_t id, const Row& row) { visit(id, row); });
+    }
+
+    template <typename Visit>
     void forEach(Visit&& visit) {
         for (auto& [id, row] : m_template) {
             visit(id, row);

@@ -23,6 +23,13 @@
 
 namespace horalux::workbook {
 
+// A row as written: its position (capped one past the sheet's last row) and its identity. Eight bytes,
+// as a large report has a million.
+struct RowInOrder {
+    std::uint32_t pos = 0;
+    std::uint32_t id = 0;
+};
+
 struct Workbook::Impl {
     // The package and the parts the engine edits, each kept parsed from load to save.
     Package pkg;
@@ -112,12 +119,12 @@ struct Workbook::Impl {
     void writeSheet();
     // The used range into `dimension`; throws when a filled cell lies past the sheet's end.
     void setDimension(pugi::xml_attribute dimension, const std::vector<std::uint32_t>& colPos,
-                      const std::vector<std::pair<std::uint64_t, const Row*>>& ordered) const;
+                      const std::vector<RowInOrder>& ordered) const;
     // The rows in sheet order, each cell with its reference, handed to `part` as `out` fills.
     void appendRows(std::string& out, const std::vector<std::uint32_t>& colPos,
-                    const std::vector<std::pair<std::uint64_t, const Row*>>& ordered, DeflatedPart& part);
+                    const std::vector<RowInOrder>& ordered, DeflatedPart& part);
     std::vector<std::uint32_t> columnPositions() const;
-    std::vector<std::pair<std::uint64_t, const Row*>> rowsInSheetOrder();
+    std::vector<RowInOrder> rowsInSheetOrder() const;
     void writeWorkbook();
     void rewriteFormulaParts();
     void rewriteFormulaPart(const std::string& part, bool worksheet);

@@ -7,7 +7,7 @@ namespace horalux::workbook {
 namespace {
 
 // How much sheet text is made before it is packed.
-constexpr std::size_t kSheetPiece = 256u << 10;
+constexpr std::size_t kSheetPiece = 128u << 10;
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void Workbook::Impl::writeSheet() {
     out.append(head, 0, at);
     appendRows(out, colPos, ordered, part);
     out.append(head, at + marker.size(), std::string::npos);
-    part.append(out);
+    part.appendAndClear(out);
     pkg.setPart(sheetPart, std::move(part));
 }
 
@@ -282,24 +282,26 @@ std::vector<std::uint32_t> Workbook::Impl::columnPositions() const {
     return colPos;
 }
 
-std::vector<std::pair<std::uint64_t, const Row*>> Workbook::Impl::rowsInSheetOrder() {
-    std::vector<std::pair<std::uint64_t, const Row*>> ordered;
+std::vector<RowInOrder> Workbook::Impl::rowsInSheetOrder() const {
+    std::vector<RowInOrder> ordered;
     ordered.reserve(rowStore.size());
-    rowStore.forEach(
-        [&](std::uint32_t id, const Row& row) { ordered.emplace_back(rows.positionOf(id), &row); });
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    rowStore.forEach([&](std::uint32_t id, const Row&) {
+        ordered.push_back(
+            {static_cast<std::uint32_t>(std::min<std::uint64_t>(rows.positionOf(id), kMaxRows + 1)), id});
+    });
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.pos < b.pos; });
     return ordered;
 }
 
 // The used range is known before the rows are written, which go out as they are made. A filled cell
 // pushed past the sheet's end is found here as well, before anything is written.
 void Workbook::Impl::setDimension(pugi::xml_attribute dimension, const std::vector<std::uint32_t>& colPos,
-                                  const std::vector<std::pair<std::uint64_t, const Row*>>& ordered) const {
+                                  const std::vector<RowInOrder>& ordered) const {
     CellPos first{kMaxRows + 1, kMaxColumns + 1};
     CellPos last{0, 0};
-    for (const auto& [pos, row] : ordered) {
+    for (const auto& [pos, id] : ordered) {
         bool used = false;
-        for (const auto& cell : row->cells) {
+        for (const auto& cell : rowStore.find(id)->cells) {
             if (!isWritten(cell, pos, colPos)) {
                 continue;
             }
@@ -318,20 +320,22 @@ void Workbook::Impl::setDimension(pugi::xml_attribute dimension, const std::vect
 }
 
 void Workbook::Impl::appendRows(std::string& out, const std::vector<std::uint32_t>& colPos,
-                                const std::vector<std::pair<std::uint64_t, const Row*>>& ordered,
+                                const std::vector<RowInOrder>& ordered,
                                 DeflatedPart& part) {
-    std::vector<std::string> colNames(kMaxColumns + 1);
+    // Names for the columns in use only: the sheet's every column would take half a megabyte.
+    std::vector<std::string> colNames(*std::max_element(colPos.begin(), colPos.end()) + 1);
     const Placement where = placement();
     std::vector<PlacedCell> cells;
     std::string rowNumber;
-    for (const auto& [pos, row] : ordered) {
+    for (const auto& [pos, id] : ordered) {
+        const Row* row = rowStore.find(id);
         placeCells(*row, pos, colPos, cells);
         const AttrList& attributes = rowSets.lists[row->attrSet];
         if (pos > kMaxRows || (cells.empty() && attributes.empty())) {
             continue;
         }
         rowNumber.clear();
-        appendNumber(rowNumber, pos);
+        appendNumber(rowNumber, std::uint64_t{pos});
         appendRowStart(out, prefix, rowNumber, attributes, cells.empty());
         if (cells.empty()) {
             continue;
@@ -343,8 +347,8 @@ void Workbook::Impl::appendRows(std::string& out, const std::vector<std::uint32_
         out += prefix;
         out += "row>";
         if (out.size() >= kSheetPiece) {
-            part.append(out);
-            out.clear();
+            part.appendAndClear(out);
+            out.reserve(kSheetPiece + (kSheetPiece >> 2));
         }
     }
 }
