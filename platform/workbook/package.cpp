@@ -143,9 +143,10 @@ std::string unpack(const std::vector<std::string>& pieces, std::uint64_t size) {
 namespace {
 
 // How much text goes into one packed piece (a few are in flight at a time), and how much of the text before
-// it its matches may reach into.
+// it the piece is primed with: a sheet's rows repeat what lies close by, and a longer window packs a piece
+// hardly smaller for eight times the priming.
 constexpr std::size_t kTextPiece = 128u << 10;
-constexpr std::size_t kWindow = 32u << 10;
+constexpr std::size_t kWindow = 4u << 10;
 // Pieces handed over and not yet collected, beyond which the caller packs or waits rather than goes on.
 constexpr std::size_t kPending = 2;
 
@@ -182,9 +183,8 @@ struct PackedPiece {
 // boundary (the last one ends the stream), so that the pieces joined in order are one deflate stream.
 class Packer {
   public:
-    Packer() {
-        // The fastest level: a large sheet packs in a fraction of the time for a somewhat larger file.
-        if (deflateInit2(&m_z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    explicit Packer(int level) {
+        if (deflateInit2(&m_z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             throw WorkbookError("cannot pack a part of the workbook");
         }
     }
@@ -239,6 +239,9 @@ class Packer {
 
 // What the caller's thread and the packing thread share: pieces waiting, pieces packed and not yet collected.
 struct DeflatedPart::Stream {
+    explicit Stream(int packLevel) : level(packLevel) {}
+
+    const int level;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<TextPiece> waiting;
@@ -269,10 +272,10 @@ struct DeflatedPart::Stream {
         }
     }
 
-    static PackedPiece packSafely(std::optional<Packer>& packer, const TextPiece& piece) {
+    PackedPiece packSafely(std::optional<Packer>& packer, const TextPiece& piece) const {
         try {
             if (!packer) {
-                packer.emplace();
+                packer.emplace(level);
             }
             return packer->pack(piece);
         } catch (...) {
@@ -371,7 +374,7 @@ struct DeflatedPart::Stream {
 
 };
 
-DeflatedPart::DeflatedPart() : m_stream(std::make_unique<Stream>()) {
+DeflatedPart::DeflatedPart(int level) : m_stream(std::make_unique<Stream>(level)) {
     m_crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
     m_stream->text.reserve(kTextPiece);
 }

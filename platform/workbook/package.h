@@ -42,7 +42,9 @@ inline PackageLimits templateLimits() {
 // finish, and every one after it.
 class DeflatedPart {
   public:
-    DeflatedPart();
+    // The fastest deflate level by default: a large sheet packs in a fraction of the time for a somewhat
+    // larger file. zlib takes levels 0 to 9; it refuses others when the first piece is packed.
+    explicit DeflatedPart(int level = 1);
     ~DeflatedPart();
     DeflatedPart(DeflatedPart&&) noexcept;
     DeflatedPart& operator=(DeflatedPart&&) noexcept;

@@ -55,7 +55,9 @@ struct Workbook::Impl {
 
     // Everything outside the cells that names a cell of the active sheet is bound to row and column
     // identities when loaded and rendered at the cells' final places when saved.
-    std::vector<DefinedName> names;
+    std::vector<DefinedName> names;  // fixed once loaded
+    // Names looked up as one cell, by the name as asked for: the identities of their cell.
+    mutable std::map<std::string, std::pair<std::uint32_t, std::uint32_t>, std::less<>> namedCells;
     std::vector<BoundAttr> attrs;
     std::vector<BoundText> texts;
     std::vector<BoundIndex> indexes;
@@ -113,6 +115,8 @@ struct Workbook::Impl {
     int derivedStyle(int style, int numFmtId);
     int durationFormatId();
     Placement placement() const;
+    // The identities of the one cell a name refers to; throws when it names none or another sheet.
+    std::pair<std::uint32_t, std::uint32_t> namedCellIds(std::string_view name) const;
     void checkPosition(CellPos pos) const;
 
     // --- writing ---

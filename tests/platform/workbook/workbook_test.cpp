@@ -303,6 +303,46 @@ TEST(WorkbookNames, OnlyNamesOfOneCellOnTheEditedSheetAreCells) {
     EXPECT_EQ(book->namedCell("Report"), (CellPos{3, 1}));
 }
 
+// Names are looked up once and kept: asked for again after inserts, under any spelling, each is where its cell
+// has moved to, and a name that is not one cell stays an error.
+TEST(WorkbookNames, ANameAskedForAgainIsWhereItsCellHasMoved) {
+    TempDir folder;
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", richTemplate()));
+    ASSERT_EQ(book->namedCell("Report"), (CellPos{3, 1}));
+    ASSERT_EQ(book->namedCell("Footer"), (CellPos{9, 1}));
+    struct Insert {
+        bool row;
+        std::uint32_t at;
+        CellPos report;
+        CellPos footer;
+    };
+    const Insert inserts[] = {
+        {true, 4, {3, 1}, {10, 1}},   // a row between them
+        {true, 1, {4, 1}, {11, 1}},   // a row above both
+        {false, 1, {4, 2}, {11, 2}},  // a column left of both
+        {false, 3, {4, 2}, {11, 2}},  // a column right of both
+        {true, 12, {4, 2}, {11, 2}},  // a row below both
+        {true, 11, {4, 2}, {12, 2}},  // a row at the footer's own place
+    };
+    for (const auto& insert : inserts) {
+        SCOPED_TRACE(std::string(insert.row ? "row " : "column ") + std::to_string(insert.at));
+        if (insert.row) {
+            book->insertRow(insert.at);
+        } else {
+            book->insertColumn(insert.at);
+        }
+        for (const char* spelling : {"Report", "REPORT", "report"}) {
+            EXPECT_EQ(book->namedCell(spelling), insert.report) << spelling;
+        }
+        EXPECT_EQ(book->namedCell("Footer"), insert.footer);
+        for (const char* failing : {"Range", "Missing", "Range"}) {
+            EXPECT_THROW(book->namedCell(failing), WorkbookError) << failing;
+        }
+    }
+    book->select(book->namedCell("report"));
+    EXPECT_EQ(book->activeCell(), (CellPos{4, 2}));
+}
+
 // --- values ---
 
 WorkbookSpec plainSheet(bool date1904 = false) {
