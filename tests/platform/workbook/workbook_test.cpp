@@ -377,6 +377,45 @@ TEST(WorkbookValues, TextIsNeverAFormula) {
     }
 }
 
+// A sheet whose elements carry a namespace prefix keeps it on every element written, each kind of cell
+// included, and reads back with the values written.
+TEST(WorkbookValues, ASheetWithPrefixedElementsIsWrittenWithItsPrefix) {
+    TempDir folder;
+    WorkbookSpec spec = plainSheet();
+    spec.extraParts["xl/worksheets/sheet1.xml"] =
+        std::string("<?xml version=\"1.0\"?><x:worksheet xmlns:x=\"") + testsupport::kMain +
+        "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" s=\"2\"/></x:row></x:sheetData></x:worksheet>";
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", spec));
+    book->setValue({2, 1}, 1.5);
+    book->setValue({2, 2}, std::string(" spaced "));
+    book->setValue({3, 1}, std::string("plain & simple"));
+    book->setValue({3, 2}, true);
+    book->setFormula({4, 1}, "SUM(A2:A3)");
+    book->save(folder / "out.xlsx");
+
+    const auto sheet = testsupport::readPart(folder / "out.xlsx", "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.select_nodes("//*[not(starts-with(name(), 'x:'))]").empty())
+        << "an element without the sheet's prefix";
+    const std::pair<const char*, const char*> cells[] = {
+        {"//x:c[@r='A1']", ""},          {"//x:c[@r='A2']/x:v", "1.5"},
+        {"//x:c[@r='B2']/x:is/x:t", " spaced "}, {"//x:c[@r='A3']/x:is/x:t", "plain & simple"},
+        {"//x:c[@r='B3']/x:v", "1"},      {"//x:c[@r='A4']/x:f", "SUM(A2:A3)"}};
+    for (const auto& [path, text] : cells) {
+        const auto node = sheet.select_node(path).node();
+        ASSERT_TRUE(node) << path;
+        EXPECT_EQ(std::string(node.text().get()), text) << path;
+    }
+    EXPECT_EQ(testsupport::valueAt(sheet, "//x:c[@r='A1']", "s"), "2");
+    EXPECT_EQ(testsupport::valueAt(sheet, "//x:c[@r='B2']/x:is/x:t", "xml:space"), "preserve");
+    EXPECT_EQ(testsupport::valueAt(sheet, "//x:c[@r='B2']", "t"), "inlineStr");
+    auto back = Workbook::open(folder / "out.xlsx");
+    EXPECT_EQ(back->cell({2, 1}).number, 1.5);
+    EXPECT_EQ(back->cell({2, 2}).text, " spaced ");
+    EXPECT_EQ(back->cell({3, 1}).text, "plain & simple");
+    EXPECT_EQ(back->cell({3, 2}).kind, CellView::Kind::Boolean);
+    EXPECT_EQ(back->cell({4, 1}).text, "SUM(A2:A3)");
+}
+
 // A cell written again holds what was written last, of whatever kind; a workbook saved, edited and saved
 // again gives two whole files, each as it stood.
 TEST(WorkbookValues, ACellWrittenAgainHoldsTheLastValueAndEachSaveIsWhole) {
