@@ -147,6 +147,7 @@ namespace {
 // hardly smaller for eight times the priming.
 constexpr std::size_t kTextPiece = 128u << 10;
 constexpr std::size_t kWindow = 4u << 10;
+constexpr std::size_t kLargestPiece = 1u << 30;
 // Pieces handed over and not yet collected, beyond which the caller packs or waits rather than goes on.
 constexpr std::size_t kPending = 2;
 
@@ -285,6 +286,18 @@ struct DeflatedPart::Stream {
         }
     }
 
+    // Packs the first waiting piece with `packer`, outside the lock.
+    void packNext(std::unique_lock<std::mutex>& lock, std::optional<Packer>& packer) {
+        TextPiece piece = std::move(waiting.front());
+        waiting.pop_front();
+        lock.unlock();
+        PackedPiece result = packSafely(packer, piece);
+        lock.lock();
+        packed.emplace(piece.index, std::move(result));
+        piece.text.clear();
+        spare.push_back(std::move(piece.text));
+    }
+
     void work() {
         std::optional<Packer> packer;
         std::unique_lock lock(mutex);
@@ -293,14 +306,7 @@ struct DeflatedPart::Stream {
             if (stopping) {
                 return;
             }
-            TextPiece piece = std::move(waiting.front());
-            waiting.pop_front();
-            lock.unlock();
-            PackedPiece result = packSafely(packer, piece);
-            lock.lock();
-            packed.emplace(piece.index, std::move(result));
-            piece.text.clear();
-            spare.push_back(std::move(piece.text));
+            packNext(lock, packer);
             changed.notify_all();
         }
     }
@@ -358,20 +364,12 @@ struct DeflatedPart::Stream {
                 return;
             }
             if (!waiting.empty()) {
-                TextPiece piece = std::move(waiting.front());
-                waiting.pop_front();
-                lock.unlock();
-                PackedPiece result = packSafely(ownPacker, piece);
-                lock.lock();
-                packed.emplace(piece.index, std::move(result));
-                piece.text.clear();
-                spare.push_back(std::move(piece.text));
+                packNext(lock, ownPacker);
             } else {
                 changed.wait(lock);
             }
         }
     }
-
 };
 
 DeflatedPart::DeflatedPart(int level) : m_stream(std::make_unique<Stream>(level)) {
@@ -403,7 +401,9 @@ void DeflatedPart::append(std::string_view text) {
 }
 
 void DeflatedPart::appendAndClear(std::string& text) {
-    if (!m_stream || m_stream->failure || !m_stream->text.empty() || text.size() < kTextPiece / 2) {
+    // Small texts join the piece being filled; so do huge ones, which zlib takes in pieces below 4 GB.
+    if (!m_stream || m_stream->failure || !m_stream->text.empty() || text.size() < kTextPiece / 2 ||
+        text.size() > kLargestPiece) {
         append(text);
         text.clear();
         return;
