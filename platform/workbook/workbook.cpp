@@ -48,12 +48,20 @@ Cell& Workbook::Impl::cellFor(Row& row, std::uint32_t, std::uint32_t colId) {
     return row.cells.back();
 }
 
+// Cell formats are only ever added, each with its number format set: the number formats are read once.
+int Workbook::Impl::numberFormatOf(std::size_t xf) {
+    while (xfNumberFormats.size() < xfs.size()) {
+        xfNumberFormats.push_back(xfs[xfNumberFormats.size()].attribute("numFmtId").as_int(0));
+    }
+    return xfNumberFormats[xf];
+}
+
 int Workbook::Impl::derivedStyle(int style, int numFmtId) {
     const int base = style < 0 ? 0 : style;
     if (static_cast<std::size_t>(base) >= xfs.size()) {
         return style;  // no cell formats to derive from: the value goes in unformatted
     }
-    if (xfs[static_cast<std::size_t>(base)].attribute("numFmtId").as_int(0) != kFormatGeneral) {
+    if (numberFormatOf(static_cast<std::size_t>(base)) != kFormatGeneral) {
         return style;  // the template formats the cell itself
     }
     if (auto it = derivedStyles.find({base, numFmtId}); it != derivedStyles.end()) {
@@ -260,7 +268,7 @@ void Workbook::setValue(CellPos pos, const host::CellValue& value) {
     } else if (dateFormat < 0 && !m->xfs.empty()) {
         const int base = cell.style() < 0 ? 0 : cell.style();
         if (static_cast<std::size_t>(base) < m->xfs.size() &&
-            m->xfs[static_cast<std::size_t>(base)].attribute("numFmtId").as_int(0) == kFormatGeneral) {
+            m->numberFormatOf(static_cast<std::size_t>(base)) == kFormatGeneral) {
             cell.setStyle(m->derivedStyle(cell.style(), m->durationFormatId()));
         }
     }

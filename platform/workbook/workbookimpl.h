@@ -91,6 +91,7 @@ struct Workbook::Impl {
 
     pugi::xml_node cellXfs;
     std::vector<pugi::xml_node> xfs;
+    std::vector<int> xfNumberFormats;  // number format of each cell format, read as asked for
     // (cell format, number format) -> the cell format added for it, so each pair is added once.
     std::map<std::pair<int, int>, int> derivedStyles;
 
@@ -113,6 +114,7 @@ struct Workbook::Impl {
     Row& rowFor(std::uint32_t rowId);
     Cell& cellFor(Row& row, std::uint32_t rowId, std::uint32_t colId);
     int derivedStyle(int style, int numFmtId);
+    int numberFormatOf(std::size_t xf);  // `xf` below xfs.size()
     int durationFormatId();
     Placement placement() const;
     // The identities of the one cell a name refers to; throws when it names none or another sheet.
