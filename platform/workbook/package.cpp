@@ -46,6 +46,7 @@ std::string zipErrorText(int code) {
     return text;
 }
 
+// Packed output is kept in pieces of this size: small enough that the room left in the last is little.
 constexpr std::size_t kPackedPiece = 256u << 10;
 
 // Hands a packed part to the archive library with its sizes and checksum, so that it is copied as it is.
