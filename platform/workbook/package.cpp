@@ -330,7 +330,8 @@ struct DeflatedPart::Stream {
             spare.pop_back();
         }
         lock.unlock();
-        text.reserve(kTextPiece);
+        // With room for a caller's piece handed over whole, which runs a little past the size.
+        text.reserve(kTextPiece + kTextPiece / 8);
         if (!last && !worker.joinable() && !noWorker) {
             try {
                 worker = std::thread([this] { work(); });
@@ -375,7 +376,7 @@ struct DeflatedPart::Stream {
 
 DeflatedPart::DeflatedPart(int level) : m_stream(std::make_unique<Stream>(level)) {
     m_crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
-    m_stream->text.reserve(kTextPiece);
+    m_stream->text.reserve(kTextPiece + kTextPiece / 8);
 }
 
 DeflatedPart::~DeflatedPart() = default;

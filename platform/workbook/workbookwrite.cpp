@@ -87,7 +87,7 @@ void Workbook::Impl::writeSheet() {
     // The body goes out in pieces, packed as it is made: a large sheet is never held whole as text.
     DeflatedPart part;
     std::string out;
-    out.reserve(kSheetPiece + (kSheetPiece >> 2));
+    out.reserve(kSheetPiece + kSheetPiece / 8);
     out.append(head, 0, at);
     appendRows(out, colPos, ordered, part);
     out.append(head, at + marker.size(), std::string::npos);
@@ -361,8 +361,7 @@ void Workbook::Impl::appendRows(std::string& out, const std::vector<std::uint32_
         }
         out += tags.rowEnd;
         if (out.size() >= kSheetPiece) {
-            part.appendAndClear(out);
-            out.reserve(kSheetPiece + (kSheetPiece >> 2));
+            part.appendAndClear(out);  // which hands back a buffer with room for the next piece
         }
     }
 }
