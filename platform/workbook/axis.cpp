@@ -132,7 +132,7 @@ void Axis::finalize() {
     for (const auto& [element, list] : m_follow) {
         const std::uint64_t base = prefix(element);
         for (std::size_t k = 0; k < list.size(); ++k) {
-            m_insertedPosition[list[k] - m_size - 1] = base + 1 + k;
+            m_insertedPosition[list[k] - m_size - 1] = static_cast<std::uint32_t>(base + 1 + k);
         }
     }
     m_final = true;

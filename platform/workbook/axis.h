@@ -44,7 +44,8 @@ class Axis {
     std::uint32_t m_log = 0;
     std::map<std::uint32_t, std::vector<std::uint32_t>> m_follow;  // element -> identities inserted after it
     std::vector<std::uint32_t> m_owner;                            // inserted id - size - 1 -> element
-    std::vector<std::uint64_t> m_insertedPosition;                 // filled by finalize
+    // Filled by finalize. Identities are 32-bit, so no position (at most one per identity) is larger.
+    std::vector<std::uint32_t> m_insertedPosition;
     bool m_final = false;
     // Writers ask for the same position many times in a row (one row's cells): the last answer is kept
     // until the next insert.

@@ -132,20 +132,32 @@ class RowStore {
     }
     const Row* find(std::uint32_t id) const { return const_cast<RowStore*>(this)->find(id); }
 
+    // A writer fills one row's cells in turn: the last row asked for is kept (rows never move in memory).
     Row& get(std::uint32_t id) {
+        if (id == m_lastId && m_last) {
+            return *m_last;
+        }
         if (id <= m_templateRows) {
-            return m_template[id];
+            m_last = &m_template[id];
+        } else {
+            const std::size_t index = id - m_templateRows - 1;
+            if (index >= m_inserted.size()) {
+                m_inserted.resize(index + 1);
+                m_present.resize(index + 1, false);
+            }
+            m_present[index] = true;
+            m_last = &m_inserted[index];
         }
-        const std::size_t index = id - m_templateRows - 1;
-        if (index >= m_inserted.size()) {
-            m_inserted.resize(index + 1);
-            m_present.resize(index + 1, false);
-        }
-        m_present[index] = true;
-        return m_inserted[index];
+        m_lastId = id;
+        return *m_last;
     }
 
     std::size_t size() const { return m_template.size() + m_inserted.size(); }
+
+    template <typename Visit>
+    void forEach(Visit&& visit) const {
+        const_cast<RowStore*>(this)->forEach([&](std::uint32_t id, const Row& row) { visit(id, row); });
+    }
 
     template <typename Visit>
     void forEach(Visit&& visit) {
@@ -164,6 +176,8 @@ class RowStore {
     std::unordered_map<std::uint32_t, Row> m_template;
     std::deque<Row> m_inserted;  // grows without moving what it holds
     std::vector<bool> m_present;
+    std::uint32_t m_lastId = 0;
+    Row* m_last = nullptr;
 };
 
 using AttrList = std::vector<std::pair<std::string, std::string>>;

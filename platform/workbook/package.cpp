@@ -9,10 +9,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,7 +46,8 @@ std::string zipErrorText(int code) {
     return text;
 }
 
-constexpr std::size_t kPackedPiece = 1u << 20;
+// Packed output is kept in pieces of this size: small enough that the room left in the last is little.
+constexpr std::size_t kPackedPiece = 256u << 10;
 
 // Hands a packed part to the archive library with its sizes and checksum, so that it is copied as it is.
 struct PackedSource {
@@ -133,39 +141,16 @@ std::string unpack(const std::vector<std::string>& pieces, std::uint64_t size) {
 
 }  // namespace
 
-struct DeflatedPart::Stream {
-    z_stream z{};
-};
-
-DeflatedPart::DeflatedPart() : m_stream(std::make_unique<Stream>()) {
-    // The fastest level: a large sheet packs in a fraction of the time for a somewhat larger file.
-    if (deflateInit2(&m_stream->z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw WorkbookError("cannot pack a part of the workbook");
-    }
-    m_crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
-}
-
-DeflatedPart::~DeflatedPart() {
-    if (m_stream) {
-        deflateEnd(&m_stream->z);
-    }
-}
-
-DeflatedPart::DeflatedPart(DeflatedPart&&) noexcept = default;
-DeflatedPart& DeflatedPart::operator=(DeflatedPart&& other) noexcept {
-    if (this != &other) {
-        if (m_stream) {
-            deflateEnd(&m_stream->z);
-        }
-        m_stream = std::move(other.m_stream);
-        m_packed = std::move(other.m_packed);
-        m_crc = other.m_crc;
-        m_size = other.m_size;
-    }
-    return *this;
-}
-
 namespace {
+
+// How much text goes into one packed piece (a few are in flight at a time), and how much of the text before
+// it the piece is primed with: a sheet's rows repeat what lies close by, and a longer window packs a piece
+// hardly smaller for eight times the priming.
+constexpr std::size_t kTextPiece = 128u << 10;
+constexpr std::size_t kWindow = 4u << 10;
+constexpr std::size_t kLargestPiece = 1u << 30;
+// Pieces handed over and not yet collected, beyond which the caller packs or waits rather than goes on.
+constexpr std::size_t kPending = 2;
 
 // Keeps packed output in pieces of kPackedPiece bytes.
 void keep(std::vector<std::string>& pieces, const char* data, std::size_t size) {
@@ -182,46 +167,266 @@ void keep(std::vector<std::string>& pieces, const char* data, std::size_t size) 
     }
 }
 
-// Runs deflate over what z holds until it has taken all input (and with Z_FINISH, ended the stream).
-void drain(z_stream& z, int flush, std::vector<std::string>& pieces) {
-    char buffer[1 << 16];
-    int result = Z_OK;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        result = deflate(&z, flush);
-        if (result == Z_STREAM_ERROR) {
+struct TextPiece {
+    std::size_t index = 0;
+    std::string text;
+    std::string window;  // the end of the text before it
+    bool last = false;
+};
+
+struct PackedPiece {
+    std::string data;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    std::exception_ptr error;
+};
+
+// Each piece is a run of deflate blocks on its own, primed with the text before it and ended on a byte
+// boundary (the last one ends the stream), so that the pieces joined in order are one deflate stream.
+class Packer {
+  public:
+    explicit Packer(int level) {
+        if (deflateInit2(&m_z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             throw WorkbookError("cannot pack a part of the workbook");
         }
-        keep(pieces, buffer, sizeof buffer - z.avail_out);
-    } while (z.avail_in > 0 || z.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-}
+    }
+    ~Packer() { deflateEnd(&m_z); }
+    Packer(const Packer&) = delete;
+    Packer& operator=(const Packer&) = delete;
+
+    PackedPiece pack(const TextPiece& piece) {
+        if (deflateReset(&m_z) != Z_OK ||
+            (!piece.window.empty() &&
+             deflateSetDictionary(&m_z, reinterpret_cast<const Bytef*>(piece.window.data()),
+                                  static_cast<uInt>(piece.window.size())) != Z_OK)) {
+            throw WorkbookError("cannot pack a part of the workbook");
+        }
+        PackedPiece packed;
+        packed.size = piece.text.size();
+        packed.crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(piece.text.data()), static_cast<uInt>(piece.text.size())));
+        // Packed into a buffer kept for the next piece, which grows when a piece packs badly, and copied out at
+        // its own size.
+        if (m_out.size() < piece.text.size() / 4 + 1024) {
+            m_out.resize(piece.text.size() / 4 + 1024);
+        }
+        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.text.data()));
+        m_z.avail_in = static_cast<uInt>(piece.text.size());
+        const int flush = piece.last ? Z_FINISH : Z_SYNC_FLUSH;
+        std::size_t done = 0;
+        while (true) {
+            m_z.next_out = reinterpret_cast<Bytef*>(m_out.data() + done);
+            m_z.avail_out = static_cast<uInt>(m_out.size() - done);
+            const int result = deflate(&m_z, flush);
+            if (result == Z_STREAM_ERROR || (result == Z_BUF_ERROR && m_z.avail_out != 0)) {
+                throw WorkbookError("cannot pack a part of the workbook");
+            }
+            done = m_out.size() - m_z.avail_out;
+            const bool finished = piece.last ? result == Z_STREAM_END : m_z.avail_out != 0;
+            if (finished && m_z.avail_in == 0) {
+                break;
+            }
+            m_out.resize(m_out.size() * 2);
+        }
+        packed.data.assign(m_out.data(), done);
+        return packed;
+    }
+
+  private:
+    z_stream m_z{};
+    std::string m_out;
+};
 
 }  // namespace
+
+// What the caller's thread and the packing thread share: pieces waiting, pieces packed and not yet collected.
+struct DeflatedPart::Stream {
+    explicit Stream(int packLevel) : level(packLevel) {}
+
+    const int level;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<TextPiece> waiting;
+    std::map<std::size_t, PackedPiece> packed;
+    std::vector<std::string> spare;  // text buffers to fill again
+    bool stopping = false;
+    std::thread worker;
+
+    // The caller's side only.
+    std::optional<Packer> ownPacker;
+    std::string text;  // the piece being filled
+    std::string window;  // the end of the last piece handed over
+    std::size_t handed = 0;
+    std::size_t collected = 0;
+    bool noWorker = false;
+    std::exception_ptr failure;  // once a piece has failed, so has the part
+
+    ~Stream() { stop(); }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        if (worker.joinable()) {
+            worker.join();
+        }
+    }
+
+    PackedPiece packSafely(std::optional<Packer>& packer, const TextPiece& piece) const {
+        try {
+            if (!packer) {
+                packer.emplace(level);
+            }
+            return packer->pack(piece);
+        } catch (...) {
+            PackedPiece failed;
+            failed.error = std::current_exception();
+            return failed;
+        }
+    }
+
+    // Packs the first waiting piece with `packer`, outside the lock.
+    void packNext(std::unique_lock<std::mutex>& lock, std::optional<Packer>& packer) {
+        TextPiece piece = std::move(waiting.front());
+        waiting.pop_front();
+        lock.unlock();
+        PackedPiece result = packSafely(packer, piece);
+        lock.lock();
+        packed.emplace(piece.index, std::move(result));
+        piece.text.clear();
+        spare.push_back(std::move(piece.text));
+    }
+
+    void work() {
+        std::optional<Packer> packer;
+        std::unique_lock lock(mutex);
+        while (true) {
+            changed.wait(lock, [&] { return stopping || !waiting.empty(); });
+            if (stopping) {
+                return;
+            }
+            packNext(lock, packer);
+            changed.notify_all();
+        }
+    }
+
+    // Hands the filled piece over. Without a packing thread (a part of one piece, or no thread to be had) the
+    // caller packs it.
+    void handOver(bool last, DeflatedPart& part) {
+        TextPiece piece;
+        piece.index = handed;
+        piece.last = last;
+        piece.text = std::move(text);
+        piece.window = std::move(window);
+        if (!last) {
+            const std::size_t size = std::min(kWindow, piece.text.size());
+            window.assign(piece.text, piece.text.size() - size, size);
+        }
+        std::unique_lock lock(mutex);
+        if (!spare.empty()) {
+            text = std::move(spare.back());
+            spare.pop_back();
+        }
+        lock.unlock();
+        // With room for a caller's piece handed over whole, which runs a little past the size.
+        text.reserve(kTextPiece + kTextPiece / 8);
+        if (!last && !worker.joinable() && !noWorker) {
+            try {
+                worker = std::thread([this] { work(); });
+            } catch (const std::system_error&) {
+                noWorker = true;
+            }
+        }
+        lock.lock();
+        waiting.push_back(std::move(piece));
+        ++handed;
+        changed.notify_all();
+        settle(lock, last ? 0 : kPending, part);
+    }
+
+    // Collects packed pieces in order, packing waiting ones or waiting for the thread, until no more than
+    // `limit` are outstanding.
+    void settle(std::unique_lock<std::mutex>& lock, std::size_t limit, DeflatedPart& part) {
+        while (true) {
+            for (auto it = packed.find(collected); it != packed.end(); it = packed.find(collected)) {
+                PackedPiece piece = std::move(it->second);
+                packed.erase(it);
+                ++collected;
+                if (piece.error) {
+                    failure = piece.error;
+                    std::rethrow_exception(failure);
+                }
+                keep(part.m_packed, piece.data.data(), piece.data.size());
+                part.m_crc = static_cast<std::uint32_t>(crc32_combine(part.m_crc, piece.crc,
+                                                                       static_cast<z_off_t>(piece.size)));
+            }
+            if (handed - collected <= limit) {
+                return;
+            }
+            if (!waiting.empty()) {
+                packNext(lock, ownPacker);
+            } else {
+                changed.wait(lock);
+            }
+        }
+    }
+};
+
+DeflatedPart::DeflatedPart(int level) : m_stream(std::make_unique<Stream>(level)) {
+    m_crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+    m_stream->text.reserve(kTextPiece + kTextPiece / 8);
+}
+
+DeflatedPart::~DeflatedPart() = default;
+DeflatedPart::DeflatedPart(DeflatedPart&&) noexcept = default;
+DeflatedPart& DeflatedPart::operator=(DeflatedPart&&) noexcept = default;
 
 void DeflatedPart::append(std::string_view text) {
     if (!m_stream) {
         throw WorkbookError("a packed part was written to after it was finished");
     }
-    while (!text.empty()) {
-        const auto n = static_cast<uInt>(std::min<std::size_t>(text.size(), 1u << 30));
-        m_crc = static_cast<std::uint32_t>(crc32(m_crc, reinterpret_cast<const Bytef*>(text.data()), n));
-        m_stream->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-        m_stream->z.avail_in = n;
-        drain(m_stream->z, Z_NO_FLUSH, m_packed);
-        m_size += n;
-        text.remove_prefix(n);
+    Stream& stream = *m_stream;
+    if (stream.failure) {
+        std::rethrow_exception(stream.failure);
     }
+    while (!text.empty()) {
+        const std::size_t n = std::min(text.size(), kTextPiece - stream.text.size());
+        stream.text.append(text.substr(0, n));
+        text.remove_prefix(n);
+        m_size += n;
+        if (stream.text.size() == kTextPiece) {
+            stream.handOver(false, *this);
+        }
+    }
+}
+
+void DeflatedPart::appendAndClear(std::string& text) {
+    // Small texts join the piece being filled; so do huge ones, which zlib takes in pieces below 4 GB.
+    if (!m_stream || m_stream->failure || !m_stream->text.empty() || text.size() < kTextPiece / 2 ||
+        text.size() > kLargestPiece) {
+        append(text);
+        text.clear();
+        return;
+    }
+    // Handed over as it is, and the caller fills a buffer the part is done with.
+    Stream& stream = *m_stream;
+    m_size += text.size();
+    std::swap(stream.text, text);
+    stream.handOver(false, *this);
+    std::swap(stream.text, text);
+    stream.text.clear();
 }
 
 void DeflatedPart::finish() {
     if (!m_stream) {
         return;
     }
-    m_stream->z.next_in = nullptr;
-    m_stream->z.avail_in = 0;
-    drain(m_stream->z, Z_FINISH, m_packed);
-    deflateEnd(&m_stream->z);
+    if (m_stream->failure) {
+        std::rethrow_exception(m_stream->failure);
+    }
+    m_stream->handOver(true, *this);
     m_stream.reset();
 }
 

@@ -36,15 +36,22 @@ inline PackageLimits templateLimits() {
 }
 
 // A part packed as it is written, so that a large one (a report's sheet) is never held whole: only its
-// packed form stays in memory, and it goes into the archive as it is.
+// packed form stays in memory, and it goes into the archive as it is. Text is packed in pieces of 256 KB,
+// on a second thread while the caller makes the next; the caller packs a piece itself when that thread falls
+// behind, so that only a few pieces are ever waiting. A piece that cannot be packed fails the next append or
+// finish, and every one after it.
 class DeflatedPart {
   public:
-    DeflatedPart();
+    // The fastest deflate level by default: a large sheet packs in a fraction of the time for a somewhat
+    // larger file. zlib takes levels 0 to 9; it refuses others when the first piece is packed.
+    explicit DeflatedPart(int level = 1);
     ~DeflatedPart();
     DeflatedPart(DeflatedPart&&) noexcept;
     DeflatedPart& operator=(DeflatedPart&&) noexcept;
 
     void append(std::string_view text);
+    // The same for a large piece, without copying it: `text` is left empty, with room to fill again.
+    void appendAndClear(std::string& text);
     // Ends the stream; nothing may be appended after it.
     void finish();
 

@@ -48,12 +48,20 @@ Cell& Workbook::Impl::cellFor(Row& row, std::uint32_t, std::uint32_t colId) {
     return row.cells.back();
 }
 
+// Cell formats are only ever added, each with its number format set: the number formats are read once.
+int Workbook::Impl::numberFormatOf(std::size_t xf) {
+    while (xfNumberFormats.size() < xfs.size()) {
+        xfNumberFormats.push_back(xfs[xfNumberFormats.size()].attribute("numFmtId").as_int(0));
+    }
+    return xfNumberFormats[xf];
+}
+
 int Workbook::Impl::derivedStyle(int style, int numFmtId) {
     const int base = style < 0 ? 0 : style;
     if (static_cast<std::size_t>(base) >= xfs.size()) {
         return style;  // no cell formats to derive from: the value goes in unformatted
     }
-    if (xfs[static_cast<std::size_t>(base)].attribute("numFmtId").as_int(0) != kFormatGeneral) {
+    if (numberFormatOf(static_cast<std::size_t>(base)) != kFormatGeneral) {
         return style;  // the template formats the cell itself
     }
     if (auto it = derivedStyles.find({base, numFmtId}); it != derivedStyles.end()) {
@@ -119,10 +127,26 @@ void Workbook::renameSheet(const std::string& name) {
 }
 
 CellPos Workbook::namedCell(std::string_view name) const {
+    // A report selects its anchor once per row: the name is looked up once and kept as the identities of
+    // its cell, which inserts do not change; the position is worked out each time.
+    auto cached = m->namedCells.find(name);
+    if (cached == m->namedCells.end()) {
+        cached = m->namedCells.emplace(std::string(name), m->namedCellIds(name)).first;
+    }
+    const auto [rowId, colId] = cached->second;
+    const auto row = m->rows.positionOf(rowId);
+    const auto col = m->cols.positionOf(colId);
+    if (row > kMaxRows || col > kMaxColumns) {
+        throw WorkbookError("the cell of the name \"" + std::string(name) + "\" was pushed off the sheet");
+    }
+    return {static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col)};
+}
+
+std::pair<std::uint32_t, std::uint32_t> Workbook::Impl::namedCellIds(std::string_view name) const {
     const DefinedName* found = nullptr;
-    for (const auto& candidate : m->names) {
+    for (const auto& candidate : names) {
         if (equalsIgnoreCase(candidate.name, name) &&
-            (candidate.localSheet == m->sheetIndex || (candidate.localSheet < 0 && !found))) {
+            (candidate.localSheet == sheetIndex || (candidate.localSheet < 0 && !found))) {
             found = &candidate;
         }
     }
@@ -141,18 +165,13 @@ CellPos Workbook::namedCell(std::string_view name) const {
     if (count != 1 || !rest.empty()) {
         throw WorkbookError("the name \"" + std::string(name) + "\" does not refer to one cell");
     }
-    if (only->external || !only->sheet || !equalsIgnoreCase(*only->sheet, m->originalName)) {
+    if (only->external || !only->sheet || !equalsIgnoreCase(*only->sheet, originalName)) {
         throw WorkbookError("the name \"" + std::string(name) + "\" refers to another sheet");
     }
     if (only->ref.kind != RefKind::Cell) {
         throw WorkbookError("the name \"" + std::string(name) + "\" refers to a range, not one cell");
     }
-    const auto row = m->rows.positionOf(only->ref.first.row);
-    const auto col = m->cols.positionOf(only->ref.first.col);
-    if (row > kMaxRows || col > kMaxColumns) {
-        throw WorkbookError("the cell of the name \"" + std::string(name) + "\" was pushed off the sheet");
-    }
-    return {static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col)};
+    return {only->ref.first.row, only->ref.first.col};
 }
 
 CellPos Workbook::activeCell() const {
@@ -167,6 +186,9 @@ void Workbook::select(CellPos pos) {
 }
 
 std::string_view cellTextPrefix(std::string_view text) {
+    if (text.size() <= kMaxCellText) {
+        return text;  // no character is fewer bytes than UTF-16 units
+    }
     std::size_t units = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
@@ -195,7 +217,7 @@ void Workbook::setValue(CellPos pos, const host::CellValue& value) {
     // Everything that can fail is worked out before the cell changes.
     CellType type = CellType::Empty;
     double number = 0.0;
-    std::string text;
+    std::string_view text;
     bool cut = false;
     int dateFormat = 0;
     if (const auto* s = std::get_if<std::string>(&value)) {
@@ -246,7 +268,7 @@ void Workbook::setValue(CellPos pos, const host::CellValue& value) {
     } else if (dateFormat < 0 && !m->xfs.empty()) {
         const int base = cell.style() < 0 ? 0 : cell.style();
         if (static_cast<std::size_t>(base) < m->xfs.size() &&
-            m->xfs[static_cast<std::size_t>(base)].attribute("numFmtId").as_int(0) == kFormatGeneral) {
+            m->numberFormatOf(static_cast<std::size_t>(base)) == kFormatGeneral) {
             cell.setStyle(m->derivedStyle(cell.style(), m->durationFormatId()));
         }
     }

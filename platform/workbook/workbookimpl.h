@@ -23,6 +23,13 @@
 
 namespace horalux::workbook {
 
+// A row as written: its position (capped one past the sheet's last row) and its identity. Eight bytes,
+// as a large report has a million.
+struct RowInOrder {
+    std::uint32_t pos = 0;
+    std::uint32_t id = 0;
+};
+
 struct Workbook::Impl {
     // The package and the parts the engine edits, each kept parsed from load to save.
     Package pkg;
@@ -48,7 +55,9 @@ struct Workbook::Impl {
 
     // Everything outside the cells that names a cell of the active sheet is bound to row and column
     // identities when loaded and rendered at the cells' final places when saved.
-    std::vector<DefinedName> names;
+    std::vector<DefinedName> names;  // fixed once loaded
+    // Names looked up as one cell, by the name as asked for: the identities of their cell.
+    mutable std::map<std::string, std::pair<std::uint32_t, std::uint32_t>, std::less<>> namedCells;
     std::vector<BoundAttr> attrs;
     std::vector<BoundText> texts;
     std::vector<BoundIndex> indexes;
@@ -82,6 +91,7 @@ struct Workbook::Impl {
 
     pugi::xml_node cellXfs;
     std::vector<pugi::xml_node> xfs;
+    std::vector<int> xfNumberFormats;  // number format of each cell format, read as asked for
     // (cell format, number format) -> the cell format added for it, so each pair is added once.
     std::map<std::pair<int, int>, int> derivedStyles;
 
@@ -104,20 +114,23 @@ struct Workbook::Impl {
     Row& rowFor(std::uint32_t rowId);
     Cell& cellFor(Row& row, std::uint32_t rowId, std::uint32_t colId);
     int derivedStyle(int style, int numFmtId);
+    int numberFormatOf(std::size_t xf);  // `xf` below xfs.size()
     int durationFormatId();
     Placement placement() const;
+    // The identities of the one cell a name refers to; throws when it names none or another sheet.
+    std::pair<std::uint32_t, std::uint32_t> namedCellIds(std::string_view name) const;
     void checkPosition(CellPos pos) const;
 
     // --- writing ---
     void writeSheet();
     // The used range into `dimension`; throws when a filled cell lies past the sheet's end.
     void setDimension(pugi::xml_attribute dimension, const std::vector<std::uint32_t>& colPos,
-                      const std::vector<std::pair<std::uint64_t, const Row*>>& ordered) const;
+                      const std::vector<RowInOrder>& ordered) const;
     // The rows in sheet order, each cell with its reference, handed to `part` as `out` fills.
     void appendRows(std::string& out, const std::vector<std::uint32_t>& colPos,
-                    const std::vector<std::pair<std::uint64_t, const Row*>>& ordered, DeflatedPart& part);
+                    const std::vector<RowInOrder>& ordered, DeflatedPart& part);
     std::vector<std::uint32_t> columnPositions() const;
-    std::vector<std::pair<std::uint64_t, const Row*>> rowsInSheetOrder();
+    std::vector<RowInOrder> rowsInSheetOrder() const;
     void writeWorkbook();
     void rewriteFormulaParts();
     void rewriteFormulaPart(const std::string& part, bool worksheet);

@@ -7,7 +7,7 @@ namespace horalux::workbook {
 namespace {
 
 // How much sheet text is made before it is packed.
-constexpr std::size_t kSheetPiece = 256u << 10;
+constexpr std::size_t kSheetPiece = 128u << 10;
 
 }  // namespace
 
@@ -87,11 +87,11 @@ void Workbook::Impl::writeSheet() {
     // The body goes out in pieces, packed as it is made: a large sheet is never held whole as text.
     DeflatedPart part;
     std::string out;
-    out.reserve(kSheetPiece + (kSheetPiece >> 2));
+    out.reserve(kSheetPiece + kSheetPiece / 8);
     out.append(head, 0, at);
     appendRows(out, colPos, ordered, part);
     out.append(head, at + marker.size(), std::string::npos);
-    part.append(out);
+    part.appendAndClear(out);
     pkg.setPart(sheetPart, std::move(part));
 }
 
@@ -114,6 +114,31 @@ bool isWritten(const Cell& cell, std::uint64_t rowPos, const std::vector<std::ui
     return true;
 }
 
+// The tags most cells are made of, with the sheet's namespace prefix, made once for a save rather than piece
+// by piece for each of a million cells. Each value's start also closes the attribute before it.
+struct Tags {
+    explicit Tags(const std::string& prefix)
+        : p(prefix),
+          cellStart("<" + p + "c r=\""),
+          cellEnd("</" + p + "c>"),
+          numberStart("\"><" + p + "v>"),
+          numberEnd("</" + p + "v></" + p + "c>"),
+          inlineStart("\" t=\"inlineStr\"><" + p + "is><" + p + "t>"),
+          inlineStartKeepingSpace("\" t=\"inlineStr\"><" + p + "is><" + p + "t xml:space=\"preserve\">"),
+          inlineEnd("</" + p + "t></" + p + "is></" + p + "c>"),
+          rowEnd("</" + p + "row>") {}
+
+    const std::string& p;
+    const std::string cellStart;
+    const std::string cellEnd;
+    const std::string numberStart;
+    const std::string numberEnd;
+    const std::string inlineStart;
+    const std::string inlineStartKeepingSpace;
+    const std::string inlineEnd;
+    const std::string rowEnd;
+};
+
 // <tag>body</tag> in the sheet's namespace prefix.
 void appendElement(std::string& out, const std::string& p, const char* tag, std::string_view body,
                    bool escape) {
@@ -133,39 +158,36 @@ void appendElement(std::string& out, const std::string& p, const char* tag, std:
 }
 
 // What follows a cell's reference and style: its type attribute and value, and the closing tag.
-void appendCellValue(std::string& out, const std::string& p, const Cell& cell, const TextPool& texts,
+void appendCellValue(std::string& out, const Tags& tags, const Cell& cell, const TextPool& texts,
                      const Placement& where) {
+    const std::string& p = tags.p;
     const CellType type = cell.type();
     const std::string_view text = cell.holdsText() ? cell.text(texts) : std::string_view();
+    switch (type) {
+        case CellType::Number:
+            out += tags.numberStart;
+            appendNumber(out, cell.number());
+            out += tags.numberEnd;
+            return;
+        case CellType::InlineString:
+            out += needsSpacePreserve(text) ? tags.inlineStartKeepingSpace : tags.inlineStart;
+            appendCellText(out, text);
+            out += tags.inlineEnd;
+            return;
+        default:
+            break;
+    }
+    out += '"';
     switch (type) {
         case CellType::Empty:
             out += "/>";
             return;
         case CellType::Number:
-            out += "><";
-            out += p;
-            out += "v>";
-            appendNumber(out, cell.number());
-            out += "</";
-            out += p;
-            out += "v>";
-            break;
+        case CellType::InlineString:
+            break;  // written above
         case CellType::SharedString:
             out += " t=\"s\">";
             appendElement(out, p, "v", text, true);
-            break;
-        case CellType::InlineString:
-            out += " t=\"inlineStr\"><";
-            out += p;
-            out += "is><";
-            out += p;
-            out += needsSpacePreserve(text) ? "t xml:space=\"preserve\">" : "t>";
-            appendCellText(out, text);
-            out += "</";
-            out += p;
-            out += "t></";
-            out += p;
-            out += "is>";
             break;
         case CellType::InlineRich:
             out += " t=\"inlineStr\">";
@@ -201,32 +223,25 @@ void appendCellValue(std::string& out, const std::string& p, const Cell& cell, c
             break;
         }
     }
-    out += "</";
-    out += p;
-    out += "c>";
+    out += tags.cellEnd;
 }
 
 // <c r="B7" s="3">...</c>; the column's name is made once and kept in `colNames`.
-void appendCell(std::string& out, const std::string& p, const PlacedCell& placed,
-                const std::string& rowNumber, std::vector<std::string>& colNames, const TextPool& texts,
-                const Placement& where) {
+void appendCell(std::string& out, const Tags& tags, const PlacedCell& placed, const std::string& rowNumber,
+                std::vector<std::string>& colNames, const TextPool& texts, const Placement& where) {
     const auto& [col, cell] = placed;
     std::string& name = colNames[col];
     if (name.empty()) {
         name = columnName(col);
     }
-    out += '<';
-    out += p;
-    out += "c r=\"";
+    out += tags.cellStart;
     out += name;
     out += rowNumber;
-    out += '"';
     if (cell->style() >= 0) {
-        out += " s=\"";
+        out += "\" s=\"";
         appendNumber(out, static_cast<std::uint64_t>(cell->style()));
-        out += '"';
     }
-    appendCellValue(out, p, *cell, texts, where);
+    appendCellValue(out, tags, *cell, texts, where);
 }
 
 // <row r="7" ...attributes; the caller closes it, or it is closed here when it holds no cell.
@@ -282,24 +297,26 @@ std::vector<std::uint32_t> Workbook::Impl::columnPositions() const {
     return colPos;
 }
 
-std::vector<std::pair<std::uint64_t, const Row*>> Workbook::Impl::rowsInSheetOrder() {
-    std::vector<std::pair<std::uint64_t, const Row*>> ordered;
+std::vector<RowInOrder> Workbook::Impl::rowsInSheetOrder() const {
+    std::vector<RowInOrder> ordered;
     ordered.reserve(rowStore.size());
-    rowStore.forEach(
-        [&](std::uint32_t id, const Row& row) { ordered.emplace_back(rows.positionOf(id), &row); });
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    rowStore.forEach([&](std::uint32_t id, const Row&) {
+        ordered.push_back(
+            {static_cast<std::uint32_t>(std::min<std::uint64_t>(rows.positionOf(id), kMaxRows + 1)), id});
+    });
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.pos < b.pos; });
     return ordered;
 }
 
 // The used range is known before the rows are written, which go out as they are made. A filled cell
 // pushed past the sheet's end is found here as well, before anything is written.
 void Workbook::Impl::setDimension(pugi::xml_attribute dimension, const std::vector<std::uint32_t>& colPos,
-                                  const std::vector<std::pair<std::uint64_t, const Row*>>& ordered) const {
+                                  const std::vector<RowInOrder>& ordered) const {
     CellPos first{kMaxRows + 1, kMaxColumns + 1};
     CellPos last{0, 0};
-    for (const auto& [pos, row] : ordered) {
+    for (const auto& [pos, id] : ordered) {
         bool used = false;
-        for (const auto& cell : row->cells) {
+        for (const auto& cell : rowStore.find(id)->cells) {
             if (!isWritten(cell, pos, colPos)) {
                 continue;
             }
@@ -318,33 +335,33 @@ void Workbook::Impl::setDimension(pugi::xml_attribute dimension, const std::vect
 }
 
 void Workbook::Impl::appendRows(std::string& out, const std::vector<std::uint32_t>& colPos,
-                                const std::vector<std::pair<std::uint64_t, const Row*>>& ordered,
+                                const std::vector<RowInOrder>& ordered,
                                 DeflatedPart& part) {
-    std::vector<std::string> colNames(kMaxColumns + 1);
+    // Names for the columns in use only: the sheet's every column would take half a megabyte.
+    std::vector<std::string> colNames(*std::max_element(colPos.begin(), colPos.end()) + 1);
     const Placement where = placement();
+    const Tags tags(prefix);
     std::vector<PlacedCell> cells;
     std::string rowNumber;
-    for (const auto& [pos, row] : ordered) {
+    for (const auto& [pos, id] : ordered) {
+        const Row* row = rowStore.find(id);
         placeCells(*row, pos, colPos, cells);
         const AttrList& attributes = rowSets.lists[row->attrSet];
         if (pos > kMaxRows || (cells.empty() && attributes.empty())) {
             continue;
         }
         rowNumber.clear();
-        appendNumber(rowNumber, pos);
+        appendNumber(rowNumber, std::uint64_t{pos});
         appendRowStart(out, prefix, rowNumber, attributes, cells.empty());
         if (cells.empty()) {
             continue;
         }
         for (const PlacedCell& cell : cells) {
-            appendCell(out, prefix, cell, rowNumber, colNames, cellTexts, where);
+            appendCell(out, tags, cell, rowNumber, colNames, cellTexts, where);
         }
-        out += "</";
-        out += prefix;
-        out += "row>";
+        out += tags.rowEnd;
         if (out.size() >= kSheetPiece) {
-            part.append(out);
-            out.clear();
+            part.appendAndClear(out);  // which hands back a buffer with room for the next piece
         }
     }
 }

@@ -1,6 +1,7 @@
 // Escaping for spreadsheet XML.
 #include "platform/workbook/xmltext.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace horalux::workbook {
@@ -77,23 +78,47 @@ void appendUtf8(std::string& out, std::uint32_t code) {
     }
 }
 
+// Characters that element text carries as they are, and that cell text does too (cell text also escapes
+// control characters, "_x" sequences and checks UTF-8, so it stops at those).
+constexpr bool isPlainText(unsigned char c) {
+    return c != '&' && c != '<' && c != '>';
+}
+constexpr bool isPlainCellText(unsigned char c) {
+    return (c >= 0x20 || c == '\t' || c == '\n') && c < 0x80 && c != '_' && isPlainText(c);
+}
+
+template <bool (*plain)(unsigned char)>
+std::size_t plainRun(std::string_view text, std::size_t i) {
+    std::size_t end = i;
+    while (end < text.size() && plain(static_cast<unsigned char>(text[end]))) {
+        ++end;
+    }
+    return end;
+}
+
 }  // namespace
 
+// Runs of characters that need nothing go out whole: most cell text is such a run.
 void appendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = plainRun<isPlainText>(text, i);
+        out.append(text.data() + i, end - i);
+        if (end == text.size()) {
+            return;
+        }
+        switch (text[end]) {
             case '&':
                 out += "&amp;";
                 break;
             case '<':
                 out += "&lt;";
                 break;
-            case '>':
+            default:
                 out += "&gt;";
                 break;
-            default:
-                out += c;
         }
+        i = end + 1;
     }
 }
 
@@ -130,6 +155,12 @@ void appendAttribute(std::string& out, std::string_view text) {
 void appendCellText(std::string& out, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        const std::size_t end = plainRun<isPlainCellText>(text, i);
+        out.append(text.data() + i, end - i);
+        i = end;
+        if (i == text.size()) {
+            return;
+        }
         const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 && c != '\t' && c != '\n') {
@@ -172,7 +203,7 @@ std::string decodeCellText(std::string_view text) {
 
 bool needsSpacePreserve(std::string_view text) {
     return !text.empty() && (text.front() == ' ' || text.back() == ' ' ||
-                             text.find_first_of("\n\t") != std::string_view::npos || text.front() == '\t');
+                             std::any_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\t'; }));
 }
 
 }  // namespace horalux::workbook

@@ -303,6 +303,46 @@ TEST(WorkbookNames, OnlyNamesOfOneCellOnTheEditedSheetAreCells) {
     EXPECT_EQ(book->namedCell("Report"), (CellPos{3, 1}));
 }
 
+// Names are looked up once and kept: asked for again after inserts, under any spelling, each is where its cell
+// has moved to, and a name that is not one cell stays an error.
+TEST(WorkbookNames, ANameAskedForAgainIsWhereItsCellHasMoved) {
+    TempDir folder;
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", richTemplate()));
+    ASSERT_EQ(book->namedCell("Report"), (CellPos{3, 1}));
+    ASSERT_EQ(book->namedCell("Footer"), (CellPos{9, 1}));
+    struct Insert {
+        bool row;
+        std::uint32_t at;
+        CellPos report;
+        CellPos footer;
+    };
+    const Insert inserts[] = {
+        {true, 4, {3, 1}, {10, 1}},   // a row between them
+        {true, 1, {4, 1}, {11, 1}},   // a row above both
+        {false, 1, {4, 2}, {11, 2}},  // a column left of both
+        {false, 3, {4, 2}, {11, 2}},  // a column right of both
+        {true, 12, {4, 2}, {11, 2}},  // a row below both
+        {true, 11, {4, 2}, {12, 2}},  // a row at the footer's own place
+    };
+    for (const auto& insert : inserts) {
+        SCOPED_TRACE(std::string(insert.row ? "row " : "column ") + std::to_string(insert.at));
+        if (insert.row) {
+            book->insertRow(insert.at);
+        } else {
+            book->insertColumn(insert.at);
+        }
+        for (const char* spelling : {"Report", "REPORT", "report"}) {
+            EXPECT_EQ(book->namedCell(spelling), insert.report) << spelling;
+        }
+        EXPECT_EQ(book->namedCell("Footer"), insert.footer);
+        for (const char* failing : {"Range", "Missing", "Range"}) {
+            EXPECT_THROW(book->namedCell(failing), WorkbookError) << failing;
+        }
+    }
+    book->select(book->namedCell("report"));
+    EXPECT_EQ(book->activeCell(), (CellPos{4, 2}));
+}
+
 // --- values ---
 
 WorkbookSpec plainSheet(bool date1904 = false) {
@@ -335,6 +375,45 @@ TEST(WorkbookValues, TextIsNeverAFormula) {
         EXPECT_EQ(cell.kind, CellView::Kind::Text) << text;
         EXPECT_EQ(cell.text, text);
     }
+}
+
+// A sheet whose elements carry a namespace prefix keeps it on every element written, each kind of cell
+// included, and reads back with the values written.
+TEST(WorkbookValues, ASheetWithPrefixedElementsIsWrittenWithItsPrefix) {
+    TempDir folder;
+    WorkbookSpec spec = plainSheet();
+    spec.extraParts["xl/worksheets/sheet1.xml"] =
+        std::string("<?xml version=\"1.0\"?><x:worksheet xmlns:x=\"") + testsupport::kMain +
+        "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" s=\"2\"/></x:row></x:sheetData></x:worksheet>";
+    auto book = Workbook::open(testsupport::buildWorkbook(folder / "t.xltx", spec));
+    book->setValue({2, 1}, 1.5);
+    book->setValue({2, 2}, std::string(" spaced "));
+    book->setValue({3, 1}, std::string("plain & simple"));
+    book->setValue({3, 2}, true);
+    book->setFormula({4, 1}, "SUM(A2:A3)");
+    book->save(folder / "out.xlsx");
+
+    const auto sheet = testsupport::readPart(folder / "out.xlsx", "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.select_nodes("//*[not(starts-with(name(), 'x:'))]").empty())
+        << "an element without the sheet's prefix";
+    const std::pair<const char*, const char*> cells[] = {
+        {"//x:c[@r='A1']", ""},          {"//x:c[@r='A2']/x:v", "1.5"},
+        {"//x:c[@r='B2']/x:is/x:t", " spaced "}, {"//x:c[@r='A3']/x:is/x:t", "plain & simple"},
+        {"//x:c[@r='B3']/x:v", "1"},      {"//x:c[@r='A4']/x:f", "SUM(A2:A3)"}};
+    for (const auto& [path, text] : cells) {
+        const auto node = sheet.select_node(path).node();
+        ASSERT_TRUE(node) << path;
+        EXPECT_EQ(std::string(node.text().get()), text) << path;
+    }
+    EXPECT_EQ(testsupport::valueAt(sheet, "//x:c[@r='A1']", "s"), "2");
+    EXPECT_EQ(testsupport::valueAt(sheet, "//x:c[@r='B2']/x:is/x:t", "xml:space"), "preserve");
+    EXPECT_EQ(testsupport::valueAt(sheet, "//x:c[@r='B2']", "t"), "inlineStr");
+    auto back = Workbook::open(folder / "out.xlsx");
+    EXPECT_EQ(back->cell({2, 1}).number, 1.5);
+    EXPECT_EQ(back->cell({2, 2}).text, " spaced ");
+    EXPECT_EQ(back->cell({3, 1}).text, "plain & simple");
+    EXPECT_EQ(back->cell({3, 2}).kind, CellView::Kind::Boolean);
+    EXPECT_EQ(back->cell({4, 1}).text, "SUM(A2:A3)");
 }
 
 // A cell written again holds what was written last, of whatever kind; a workbook saved, edited and saved
