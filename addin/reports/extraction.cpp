@@ -325,7 +325,7 @@ class Extraction {
         field.name.clear();
         field.status = 0;
         if (!field.code.empty()) {
-            if (const auto found = m_lookups.LookupReference(items::folderKeyOf(kind), field.code)) {
+            if (const auto* found = m_lookups.findReference(kind, field.code)) {
                 field.name = found->name;
                 field.status = found->status;
             }
