@@ -212,6 +212,9 @@ void PlainReport::walkLevel(int d, const SqlCondition& condition, RowHandover<Sh
             }
         }
     } catch (const host::DatabaseError& e) {
+        // A row the workbook refused before this one ends the report first, as it did when each row was
+        // written as it was read.
+        steps.finish();
         // The rows of this level belong in the report: without them it is incomplete, not finished.
         throw ReportError("reading grouping level " + std::to_string(d) +
                           " of the working table: " + e.what());
