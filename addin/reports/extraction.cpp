@@ -452,6 +452,21 @@ class Extraction {
 
 }  // namespace
 
+namespace {
+
+// A year's refill is some 15 MB of pages. With the engine's small default cache they would be written out
+// part by part while the transaction runs, each time after waiting for the journal to reach the disk; held
+// until the commit, they are written once.
+void keepRefillInMemory(host::Connection& db) {
+    try {
+        db.execute("PRAGMA cache_size = -65536");
+    } catch (const host::DatabaseError&) {
+        // Without the setting the refill is only slower.
+    }
+}
+
+}  // namespace
+
 std::string extractionShortfall(const ExtractionSummary& summary) {
     if (!summary.failure.empty()) {
         return summary.failure;
@@ -483,6 +498,7 @@ ExtractionSummary ExtractItems(base::DateTime dateBegin, base::DateTime dateEnd,
     try {
         host::Connection db = host::Connection::open(file);
         summary.tableOpened = true;
+        keepRefillInMemory(db);
         host::Transaction transaction(db);
         Extraction extraction(context, db, summary);
         try {
