@@ -6,6 +6,7 @@
 #include "addin/reports/reportcodes.h"
 #include "addin/reports/reportrun.h"
 
+#include <optional>
 #include <set>
 
 namespace horalux::reports {
@@ -155,15 +156,32 @@ std::string PlainReport::statementFor(int d, const SqlCondition& where) const {
 
 void PlainReport::write() {
     mapWorkingTable();
+    // One a run left behind goes for good first.
+    dropLevelIndex();
+    // The level index is made in a transaction that is rolled back once the walk ends, however it ends: it
+    // is never written to the disk, and its dropping costs nothing. Where no transaction can be begun, it is
+    // made and dropped as changes of their own.
+    std::optional<host::Transaction> walkOnly;
+    if (m_groupingCount > 0) {
+        try {
+            walkOnly.emplace(m_tempDb);
+        } catch (const host::DatabaseError&) {
+            walkOnly.reset();
+        }
+    }
     createLevelIndex();
     m_row = 0;
     try {
         WriteGroupLevel(1, m_reportCondition);
     } catch (...) {
-        dropLevelIndex();
+        if (!walkOnly) {
+            dropLevelIndex();
+        }
         throw;
     }
-    dropLevelIndex();
+    if (!walkOnly) {
+        dropLevelIndex();
+    }
 }
 
 void PlainReport::WriteGroupLevel(int d, const SqlCondition& condition) {
