@@ -5,6 +5,7 @@
 
 #include <strings.h>
 #include <charconv>
+#include <type_traits>
 #include <unordered_map>
 
 namespace horalux::host {
@@ -20,8 +21,7 @@ namespace {
     throw DatabaseError(message);
 }
 
-// `kept`: the text outlives the statement's run, so SQLite may read it in place instead of copying it.
-void bindValue(sqlite3* db, sqlite3_stmt* statement, int position, const DbValue& value, bool kept = false) {
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int position, const DbValue& value) {
     int rc = SQLITE_OK;
     if (std::holds_alternative<std::monostate>(value)) {
         rc = sqlite3_bind_null(statement, position);
@@ -32,7 +32,7 @@ void bindValue(sqlite3* db, sqlite3_stmt* statement, int position, const DbValue
     } else {
         const std::string& s = std::get<std::string>(value);
         rc = sqlite3_bind_text(statement, position, s.data(), static_cast<int>(s.size()),
-                               kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
+                               SQLITE_TRANSIENT);
     }
     if (rc != SQLITE_OK) {
         fail(db, "cannot bind a statement value");
@@ -408,17 +408,44 @@ Statement::~Statement() {
     sqlite3_finalize(m_statement);
 }
 
-std::int64_t Statement::execute(const std::vector<DbValue>& parameters) {
+void Statement::checkOpen() const {
     if (m_statement == nullptr) {
         throw DatabaseError("statement is closed");
     }
-    if (sqlite3_bind_parameter_count(m_statement) != static_cast<int>(parameters.size())) {
-        throw DatabaseError("statement expects " + std::to_string(sqlite3_bind_parameter_count(m_statement)) +
-                            " values, got " + std::to_string(parameters.size()));
+}
+
+// A binding that fails leaves none of the run's others behind, pointing at texts that will not last.
+void Statement::checkBound(int rc) {
+    if (rc != SQLITE_OK) {
+        sqlite3_clear_bindings(m_statement);
+        fail(m_db, "cannot bind a statement value");
     }
-    // Every value is bound anew for each run, so the last run's need not be cleared first; the texts are
-    // read in place, as the caller's values outlive the run, and the bindings are dropped before returning
-    // so that none points at them afterwards.
+}
+
+void Statement::bindNull(int position) {
+    checkOpen();
+    checkBound(sqlite3_bind_null(m_statement, position));
+}
+
+void Statement::bindInteger(int position, std::int64_t value) {
+    checkOpen();
+    checkBound(sqlite3_bind_int64(m_statement, position, value));
+}
+
+void Statement::bindReal(int position, double value) {
+    checkOpen();
+    checkBound(sqlite3_bind_double(m_statement, position, value));
+}
+
+void Statement::bindText(int position, std::string_view text) {
+    checkOpen();
+    checkBound(
+        sqlite3_bind_text(m_statement, position, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+}
+
+std::int64_t Statement::run() {
+    checkOpen();
+    // The bindings are dropped before returning so that none points at the caller's texts afterwards.
     struct Unbind {
         sqlite3_stmt* statement;
         ~Unbind() {
@@ -429,9 +456,6 @@ std::int64_t Statement::execute(const std::vector<DbValue>& parameters) {
     int rc = SQLITE_DONE;
     {
         const Unbind unbind{m_statement};
-        for (std::size_t i = 0; i < parameters.size(); ++i) {
-            bindValue(m_db, m_statement, static_cast<int>(i + 1), parameters[i], true);
-        }
         rc = sqlite3_step(m_statement);
         while (rc == SQLITE_ROW) {
             rc = sqlite3_step(m_statement);
@@ -441,6 +465,34 @@ std::int64_t Statement::execute(const std::vector<DbValue>& parameters) {
         fail(m_db, "statement failed");
     }
     return sqlite3_changes64(m_db);
+}
+
+std::int64_t Statement::execute(const std::vector<DbValue>& parameters) {
+    checkOpen();
+    if (sqlite3_bind_parameter_count(m_statement) != static_cast<int>(parameters.size())) {
+        throw DatabaseError("statement expects " + std::to_string(sqlite3_bind_parameter_count(m_statement)) +
+                            " values, got " + std::to_string(parameters.size()));
+    }
+    // Every value is bound anew for each run, so the last run's need not be cleared first; the texts are
+    // read in place, as the caller's values outlive the run.
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const int position = static_cast<int>(i + 1);
+        std::visit(
+            [this, position](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::monostate>) {
+                    bindNull(position);
+                } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                    bindInteger(position, value);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    bindReal(position, value);
+                } else {
+                    bindText(position, value);
+                }
+            },
+            parameters[i]);
+    }
+    return run();
 }
 
 // ---- Transaction

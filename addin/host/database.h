@@ -73,9 +73,20 @@ class Statement {
     // Binds the values, runs the statement to its end and resets it; returns the rows it changed.
     std::int64_t execute(const std::vector<DbValue>& parameters);
 
+    // The same value by value, for a run that repeats many times and need not build a list of values for
+    // each: bind every position (1-based) anew, then run(). A text is read in place, so it must stay as it
+    // is until run() returns; run() drops every binding, whether it succeeds or not.
+    void bindNull(int position);
+    void bindInteger(int position, std::int64_t value);
+    void bindReal(int position, double value);
+    void bindText(int position, std::string_view text);
+    std::int64_t run();
+
   private:
     friend class Connection;
     Statement(sqlite3_stmt* statement, sqlite3* db) : m_statement(statement), m_db(db) {}
+    void checkOpen() const;
+    void checkBound(int rc);
     sqlite3_stmt* m_statement = nullptr;
     sqlite3* m_db = nullptr;
 };

@@ -1,6 +1,8 @@
 // Item extraction. Every failing step is passed over and the work goes on; the working table is refilled
 // in one transaction, in which a row the engine rejects is lost alone. Values are bound, so a purpose or a
-// name with quotes is stored whole.
+// name with quotes is stored whole. The calling thread reads the store and looks up names and rates; the
+// rows go to a second thread that writes them (workingrowfeed.h), which alone uses the working database
+// until the last row is written.
 #include "addin/reports/extraction.h"
 
 #include "addin/host/database.h"
@@ -12,6 +14,7 @@
 #include "addin/reports/reportcodes.h"
 #include "addin/reports/reportperiod.h"
 #include "addin/reports/workingtable.h"
+#include "addin/reports/workingrowfeed.h"
 #include "addin/reports/workingtablewriter.h"
 #include "base/clocktime.h"
 #include "base/filtertext.h"
@@ -23,6 +26,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace horalux::reports {
 
@@ -100,9 +104,32 @@ namespace {
 class Extraction {
   public:
     Extraction(const ExtractionContext& context, host::Connection& db, ExtractionSummary& summary)
-        : m_context(context), m_writer(db), m_lookups(context), m_summary(summary) {}
+        : m_context(context),
+          m_writer(db),
+          m_lookups(context),
+          m_summary(summary),
+          m_feed([this](const PendingRow& row) { writeRow(row); }) {}
+    // Whatever ends the extraction, the rows handed over are written (the transaction decides whether they
+    // stay) and counted, before the working database goes back to the caller.
+    ~Extraction() {
+        try {
+            m_feed.finish();
+        } catch (...) {
+            // The extraction is ending with another failure already.
+        }
+        addWritten();
+    }
+    Extraction(const Extraction&) = delete;
+    Extraction& operator=(const Extraction&) = delete;
 
+    // Before the first row: the working database is the calling thread's until then.
     void clear() { m_writer.clear(); }
+
+    // Writes the last rows; the working database is the calling thread's again.
+    void finish() {
+        m_feed.finish();
+        addWritten();
+    }
 
     void copyFolder(items::ItemKind kind, base::DateTime begin, base::DateTime end, int selectedField,
                     std::string_view selectedText) {
@@ -292,16 +319,47 @@ class Extraction {
         }
     }
 
-    ReferenceField reference(items::ItemKind kind, const std::string& code) {
-        ReferenceField field;
-        field.code = code;
-        if (!code.empty()) {
-            if (const auto found = m_lookups.LookupReference(items::folderKeyOf(kind), code)) {
+    // Fills a field of a row that may hold an earlier row's values.
+    void reference(ReferenceField& field, items::ItemKind kind, std::string code) {
+        field.code = std::move(code);
+        field.name.clear();
+        field.status = 0;
+        if (!field.code.empty()) {
+            if (const auto* found = m_lookups.findReference(kind, field.code)) {
                 field.name = found->name;
                 field.status = found->status;
             }
         }
-        return field;
+    }
+
+    // On the writing thread. A row the engine rejects is lost alone; any other failure makes its item
+    // unreadable, and the item's remaining rows are not written, as when rows were written as they came.
+    void writeRow(const PendingRow& row) {
+        if (row.item == m_written.failedItem) {
+            return;
+        }
+        try {
+            if (row.isExpenseLine) {
+                m_writer.insert(row.expenseLine);
+                ++m_written.expenseLineRows;
+            } else {
+                m_writer.insert(row.timeEntry);
+                ++m_written.timeEntryRows;
+            }
+        } catch (const host::DatabaseError&) {
+            ++m_written.rowsLost;
+        } catch (const std::exception&) {
+            ++m_written.itemsUnreadable;
+            m_written.failedItem = row.item;
+        }
+    }
+
+    // Once the writing thread has ended.
+    void addWritten() {
+        m_summary.timeEntryRows += std::exchange(m_written.timeEntryRows, 0);
+        m_summary.expenseLineRows += std::exchange(m_written.expenseLineRows, 0);
+        m_summary.rowsLost += std::exchange(m_written.rowsLost, 0);
+        m_summary.itemsUnreadable += std::exchange(m_written.itemsUnreadable, 0);
     }
 
     // A running timer's entry holds no minutes yet: it is named in a note rather than reported as 0 minutes.
@@ -319,31 +377,30 @@ class Extraction {
             return;
         }
         const ItemFields& fields = m_fields;
-        TimeEntryRow row;
+        PendingRow& slot = m_feed.next();
+        slot.item = ++m_items;
+        slot.isExpenseLine = false;
+        TimeEntryRow& row = slot.timeEntry;
         row.start = start;
-        row.project = reference(items::ItemKind::Project, fields.text(m_names.project));
-        row.activity = reference(items::ItemKind::Activity, fields.text(m_names.activity));
-        row.employee = reference(items::ItemKind::Employee, fields.text(m_names.employee));
+        reference(row.project, items::ItemKind::Project, fields.text(m_names.project));
+        reference(row.activity, items::ItemKind::Activity, fields.text(m_names.activity));
+        reference(row.employee, items::ItemKind::Employee, fields.text(m_names.employee));
         row.billable = fields.yesNo(m_names.billable);
         row.durationMinutes = durationMinutes;
         const double rate = m_lookups.LookupRate(start, m_lookups.LookupProjectRate(row.project.code),
                                                  row.activity.code, row.employee.code);
         row.amount = base::roundToCents(row.durationMinutes * rate / 60.0);
         row.purpose = fields.text(m_names.purpose);
-        try {
-            m_writer.insert(row);
-            ++m_summary.timeEntryRows;
-        } catch (const host::DatabaseError&) {
-            ++m_summary.rowsLost;
-        }
+        m_feed.push();
     }
 
     void copyExpense(base::DateTime start, const std::string& chosenType) {
         const ItemFields& fields = m_fields;
-        ExpenseLineRow row;
-        row.start = start;
-        row.project = reference(items::ItemKind::Project, fields.text(m_names.project));
-        row.employee = reference(items::ItemKind::Employee, fields.text(m_names.employee));
+        const std::uint64_t item = ++m_items;
+        ReferenceField project;
+        ReferenceField employee;
+        reference(project, items::ItemKind::Project, fields.text(m_names.project));
+        reference(employee, items::ItemKind::Employee, fields.text(m_names.employee));
         for (std::size_t n = 0; n < static_cast<std::size_t>(items::kExpenseLines); ++n) {
             const double amount = fields.number(m_names.amount[n], m_context.regional);
             const double count = fields.number(m_names.count[n], m_context.regional);
@@ -354,19 +411,30 @@ class Extraction {
             if (!chosenType.empty() && chosenType != type) {
                 continue;
             }
+            PendingRow& slot = m_feed.next();
+            slot.item = item;
+            slot.isExpenseLine = true;
+            ExpenseLineRow& row = slot.expenseLine;
+            row.start = start;
+            row.project = project;
+            row.employee = employee;
             row.billable = fields.yesNo(m_names.billableLine[n]);
-            row.expenseType = reference(items::ItemKind::ExpenseType, type);
+            reference(row.expenseType, items::ItemKind::ExpenseType, type);
             row.quantity = count > 0 ? base::roundToCents(count) : 0.0;
             row.amount = amount > 0 ? base::roundToCents(amount) : 0.0;
             row.purpose = fields.text(m_names.billPurpose[n]);
-            try {
-                m_writer.insert(row);
-                ++m_summary.expenseLineRows;
-            } catch (const host::DatabaseError&) {
-                ++m_summary.rowsLost;
-            }
+            m_feed.push();
         }
     }
+
+    // What the writing thread wrote and lost, added to the summary once it has ended.
+    struct Written {
+        long timeEntryRows = 0;
+        long expenseLineRows = 0;
+        long rowsLost = 0;
+        long itemsUnreadable = 0;
+        std::uint64_t failedItem = 0;  // items are numbered from 1
+    };
 
     const ExtractionContext& m_context;
     WorkingTableWriter m_writer;
@@ -376,7 +444,26 @@ class Extraction {
     const FieldNames m_names;
     ItemFields m_fields;
     std::vector<host::ItemField> m_itemFields;
+    std::uint64_t m_items = 0;  // items copied so far, numbering their rows
+    Written m_written;
+    // Last, so that the writing thread ends before anything it uses goes.
+    WorkingRowFeed m_feed;
 };
+
+}  // namespace
+
+namespace {
+
+// A year's refill is some 15 MB of pages. With the engine's small default cache they would be written out
+// part by part while the transaction runs, each time after waiting for the journal to reach the disk; held
+// until the commit, they are written once.
+void keepRefillInMemory(host::Connection& db) {
+    try {
+        db.execute("PRAGMA cache_size = -65536");
+    } catch (const host::DatabaseError&) {
+        // Without the setting the refill is only slower.
+    }
+}
 
 }  // namespace
 
@@ -411,6 +498,7 @@ ExtractionSummary ExtractItems(base::DateTime dateBegin, base::DateTime dateEnd,
     try {
         host::Connection db = host::Connection::open(file);
         summary.tableOpened = true;
+        keepRefillInMemory(db);
         host::Transaction transaction(db);
         Extraction extraction(context, db, summary);
         try {
@@ -427,6 +515,7 @@ ExtractionSummary ExtractItems(base::DateTime dateBegin, base::DateTime dateEnd,
         if (coversExpenses(estimate)) {
             extraction.copyFolder(items::ItemKind::Expense, dateBegin, dateEnd, selectedField, selectedText);
         }
+        extraction.finish();
         transaction.commit();
     } catch (const std::exception& e) {
         // Nothing copied; the generator then fails on the same file.

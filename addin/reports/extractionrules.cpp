@@ -83,18 +83,22 @@ std::string applyNameTemplate(std::string_view nameTemplate, std::string_view co
     return replaceAll(replaceAll(std::string(nameTemplate), "Code", code), "Name", subject);
 }
 
-std::string cutPurpose(std::string_view text) {
+std::string_view purposePart(std::string_view text) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if ((byte & 0xC0) != 0x80) {
             if (characters == kPurposeLength) {
-                return std::string(text.substr(0, i));
+                return text.substr(0, i);
             }
             ++characters;
         }
     }
-    return std::string(text);
+    return text;
+}
+
+std::string cutPurpose(std::string_view text) {
+    return std::string(purposePart(text));
 }
 
 double rateFromAmount(double amount) {

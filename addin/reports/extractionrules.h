@@ -32,6 +32,8 @@ std::string applyNameTemplate(std::string_view nameTemplate, std::string_view co
 
 // The first 150 characters (not bytes) of a UTF-8 text.
 std::string cutPurpose(std::string_view text);
+// The same as a part of `text`, copying nothing.
+std::string_view purposePart(std::string_view text);
 
 // One of the four rate candidates (0 activity and employee, 1 activity, 2 employee, 3 general): a rate
 // item found for it, with its "Begin" date and its rate; chosen by core::chooseLatestBegin.

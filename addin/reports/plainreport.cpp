@@ -6,6 +6,7 @@
 #include "addin/reports/reportcodes.h"
 #include "addin/reports/reportrun.h"
 
+#include <optional>
 #include <set>
 
 namespace horalux::reports {
@@ -155,18 +156,41 @@ std::string PlainReport::statementFor(int d, const SqlCondition& where) const {
 
 void PlainReport::write() {
     mapWorkingTable();
+    // One a run left behind goes for good first.
+    dropLevelIndex();
+    // The level index is made in a transaction that is rolled back once the walk ends, however it ends: it
+    // is never written to the disk, and its dropping costs nothing. Where no transaction can be begun, it is
+    // made and dropped as changes of their own.
+    std::optional<host::Transaction> walkOnly;
+    if (m_groupingCount > 0) {
+        try {
+            walkOnly.emplace(m_tempDb);
+        } catch (const host::DatabaseError&) {
+            walkOnly.reset();
+        }
+    }
     createLevelIndex();
     m_row = 0;
     try {
         WriteGroupLevel(1, m_reportCondition);
     } catch (...) {
-        dropLevelIndex();
+        if (!walkOnly) {
+            dropLevelIndex();
+        }
         throw;
     }
-    dropLevelIndex();
+    if (!walkOnly) {
+        dropLevelIndex();
+    }
 }
 
 void PlainReport::WriteGroupLevel(int d, const SqlCondition& condition) {
+    RowHandover<SheetStep> steps([this](SheetStep& step) { takeStep(step); });
+    walkLevel(d, condition, steps);
+    steps.finish();
+}
+
+void PlainReport::walkLevel(int d, const SqlCondition& condition, RowHandover<SheetStep>& steps) {
     SqlCondition where = condition;
     for (int k = 1; k < d && k <= m_groupingCount; ++k) {
         // IS rather than =: a group of rows without a value keeps its own detail rows.
@@ -175,16 +199,29 @@ void PlainReport::WriteGroupLevel(int d, const SqlCondition& condition) {
         }
     }
     const bool deeper = d < m_groupingCount + (m_detail ? 1 : 0);
+    const auto insertRowBelow = [this, &steps] {
+        SheetStep& step = steps.next();
+        step.insertBelow = true;
+        step.row = m_row;
+        steps.push();
+    };
     try {
         host::Recordset rs = m_tempDb.query(statementFor(d, where), where.values);
         while (!rs.eof()) {
             ++m_row;
-            writeRow(rs);
+            SheetStep& step = steps.next();
+            step.insertBelow = false;
+            step.row = m_row;
+            step.fields.resize(static_cast<std::size_t>(m_columnCount));
+            for (int c = 0; c < m_columnCount; ++c) {
+                step.fields[static_cast<std::size_t>(c)] = rs.field(c);
+            }
+            steps.push();
             if (deeper) {
                 for (GroupField& field : m_levels[static_cast<std::size_t>(d)].groupFields) {
                     field.value = rs.field(field.alias - 1);
                 }
-                WriteGroupLevel(d + 1, condition);
+                walkLevel(d + 1, condition, steps);
                 insertRowBelow();
             }
             rs.moveNext();
@@ -193,17 +230,29 @@ void PlainReport::WriteGroupLevel(int d, const SqlCondition& condition) {
             }
         }
     } catch (const host::DatabaseError& e) {
+        // A row the workbook refused before this one ends the report first, as it did when each row was
+        // written as it was read.
+        steps.finish();
         // The rows of this level belong in the report: without them it is incomplete, not finished.
         throw ReportError("reading grouping level " + std::to_string(d) +
                           " of the working table: " + e.what());
     }
 }
 
-void PlainReport::writeRow(const host::Recordset& row) {
+// On the workbook's thread.
+void PlainReport::takeStep(SheetStep& step) {
+    if (step.insertBelow) {
+        insertRowBelow(step.row);
+    } else {
+        writeRow(step.fields, step.row);
+    }
+}
+
+void PlainReport::writeRow(std::vector<host::DbValue>& fields, long row) {
     ++m_outcome.rowsWritten;
-    const int sheetRow = static_cast<int>(m_row) + 1;
+    const int sheetRow = static_cast<int>(row) + 1;
     for (int c = 1; c <= m_columnCount; ++c) {
-        host::DbValue field = row.field(c - 1);
+        host::DbValue& field = fields[static_cast<std::size_t>(c - 1)];
         // Text goes to the cell as it is; moved rather than copied, as most of a report's cells are text.
         const host::CellValue value =
             std::holds_alternative<std::string>(field)
@@ -216,10 +265,10 @@ void PlainReport::writeRow(const host::Recordset& row) {
     }
 }
 
-void PlainReport::insertRowBelow() {
+void PlainReport::insertRowBelow(long row) {
     // Without the new row the next one would overwrite what was just written.
-    if (!m_sheet.insertRow(static_cast<int>(m_row) + 2) || !m_sheet.selectNamed("Report")) {
-        throw ReportError("inserting a row below row " + std::to_string(m_row + 1) + ": " +
+    if (!m_sheet.insertRow(static_cast<int>(row) + 2) || !m_sheet.selectNamed("Report")) {
+        throw ReportError("inserting a row below row " + std::to_string(row + 1) + ": " +
                           m_sheet.lastError());
     }
 }

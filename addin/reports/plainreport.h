@@ -6,6 +6,7 @@
 #include "addin/host/spreadsheet.h"
 #include "addin/reports/reportcondition.h"
 #include "addin/reports/reportrequest.h"
+#include "addin/reports/rowhandover.h"
 #include "addin/reports/workingtable.h"
 
 #include <cstdint>
@@ -26,7 +27,8 @@ class PlainReport {
     void build();
     // Writes everything: n starts at 0 and level 1 runs under the report condition.
     void write();
-    // Writes level d's rows and below each row its deeper levels. A failing step is skipped.
+    // Writes level d's rows and below each row its deeper levels, every one of them in the workbook when it
+    // returns. A failing step is skipped.
     void WriteGroupLevel(int d, const SqlCondition& condition);
 
     int columnCount() const { return m_columnCount; }
@@ -49,9 +51,19 @@ class PlainReport {
 
     void readFields();
     void readDetailOrder();
+    // One step of the walk for the workbook: a row's fields to write, or a row to insert below.
+    struct SheetStep {
+        bool insertBelow = false;
+        long row = 0;  // the row counter n when the step was taken
+        std::vector<host::DbValue> fields;
+    };
+    // The walk reads the working table on the calling thread and hands its steps to a thread of its own
+    // that writes them into the workbook (rowhandover.h); the sheet is that thread's until the walk ends.
+    void walkLevel(int d, const SqlCondition& condition, RowHandover<SheetStep>& steps);
+    void takeStep(SheetStep& step);
     std::string statementFor(int d, const SqlCondition& where) const;
-    void writeRow(const host::Recordset& row);
-    void insertRowBelow();
+    void writeRow(std::vector<host::DbValue>& fields, long row);
+    void insertRowBelow(long row);
     void mapWorkingTable();
     void createLevelIndex();
     void dropLevelIndex();

@@ -40,32 +40,40 @@ std::shared_ptr<host::Items> ReferenceLookups::folderItems(std::string_view fold
 
 std::optional<ReferenceLookups::Reference> ReferenceLookups::LookupReference(std::string_view folderKey,
                                                                              const std::string& code) {
-    // The kinds with a status are the lists entries point to by code; rates are looked up on their own.
     const auto kind = items::kindOfFolderKey(folderKey);
-    if (!kind || !items::kindDef(*kind).hasStatus) {
+    if (!kind) {
         return std::nullopt;
     }
-    auto folderReferences = m_references.find(folderKey);
-    if (folderReferences == m_references.end()) {
-        folderReferences = m_references.try_emplace(std::string(folderKey)).first;
+    const Reference* found = findReference(*kind, code);
+    return found ? std::optional<Reference>(*found) : std::nullopt;
+}
+
+const ReferenceLookups::Reference* ReferenceLookups::findReference(items::ItemKind kind, const std::string& code) {
+    // The kinds with a status are the lists entries point to by code; rates are looked up on their own.
+    if (!items::kindDef(kind).hasStatus) {
+        return nullptr;
     }
-    auto& known = folderReferences->second;
-    if (const auto found = known.find(code); found != known.end()) {
-        return found->second;
+    KnownReferences& known = m_references[static_cast<std::size_t>(kind)];
+    if (known.last != nullptr && known.last->first == code) {
+        return &known.last->second;
     }
-    Reference reference;
-    try {
-        const auto items = folderItems(folderKey);
-        const auto item = items ? items->Find("[Mileage]=" + base::filterQuoted(code) + " ") : nullptr;
-        if (item) {
-            reference.status = item->Role() == items::kActiveRole ? 1 : 0;
-            reference.name = applyNameTemplate(m_context.nameTemplate, code, item->Subject());
+    auto found = known.byCode.find(code);
+    if (found == known.byCode.end()) {
+        Reference reference;
+        try {
+            const auto items = folderItems(items::folderKeyOf(kind));
+            const auto item = items ? items->Find("[Mileage]=" + base::filterQuoted(code) + " ") : nullptr;
+            if (item) {
+                reference.status = item->Role() == items::kActiveRole ? 1 : 0;
+                reference.name = applyNameTemplate(m_context.nameTemplate, code, item->Subject());
+            }
+        } catch (const std::exception&) {
+            reference = Reference{};
         }
-    } catch (const std::exception&) {
-        reference = Reference{};
+        found = known.byCode.emplace(code, reference).first;
     }
-    known.emplace(code, reference);
-    return reference;
+    known.last = &*found;
+    return &found->second;
 }
 
 std::string ReferenceLookups::LookupProjectRate(const std::string& projectCode) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "addin/host/objectmodel.h"
+#include "addin/items/itemschema.h"
 #include "addin/reports/extraction.h"
 #include "base/datetime.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace horalux::reports {
@@ -29,6 +32,9 @@ class ReferenceLookups {
     };
     // Only "Projects", "Employees", "Activities" and "ExpenseTypes" are served; nothing for other keys.
     std::optional<Reference> LookupReference(std::string_view folderKey, const std::string& code);
+    // The same by kind, for a lookup per item: null for a kind without a status (a code not found has an
+    // empty name and status 0, as above). Valid while the lookups live.
+    const Reference* findReference(items::ItemKind kind, const std::string& code);
     std::string LookupProjectRate(const std::string& projectCode);
     double LookupRate(base::DateTime date, const std::string& rateCode, const std::string& activity,
                       const std::string& employee);
@@ -51,9 +57,13 @@ class ReferenceLookups {
     std::map<std::string, std::shared_ptr<host::Items>, std::less<>> m_items;
     std::shared_ptr<host::Items> m_rates;
     bool m_ratesResolved = false;
-    // By folder key, then code: looking up a code builds no key.
-    std::map<std::string, std::unordered_map<std::string, std::optional<Reference>>, std::less<>>
-        m_references;
+    // The answers of one kind by code, and the last one asked: entries of one project or employee often
+    // come one after another, and then the code is compared rather than hashed.
+    struct KnownReferences {
+        std::unordered_map<std::string, Reference> byCode;
+        const std::pair<const std::string, Reference>* last = nullptr;  // elements stay where they are
+    };
+    std::array<KnownReferences, items::kItemKindCount> m_references;
     std::map<std::string, std::string> m_projectRates;
     std::map<std::tuple<std::string, std::string, std::string, long>, double> m_rateAnswers;
     std::optional<std::vector<RateEntry>> m_rateTable;

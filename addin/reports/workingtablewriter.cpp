@@ -1,5 +1,6 @@
 // Working-table rows. Columns of a reference field whose code is empty stay null, as do the columns a
-// row kind never sets (activity of an expense line, expense type and duration of a time entry).
+// row kind never sets (activity of an expense line, expense type and duration of a time entry). Every value
+// is bound straight from the row, which outlives the run of the insert.
 #include "addin/reports/workingtablewriter.h"
 
 #include "addin/reports/extractionrules.h"
@@ -10,56 +11,50 @@ namespace horalux::reports {
 
 namespace {
 
-// The code, name and status columns of one reference field.
-struct ReferenceColumns {
-    std::size_t code;
-    std::size_t name;
-    std::size_t status;
-};
-
-constexpr ReferenceColumns kProject{columnIndex("Project"), columnIndex("ProjectName"),
-                                    columnIndex("ProjectStatus")};
-constexpr ReferenceColumns kActivity{columnIndex("Activity"), columnIndex("ActivityName"),
-                                     columnIndex("ActivityStatus")};
-constexpr ReferenceColumns kEmployee{columnIndex("Employee"), columnIndex("EmployeeName"),
-                                     columnIndex("EmployeeStatus")};
-constexpr ReferenceColumns kExpenseType{columnIndex("ExpenseType"), columnIndex("ExpenseTypeName"),
-                                        columnIndex("ExpenseTypeStatus")};
-
-void setText(host::DbValue& slot, const std::string& text) {
-    if (auto* kept = std::get_if<std::string>(&slot)) {
-        kept->assign(text);  // keeps the slot's buffer from row to row
-    } else {
-        slot = text;
-    }
+// The parameter of a column in the insert (1-based, in list order).
+consteval int parameterOf(std::string_view column) {
+    return static_cast<int>(columnIndex(column)) + 1;
 }
 
-void setReference(std::vector<host::DbValue>& values, const ReferenceColumns& columns,
-                  const ReferenceField* field) {
+// The code, name and status parameters of one reference field.
+struct ReferenceColumns {
+    int code;
+    int name;
+    int status;
+};
+
+constexpr ReferenceColumns kProject{parameterOf("Project"), parameterOf("ProjectName"),
+                                    parameterOf("ProjectStatus")};
+constexpr ReferenceColumns kActivity{parameterOf("Activity"), parameterOf("ActivityName"),
+                                     parameterOf("ActivityStatus")};
+constexpr ReferenceColumns kEmployee{parameterOf("Employee"), parameterOf("EmployeeName"),
+                                     parameterOf("EmployeeStatus")};
+constexpr ReferenceColumns kExpenseType{parameterOf("ExpenseType"), parameterOf("ExpenseTypeName"),
+                                        parameterOf("ExpenseTypeStatus")};
+
+void bindReference(host::Statement& insert, const ReferenceColumns& columns, const ReferenceField* field) {
     if (field == nullptr || field->code.empty()) {
-        values[columns.code] = std::monostate{};
-        values[columns.name] = std::monostate{};
-        values[columns.status] = std::monostate{};
+        insert.bindNull(columns.code);
+        insert.bindNull(columns.name);
+        insert.bindNull(columns.status);
         return;
     }
-    setText(values[columns.code], field->code);
-    setText(values[columns.name], field->name);
-    values[columns.status] = std::int64_t{field->status == 1 ? 1 : 0};
+    insert.bindText(columns.code, field->code);
+    insert.bindText(columns.name, field->name);
+    insert.bindInteger(columns.status, field->status == 1 ? 1 : 0);
 }
 
 // The columns both row kinds set alike.
-void setCommon(std::vector<host::DbValue>& values, EntryType type, base::DateTime start,
-               const ReferenceField& project, const ReferenceField& employee, double amount, bool billable,
-               const std::string& purpose) {
-    values.resize(kWorkingColumns.size());
-    values[columnIndex("Start")] = dayCountOfDate(start);
-    values[columnIndex("TypeEntry")] = std::int64_t{codeOf(type)};
-    setReference(values, kProject, &project);
-    setReference(values, kEmployee, &employee);
-    setText(values[columnIndex("Customer")], "no");
-    values[columnIndex("Amount")] = amount;
-    values[columnIndex("Billable")] = std::int64_t{billable ? 1 : 0};
-    setText(values[columnIndex("Purpose")], cutPurpose(purpose));
+void bindCommon(host::Statement& insert, EntryType type, base::DateTime start, const ReferenceField& project,
+                const ReferenceField& employee, double amount, bool billable, const std::string& purpose) {
+    insert.bindReal(parameterOf("Start"), dayCountOfDate(start));
+    insert.bindInteger(parameterOf("TypeEntry"), codeOf(type));
+    bindReference(insert, kProject, &project);
+    bindReference(insert, kEmployee, &employee);
+    insert.bindText(parameterOf("Customer"), "no");
+    insert.bindReal(parameterOf("Amount"), amount);
+    insert.bindInteger(parameterOf("Billable"), billable ? 1 : 0);
+    insert.bindText(parameterOf("Purpose"), purposePart(purpose));
 }
 
 }  // namespace
@@ -76,23 +71,23 @@ void WorkingTableWriter::clear() {
 }
 
 void WorkingTableWriter::insert(const TimeEntryRow& row) {
-    setCommon(m_values, EntryType::TimeEntry, row.start, row.project, row.employee, row.amount, row.billable,
-              row.purpose);
-    setReference(m_values, kActivity, &row.activity);
-    setReference(m_values, kExpenseType, nullptr);
-    m_values[columnIndex("Duration")] = static_cast<double>(row.durationMinutes) / 1440.0;
-    m_values[columnIndex("Quantity")] = std::monostate{};
-    m_insert.execute(m_values);
+    bindCommon(m_insert, EntryType::TimeEntry, row.start, row.project, row.employee, row.amount, row.billable,
+               row.purpose);
+    bindReference(m_insert, kActivity, &row.activity);
+    bindReference(m_insert, kExpenseType, nullptr);
+    m_insert.bindReal(parameterOf("Duration"), static_cast<double>(row.durationMinutes) / 1440.0);
+    m_insert.bindNull(parameterOf("Quantity"));
+    m_insert.run();
 }
 
 void WorkingTableWriter::insert(const ExpenseLineRow& row) {
-    setCommon(m_values, EntryType::ExpenseLine, row.start, row.project, row.employee, row.amount,
-              row.billable, row.purpose);
-    setReference(m_values, kActivity, nullptr);
-    setReference(m_values, kExpenseType, &row.expenseType);
-    m_values[columnIndex("Duration")] = std::monostate{};
-    m_values[columnIndex("Quantity")] = row.quantity;
-    m_insert.execute(m_values);
+    bindCommon(m_insert, EntryType::ExpenseLine, row.start, row.project, row.employee, row.amount,
+               row.billable, row.purpose);
+    bindReference(m_insert, kActivity, nullptr);
+    bindReference(m_insert, kExpenseType, &row.expenseType);
+    m_insert.bindNull(parameterOf("Duration"));
+    m_insert.bindReal(parameterOf("Quantity"), row.quantity);
+    m_insert.run();
 }
 
 }  // namespace horalux::reports

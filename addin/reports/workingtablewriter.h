@@ -48,7 +48,6 @@ class WorkingTableWriter {
   private:
     host::Connection& m_db;
     host::Statement m_insert;
-    std::vector<host::DbValue> m_values;  // one row's values by column index, reused from row to row
 };
 
 // The day count of a date-time's date (time of day dropped).

@@ -346,14 +346,17 @@ void BM_PlainReportWithExtraction(benchmark::State& state) {
     state.counters["peak MB"] = peakMemoryMb();
 }
 
-BENCHMARK(BM_BareSqliteInsert)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_WorkingTableRefill)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Extraction and the report body run on two threads: their figures (and those they are compared with) are
+// taken by the clock on the wall, not by the calling thread's processor time.
+BENCHMARK(BM_BareSqliteInsert)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_WorkingTableRefill)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ReportBody, false)
     ->Name("BM_PlainReportEngineOnly")
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(2)
+    ->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ReportBody, true)
     ->Name("BM_CrossReportEngineOnly")
     ->Arg(1)
@@ -362,15 +365,21 @@ BENCHMARK_TEMPLATE(BM_ReportBody, true)
     ->Iterations(2);
 
 BENCHMARK(BM_StoreWalkOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ExtractItemsOneYear)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ExtractItemsOneYearWarm)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_PlainReportWithExtraction)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExtractItemsOneYear)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ExtractItemsOneYearWarm)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+BENCHMARK(BM_PlainReportWithExtraction)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ReportToXlsx, false)
     ->Name("BM_PlainReportToXlsx")
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(2)
+    ->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ReportToXlsx, true)
     ->Name("BM_CrossReportToXlsx")
     ->Arg(1)

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace horalux::host {
 namespace {
@@ -126,6 +128,35 @@ TEST_F(DatabaseTest, APreparedStatementRunsAgainWithNewValuesAndAFailingRunLoses
     EXPECT_EQ(insert.execute({std::string("c"), DbValue{}}), 1);
     Recordset rs = db.query("SELECT group_concat(Name, ',') FROM P");
     EXPECT_EQ(toText(rs.field(0)), "a,c");
+}
+
+// Values bound one by one: each kind stored as bound, a text read where it lies (a part of a longer one
+// stores that part only), and no binding kept after a run, failed or not, so that a position left unbound
+// is null and never a text that has gone.
+TEST_F(DatabaseTest, ValuesBoundOneByOneAreStoredAsBoundAndDroppedAfterEveryRun) {
+    Connection db = Connection::create(m_folder / "b.mdb");
+    db.executeScript("CREATE TABLE B (Name TEXT CHECK (length(Name) <= 5), Qty INTEGER, Amount REAL);");
+    Statement insert = db.prepareStatement("INSERT INTO B (Name, Qty, Amount) VALUES (?, ?, ?)");
+    const std::string longer = "O'Neil \"x\" and more";
+    insert.bindText(1, std::string_view(longer).substr(0, 5));
+    insert.bindInteger(2, std::int64_t{1} << 40);
+    insert.bindReal(3, 2.5);
+    EXPECT_EQ(insert.run(), 1);
+    insert.bindText(1, longer);  // refused by the CHECK
+    insert.bindInteger(2, 7);
+    EXPECT_THROW(insert.run(), DatabaseError);
+    insert.bindReal(3, 0.25);  // the failed run's name and quantity are gone
+    EXPECT_EQ(insert.run(), 1);
+    insert.bindNull(1);
+    EXPECT_EQ(insert.run(), 1);
+    EXPECT_THROW(insert.bindInteger(4, 1), DatabaseError);
+
+    Recordset rs = db.query("SELECT quote(Name), quote(Qty), quote(Amount) FROM B ORDER BY rowid");
+    std::vector<std::string> rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        rows.push_back(toText(rs.field(0)) + " " + toText(rs.field(1)) + " " + toText(rs.field(2)));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"'O''Nei' 1099511627776 2.5", "NULL NULL 0.25", "NULL NULL NULL"}));
 }
 
 TEST(DatabaseValues, TextAndNumberForms) {

@@ -674,5 +674,137 @@ TEST_F(ExtractionTest, TimeEntriesWithADurationOutOfRangeAreNamedAndLeftOut) {
     EXPECT_NE(shortfall.find(summary.itemsLeftOut[0]), std::string::npos) << shortfall;
 }
 
+// A time entries folder read in bulk, of `count` generated entries of 2004-03-02 whose purposes number
+// them; the store fails (or whatever `visit` throws passes) after `failAfter` of them.
+class GeneratedItems : public testsupport::ForwardingItems {
+  public:
+    GeneratedItems(std::shared_ptr<host::Items> inner, int count, int failAfter)
+        : ForwardingItems(std::move(inner)), m_count(count), m_failAfter(failAfter) {}
+    std::shared_ptr<host::Items> Restrict(std::string_view) const override {
+        return std::make_shared<GeneratedItems>(*this);
+    }
+    bool ReadAll(const std::function<void(const host::ItemData&)>& visit) const override {
+        host::ItemData data;
+        data.start = base::makeDateTime(2004, 3, 2, 9, 0);
+        data.duration = 30;
+        data.fields = {{"Project", PropertyType::Text, std::string("P01")},
+                       {"Purpose", PropertyType::Text, std::string()}};
+        for (int i = 0; i < m_count; ++i) {
+            if (i == m_failAfter) {
+                throw host::AutomationError("database disk image is malformed");
+            }
+            data.fields[1].value = "entry " + std::to_string(i);
+            visit(data);
+        }
+        return true;
+    }
+
+  private:
+    int m_count;
+    int m_failAfter;
+};
+
+struct ThreadedCase {
+    const char* label;
+    int failAfter;         // the store fails after so many entries (-1: never)
+    long cancelAt;         // the progress callback throws at so many items read (0: never)
+    const char* refuse;    // a trigger refuses the purposes LIKE this ("": none)
+    long rows, lost;       // rows written and lost
+    long tableRows;        // in the table afterwards: 1 is the earlier extraction's row, left as it was
+    long lastProgress;     // the last count the progress callback was given
+    const char* failure;   // part of the failure ("": none)
+};
+
+// Reading, the progress callback and writing run on two threads: each failure ends the extraction or is
+// counted exactly as when rows were written as they came, however many rows are still on their way.
+TEST_F(ExtractionTest, FailuresOnEitherSideOfTheHandoverEndAsBefore) {
+    timeEntry(base::makeDateTime(2004, 3, 2), 60, {{"Purpose", std::string("earlier")}});
+    for (const ThreadedCase& c : {
+             ThreadedCase{"complete", -1, 0, "", 5000, 0, 5000, 4000, ""},
+             ThreadedCase{"storeFailsMidway", 3000, 0, "", 3000, 0, 3000, 2000,
+                          "the items of TimeEntries could not be read: database disk image is malformed"},
+             ThreadedCase{"storeFailsAtTheFirst", 0, 0, "", 0, 0, 0, 0, "could not be read"},
+             ThreadedCase{"cancelled", -1, 4000, "", 3999, 0, 1, 4000, "cannot be refilled: cancelled"},
+             ThreadedCase{"cancelledAtOnce", -1, 2000, "", 1999, 0, 1, 2000, "cannot be refilled: cancelled"},
+             ThreadedCase{"rowsRefused", -1, 0, "entry %7", 4500, 500, 4500, 4000, ""},
+             ThreadedCase{"everyRowRefused", -1, 0, "entry %", 0, 5000, 0, 4000, ""},
+         }) {
+        const ExtractionSummary earlier =
+            extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1);
+        ASSERT_EQ(earlier.timeEntryRows, 1) << c.label << ": " << earlier.failure;
+        if (*c.refuse != '\0') {
+            // A constant of this test: a trigger takes no bound values.
+            fixture.tempDb().executeScript("CREATE TRIGGER Refuse BEFORE INSERT ON Expenses WHEN NEW.Purpose "
+                                           "LIKE '" + std::string(c.refuse) +
+                                           "' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        }
+        ExtractionContext context;
+        context.getFolder = [&c](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
+            return std::make_shared<testsupport::ForwardingFolder>(
+                core::GetFolder(key), [&c](std::shared_ptr<host::Items> items) {
+                    return std::make_shared<GeneratedItems>(std::move(items), 5000, c.failAfter);
+                });
+        };
+        context.appPath = fixture.appPath();
+        context.regional = m_regional;
+        long lastProgress = 0;
+        context.progress = [&c, &lastProgress](long itemsRead, std::string_view) {
+            lastProgress = itemsRead;
+            if (itemsRead == c.cancelAt) {
+                throw std::runtime_error("cancelled");
+            }
+        };
+        const ExtractionSummary summary =
+            ExtractItems(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1, 0, "", context);
+        EXPECT_EQ(summary.timeEntryRows, c.rows) << c.label;
+        EXPECT_EQ(summary.rowsLost, c.lost) << c.label;
+        EXPECT_EQ(summary.itemsUnreadable, 0) << c.label;
+        EXPECT_EQ(lastProgress, c.lastProgress) << c.label;
+        const auto rows = table("Start, CAST(substr(Purpose, 7) AS INTEGER)");
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.tableRows)) << c.label;
+        if (c.tableRows == 1) {
+            EXPECT_EQ(rows[0].at("Purpose"), "earlier") << c.label;
+        } else if (c.tableRows > 0 && c.lost == 0) {
+            // The entries read, none missing and none twice.
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                ASSERT_EQ(rows[i].at("Purpose"), "entry " + std::to_string(i)) << c.label;
+            }
+        }
+        if (*c.failure == '\0') {
+            EXPECT_EQ(summary.failure, "") << c.label;
+        } else {
+            EXPECT_NE(summary.failure.find(c.failure), std::string::npos) << c.label << ": " << summary.failure;
+        }
+        fixture.tempDb().executeScript("DROP TRIGGER IF EXISTS Refuse;");
+    }
+}
+
+// Something that is no std::exception thrown by the progress callback leaves ExtractItems as it always
+// did, after the writing thread has ended, and the table keeps what it held.
+TEST_F(ExtractionTest, ANonStandardExceptionFromTheProgressCallbackPassesThrough) {
+    timeEntry(base::makeDateTime(2004, 3, 2), 60, {{"Purpose", std::string("earlier")}});
+    ASSERT_EQ(extract(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1).timeEntryRows, 1);
+    struct Stop {};
+    ExtractionContext context;
+    context.getFolder = [](std::string_view key) -> std::shared_ptr<host::MAPIFolder> {
+        return std::make_shared<testsupport::ForwardingFolder>(
+            core::GetFolder(key), [](std::shared_ptr<host::Items> items) {
+                return std::make_shared<GeneratedItems>(std::move(items), 5000, -1);
+            });
+    };
+    context.appPath = fixture.appPath();
+    context.regional = m_regional;
+    context.progress = [](long itemsRead, std::string_view) {
+        if (itemsRead == 2000) {
+            throw Stop{};
+        }
+    };
+    EXPECT_THROW(
+        ExtractItems(base::makeDateTime(2004, 3, 1), base::makeDateTime(2004, 3, 31), 1, 0, "", context), Stop);
+    const auto rows = table();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("Purpose"), "earlier");
+}
+
 }  // namespace
 }  // namespace horalux::reports

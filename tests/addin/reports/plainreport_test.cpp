@@ -108,6 +108,54 @@ TEST_F(PlainReportTest, GroupRowsCarryTheirValueAndSumsThenTheirDetailRows) {
     EXPECT_TRUE(outcome.skipped.empty());
 }
 
+// The level index the walk reads by lives only while the walk runs: whether the report is made or ends at
+// a refused row, and whether a run before left one behind, the working table keeps its rows and no index.
+TEST_F(PlainReportTest, TheLevelIndexIsGoneAfterTheWalkHoweverItEnds) {
+    const auto report = fixture.addReport("Grouped", Estimate::TimeEntries, ReportType::Plain, 0);
+    fixture.addField(report, {.name = "Project", .num = 1, .grouping = Grouping::Group, .numGrouping = 1,
+                              .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "Employee", .num = 2, .fieldSorting = Sorting::Ascending});
+    fixture.addField(report, {.name = "Amount", .num = 3, .grouping = Grouping::Summed});
+    addEntry("P01", "E2", 5);
+    addEntry("P02", "E1", 7);
+    addEntry("P01", "E1", 10);
+    const auto indexes = [this] {
+        host::Recordset rs =
+            fixture.tempDb().query("SELECT count(*) FROM sqlite_master WHERE type = 'index'");
+        return host::toText(rs.field(0));
+    };
+    const auto workingRows = [this] {
+        return host::toText(fixture.tempDb().query("SELECT count(*) FROM Expenses").field(0));
+    };
+    for (const bool leftBehind : {false, true}) {
+        for (const bool refused : {false, true}) {
+            if (leftBehind) {
+                fixture.tempDb().execute("CREATE INDEX HoraluxLevels ON Expenses (Employee)");
+            }
+            ReportServices services = fixture.services();
+            if (refused) {
+                services.spreadsheet = [sheet = fixture.sheet()] {
+                    struct Refusing : GridSpreadsheet {
+                        using GridSpreadsheet::GridSpreadsheet;
+                        bool setValue(int row, int column, const host::CellValue& value) override {
+                            return row < 4 && GridSpreadsheet::setValue(row, column, value);
+                        }
+                    };
+                    return std::make_unique<Refusing>(sheet);
+                };
+            }
+            const ReportOutcome outcome = MakePlainReport(fixture.request(report), services);
+            EXPECT_EQ(outcome.finished, !refused) << leftBehind << refused << ": " << outcome.error;
+            if (!refused) {
+                EXPECT_EQ(rows(fixture, 5, 7, 'D'),
+                          (std::vector<Row>{{"P01", " ", "15"}, {" ", "E1", "10"}, {" ", "E2", "5"}}));
+            }
+            EXPECT_EQ(indexes(), "0") << leftBehind << refused;
+            EXPECT_EQ(workingRows(), "3") << leftBehind << refused;
+        }
+    }
+}
+
 TEST_F(PlainReportTest, ACodeAndItsNameGroupedOnOneLevelBothStandOnTheGroupRow) {
     const auto report = fixture.addReport("Code and name", Estimate::TimeEntries, ReportType::Plain, 0);
     fixture.addField(report, {.name = "Project",

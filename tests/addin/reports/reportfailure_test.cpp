@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace horalux::reports {
 namespace {
 
@@ -86,6 +90,86 @@ TEST_F(ReportFailureTest, AWorkingTableTheBodyCannotReadEndsTheReport) {
     const ReportOutcome outcome = MakePlainReport(fixture.request(m_report), fixture.services());
     EXPECT_FALSE(outcome.finished);
     EXPECT_NE(outcome.error.find("no such column"), std::string::npos) << outcome.error;
+}
+
+// A grid sheet that refuses to write a cell in one row, or to insert one row, as a full disk would.
+class RefusingSpreadsheet : public testsupport::GridSpreadsheet {
+  public:
+    RefusingSpreadsheet(std::shared_ptr<Sheet> sheet, int refuseValueAt, int refuseInsertAt)
+        : GridSpreadsheet(std::move(sheet)), m_valueAt(refuseValueAt), m_insertAt(refuseInsertAt) {}
+    bool setValue(int row, int column, const host::CellValue& value) override {
+        return row == m_valueAt ? refuse() : GridSpreadsheet::setValue(row, column, value);
+    }
+    bool insertRow(int row) override { return row == m_insertAt ? refuse() : GridSpreadsheet::insertRow(row); }
+    std::string lastError() const override {
+        return m_refused ? "the sheet is full" : GridSpreadsheet::lastError();
+    }
+
+  private:
+    bool refuse() {
+        m_refused = true;
+        return false;
+    }
+    int m_valueAt;
+    int m_insertAt;
+    bool m_refused = false;
+};
+
+// "P0001" for 1.
+std::string projectCode(int n) {
+    const std::string digits = std::to_string(n);
+    return "P" + std::string(4 - digits.size(), '0') + digits;
+}
+
+// The rows are read on one thread and written into the sheet on another: a sheet that fails part-way still
+// ends the report at that row, with every row before it written and none after it.
+TEST(ReportBodyFailure, ASheetThatFailsPartWayEndsTheReportAtThatRow) {
+    const struct {
+        const char* label;
+        int refuseValueAt, refuseInsertAt;
+        long rowsWritten;   // counted, the failing one too
+        std::size_t whole;  // rows in the sheet with their project
+        const char* error;
+    } cases[] = {
+        {"complete", 0, 0, 600, 600, ""},
+        {"writeRefused", 400, 0, 399, 398, "writing row 400 of the report: the sheet is full"},
+        {"insertRefused", 0, 402, 400, 400, "inserting a row below row 401: the sheet is full"},
+        {"firstRowRefused", 2, 0, 1, 0, "writing row 2 of the report: the sheet is full"},
+    };
+    for (const auto& c : cases) {
+        ReportFixture fixture;
+        const auto report = fixture.addReport("Flat", Estimate::TimeEntries, ReportType::Plain, 0);
+        fixture.addField(report, {.name = "Project", .num = 1, .fieldSorting = Sorting::Ascending});
+        {
+            host::Connection db = fixture.tempDb();
+            host::Transaction transaction(db);
+            for (int i = 600; i >= 1; --i) {
+                db.execute("INSERT INTO Expenses (Project, TypeEntry) VALUES (?, 0)", {projectCode(i)});
+            }
+            transaction.commit();
+        }
+        ReportServices services = fixture.services();
+        const auto sheet = fixture.sheet();
+        services.spreadsheet = [sheet, &c] {
+            return std::make_unique<RefusingSpreadsheet>(sheet, c.refuseValueAt, c.refuseInsertAt);
+        };
+        const ReportOutcome outcome = MakePlainReport(fixture.request(report), services);
+        EXPECT_EQ(outcome.finished, *c.error == '\0') << c.label;
+        EXPECT_EQ(outcome.error.find(c.error), 0u) << c.label << ": " << outcome.error;
+        EXPECT_EQ(outcome.rowsWritten, c.rowsWritten) << c.label;
+        // The projects in the sheet, top to bottom: those of the rows written whole, in order.
+        std::vector<std::string> projects;
+        for (const auto& [position, cell] : sheet->cells) {
+            const auto* text = std::get_if<std::string>(&cell.value);
+            if (text != nullptr && text->size() == 5 && text->front() == 'P') {
+                projects.push_back(*text);
+            }
+        }
+        ASSERT_EQ(projects.size(), c.whole) << c.label;
+        for (std::size_t i = 0; i < projects.size(); ++i) {
+            ASSERT_EQ(projects[i], projectCode(static_cast<int>(i) + 1)) << c.label;
+        }
+    }
 }
 
 }  // namespace
