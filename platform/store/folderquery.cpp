@@ -304,6 +304,10 @@ void FolderCache::upsert(const ItemRecord& record) {
     for (const auto& p : record.properties) {
         m_fieldTypes.try_emplace(foldCase(p.name), p.type);
     }
+    // The place of an item deleted in this session can be taken again by an item written under its id.
+    if (m_records[*found].deleted != record.deleted) {
+        record.deleted ? --m_liveCount : ++m_liveCount;
+    }
     m_records[*found] = record;
     std::erase(m_unreadableStarts, *found);
     if (record.unreadableStart) {

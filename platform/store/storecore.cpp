@@ -63,6 +63,17 @@ CREATE INDEX IF NOT EXISTS items_unreadable_start ON items(folder, start)
     WHERE typeof(start) NOT IN ('integer', 'null');
 )sql";
 
+// An item's id is its EntryID, which other sessions and forms hold on to: it must never name another item
+// later. SQLite gives a new row the highest id plus one, which is the id of the newest item again once that
+// item is deleted; so the highest id ever deleted is kept, and a new item's id is above both. Made on open
+// too, like the read indexes, so that stores made before it gain it.
+constexpr const char* kKeepDeletedIds = R"sql(
+CREATE TRIGGER IF NOT EXISTS items_deleted_ids AFTER DELETE ON items BEGIN
+    INSERT INTO meta(key, value) VALUES ('highest_deleted_item', old.id)
+        ON CONFLICT(key) DO UPDATE SET value = max(CAST(value AS INTEGER), CAST(excluded.value AS INTEGER));
+END;
+)sql";
+
 // Resets a cached statement when the caller is done with it.
 class Use {
   public:
@@ -355,6 +366,7 @@ std::shared_ptr<StoreCore> StoreCore::create(const std::filesystem::path& path, 
     try {
         core->exec(kSchema);
         core->exec(kReadIndexes);
+        core->exec(kKeepDeletedIds);
         {
             Use s(core->statement("INSERT INTO meta(key, value) VALUES (?, ?)"));
             const std::pair<const char*, std::string> rows[] = {
@@ -421,6 +433,7 @@ std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, St
         core->upgradeSchema(version);
     }
     sqlite3_exec(core->m_db, kReadIndexes, nullptr, nullptr, nullptr);
+    sqlite3_exec(core->m_db, kKeepDeletedIds, nullptr, nullptr, nullptr);
     return core;
 }
 
@@ -523,6 +536,8 @@ void StoreCore::step(std::string_view sql) {
 
 void StoreCore::begin() {
     if (m_depth == 0) {
+        // Another process may have deleted items since this one last wrote.
+        m_idsAboveDeleted = false;
         step("BEGIN IMMEDIATE");
     } else {
         step("SAVEPOINT level" + std::to_string(m_depth));
@@ -556,6 +571,7 @@ void StoreCore::rollback() {
     }
     // Caches took the rolled-back writes in place; read them again.
     m_caches.clear();
+    m_idsAboveDeleted = false;
 }
 
 std::int64_t StoreCore::rootFolderId() {
@@ -1055,10 +1071,20 @@ void StoreCore::insertItem(std::int64_t folderId, ItemRecord& record, std::int64
     }
     try {
         {
-            Use s(keptStatement(m_insertItem,
-                                "INSERT INTO items(folder, message_class, start, duration, subject, mileage, "
-                                "role, date_completed, created, modified, change_count) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"));
+            // Once an item of this transaction went in above every deleted id, the next ones, which SQLite
+            // numbers above it, need not ask again until something is deleted.
+            Use s(m_idsAboveDeleted
+                      ? keptStatement(m_insertItem,
+                                      "INSERT INTO items(folder, message_class, start, duration, subject, "
+                                      "mileage, role, date_completed, created, modified, change_count) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)")
+                      : keptStatement(m_insertItemAboveDeleted,
+                                      "INSERT INTO items(id, folder, message_class, start, duration, subject, "
+                                      "mileage, role, date_completed, created, modified, change_count) "
+                                      "VALUES ((SELECT max(coalesce((SELECT max(id) FROM items), 0), "
+                                      "coalesce((SELECT CAST(value AS INTEGER) FROM meta "
+                                      "WHERE key = 'highest_deleted_item'), 0)) + 1), "
+                                      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"));
             sqlite3_bind_int64(*s, 1, folderId);
             bindBuiltInFields(*s, 2, record);
             sqlite3_bind_int64(*s, 9, now);
@@ -1068,6 +1094,7 @@ void StoreCore::insertItem(std::int64_t folderId, ItemRecord& record, std::int64
             }
             record.id = sqlite3_last_insert_rowid(m_db);
             record.changeCount = 1;
+            m_idsAboveDeleted = !own;
         }
         try {
             writeProperties(record);
@@ -1091,6 +1118,7 @@ void StoreCore::insertItem(std::int64_t folderId, ItemRecord& record, std::int64
 }
 
 void StoreCore::removeUnsavedRow(std::int64_t id) {
+    m_idsAboveDeleted = false;
     Use s(statement("DELETE FROM items WHERE id = ?"));
     sqlite3_bind_int64(*s, 1, id);
     sqlite3_step(*s);
@@ -1198,6 +1226,7 @@ std::optional<ItemRecord> StoreCore::readItem(std::int64_t folderId, std::int64_
 }
 
 void StoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {
+    m_idsAboveDeleted = false;
     Use s(statement("DELETE FROM items WHERE id = ? AND folder = ?"));
     sqlite3_bind_int64(*s, 1, id);
     sqlite3_bind_int64(*s, 2, folderId);

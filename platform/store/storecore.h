@@ -146,6 +146,9 @@ class StoreCore : public StoreBackend {
     std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> m_statements;
     // Slots of keptStatement; the statements themselves are owned by m_statements.
     sqlite3_stmt* m_insertItem = nullptr;
+    sqlite3_stmt* m_insertItemAboveDeleted = nullptr;
+    // Whether the items of the open transaction are numbered above every id ever deleted (see insertItem).
+    bool m_idsAboveDeleted = false;
     std::array<sqlite3_stmt*, 8> m_insertProperties{};
     std::map<std::int64_t, std::shared_ptr<FolderCache>> m_caches;
     std::int64_t m_dataVersion = -1;
