@@ -13,16 +13,21 @@ import subprocess
 import sys
 
 
-def run(binary, pattern, env=None):
-    """Google Benchmark's JSON of the cases matching `pattern`, by name (the real time in seconds and the
-    counters as the benchmark reports them)."""
-    out = subprocess.run(
-        [binary, "--benchmark_filter=" + pattern, "--benchmark_format=json"],
-        check=True, capture_output=True, text=True, env=env).stdout
+def run(binary, pattern, env=None, repetitions=3):
+    """Google Benchmark's JSON of the cases matching `pattern`, by name: the median of `repetitions` runs of
+    each (the real time in seconds and the counters as the benchmark reports them). One run of a case that
+    takes a second swings by a fifth on a shared machine; the median of three holds still."""
+    arguments = [binary, "--benchmark_filter=" + pattern, "--benchmark_format=json"]
+    if repetitions > 1:
+        arguments += [f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"]
+    out = subprocess.run(arguments, check=True, capture_output=True, text=True, env=env).stdout
     cases = {}
     for case in json.loads(out)["benchmarks"]:
         if case.get("error_occurred"):
             raise SystemExit(f"benchgoals: {case['name']} failed: {case.get('error_message', '')}")
+        if case.get("aggregate_name", "median") != "median":
+            continue
+        case["name"] = case.get("run_name", case["name"])
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[case.get("time_unit", "ns")]
         case["seconds"] = case["real_time"] * scale
         cases[case["name"].split("/iterations")[0].split("/manual_time")[0]] = case
@@ -66,7 +71,8 @@ def main():
         "bare SQLite; goal >= 0.7", add / bareAdd >= 0.7)
 
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    desktop = run(bench("bench_desktop"), "Store_ReadAllSorted|List_EveryRow|List_MillionFirstScreen", env)
+    desktop = run(bench("bench_desktop"), "Store_ReadAllSorted|List_EveryRow", env)
+    desktop.update(run(bench("bench_desktop"), "List_MillionFirstScreen", env, repetitions=1))
     every, readAll = desktop["BM_List_EveryRow"]["seconds"], desktop["BM_Store_ReadAllSorted"]["seconds"]
     row("the explorer reading every row of 100,000", f"{every:.3f} s", every / readAll,
         "the store's bulk read; goal <= 2", every / readAll <= 2)
