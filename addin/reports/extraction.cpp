@@ -450,16 +450,12 @@ class Extraction {
     WorkingRowFeed m_feed;
 };
 
-}  // namespace
-
-namespace {
-
 // A year's refill is some 15 MB of pages. With the engine's small default cache they would be written out
 // part by part while the transaction runs, each time after waiting for the journal to reach the disk; held
 // until the commit, they are written once.
 void keepRefillInMemory(host::Connection& db) {
     try {
-        db.execute("PRAGMA cache_size = -65536");
+        db.execute(kWorkingPageCache);
     } catch (const host::DatabaseError&) {
         // Without the setting the refill is only slower.
     }

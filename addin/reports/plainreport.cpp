@@ -278,7 +278,7 @@ void PlainReport::insertRowBelow(long row) {
 void PlainReport::mapWorkingTable() {
     try {
         m_tempDb.execute("PRAGMA mmap_size = 1073741824");
-        m_tempDb.execute("PRAGMA cache_size = -65536");
+        m_tempDb.execute(kWorkingPageCache);
     } catch (const host::DatabaseError&) {
         // Without the mapping the walk only reads more slowly.
     }

@@ -79,6 +79,10 @@ const WorkingColumn* findReportField(std::string_view name);
 // The status column ("ProjectStatus"...) of a reference field, or null for fields that have none.
 const WorkingColumn* findStatusColumn(std::string_view fieldName);
 
+// The page cache of a connection to the working table while it is refilled or walked: a year's table and
+// its level index (some 15 MB each) stay in memory instead of going to the disk part by part.
+inline constexpr const char* kWorkingPageCache = "PRAGMA cache_size = -65536";
+
 // "reports.mdb" and "temp.mdb" in the installation folder.
 std::filesystem::path reportsDatabasePath(std::string_view appPath);
 std::filesystem::path tempDatabasePath(std::string_view appPath);
