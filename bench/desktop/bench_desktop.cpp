@@ -194,8 +194,9 @@ double peakMB() {
 
 // A store of a million entries on disk. It is written by a child process, so this one's peak memory
 // is the desktop's alone; HORALUX_BENCH_MILLION names a file kept between runs (written when missing).
+// The path is never destroyed: the clean-up at exit runs after the function's statics are gone.
 std::filesystem::path millionStore() {
-    static const std::filesystem::path path = [] {
+    static const std::filesystem::path* const path = new std::filesystem::path([] {
         const char* kept = std::getenv("HORALUX_BENCH_MILLION");
         const std::filesystem::path file =
             kept != nullptr ? std::filesystem::path(kept) : makeTempDir() / "million.pst";
@@ -214,12 +215,12 @@ std::filesystem::path millionStore() {
         if (kept == nullptr) {
             std::atexit([] {
                 std::error_code ignored;
-                std::filesystem::remove_all(path.parent_path(), ignored);
+                std::filesystem::remove_all(path->parent_path(), ignored);
             });
         }
         return file;
-    }();
-    return path;
+    }());
+    return *path;
 }
 
 // The desktop opening on Time Entries with a million entries: the store opened, the folder shown in its
