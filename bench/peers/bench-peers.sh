@@ -93,7 +93,7 @@ if [ "$big" -gt 0 ]; then
     printf '%-52s %9s %8s   %s\n' "horalux list TimeEntries, one day, store of $big" "$bd" "$bdm" "goal <= 0.050 s, <= 30 MB: $(verdict "$bd" 0.050 "$bdm" 30)"
 fi
 echo
-python3 "$(dirname "$0")/benchgoals.py" "$build" "$tw" "$entries"
+python3 "$(dirname "$0")/benchgoals.py" "$build" "$tw" "$entries" "$twm"
 if [ -n "$compare" ]; then
     read -r cr cm < <(report "$work/year" "$compare")
     read -r cd cdm < <(day "$work/year" "$compare")

@@ -2,10 +2,11 @@
 """The rows of `make bench-peers` that come from Horalux's own benchmarks: each measured beside its bare
 baseline in the same run, with the ratio and the goal it is held to.
 
-    benchgoals.py BUILD_DIR TIMEW_SECONDS TIMEW_ENTRIES
+    benchgoals.py BUILD_DIR TIMEW_SECONDS TIMEW_ENTRIES [TIMEW_MB]
 
 TIMEW_SECONDS is `timew summary` of a year of TIMEW_ENTRIES intervals in the same run, the yardstick of the
-plain report of a year of 100,000 entries (scaled to that size when the peers' year was smaller).
+plain report of a year of 100,000 entries (scaled to that size when the peers' year was smaller); TIMEW_MB
+is its peak memory, the yardstick of that report's memory (not scaled: given only for 100,000 entries).
 """
 import json
 import os
@@ -41,6 +42,7 @@ def row(work, figure, ratio, goal, met):
 
 def main():
     build, timew, entries = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
+    timewMb = float(sys.argv[4]) if len(sys.argv) > 4 and entries == 100000 else None
     yardstick = "timew" if entries == 100000 else f"timew of {entries} scaled to 100,000"
     timew *= 100000 / entries
     bench = lambda name: os.path.join(build, "bench", name.split("_")[1], name)
@@ -56,6 +58,11 @@ def main():
     plain = reports["BM_PlainReportWithExtraction/1"]
     row("plain report of a year with extraction, .xlsx", f"{plain['seconds']:.3f} s", plain["seconds"] / timew,
         f"{yardstick}; goal <= 0.5", plain["seconds"] / timew <= 0.5)
+    if timewMb:
+        # The benchmark's process also generated the store it reads: its peak can only overstate the report's.
+        peak = plain["peak MB"]
+        row("  its peak memory (with the store's generation)", f"{peak:.0f} MB", peak / timewMb,
+            "timew's peak; goal <= 1.5", peak / timewMb <= 1.5)
 
     for path in ("CrossReportEngineOnly", "CrossReportToXlsx", "PlainReportEngineOnly", "PlainReportToXlsx"):
         single, double = reports[f"BM_{path}/1"]["seconds"], reports[f"BM_{path}/2"]["seconds"]
