@@ -74,6 +74,13 @@ CREATE TRIGGER IF NOT EXISTS items_deleted_ids AFTER DELETE ON items BEGIN
 END;
 )sql";
 
+// The references the tables declare are kept by the store's own writes rather than checked by SQLite: its
+// check of every new row's folder and of every field's item cost a sixth of a bulk add, for references the
+// writes make right by construction. A new item's folder is looked up once per transaction (folders are
+// never removed meanwhile, the transaction holding the write lock), a new folder's parent once, and an
+// item's fields are removed with it.
+constexpr const char* kReferencesByHand = "PRAGMA foreign_keys=OFF";
+
 // Resets a cached statement when the caller is done with it.
 class Use {
   public:
@@ -357,7 +364,7 @@ std::shared_ptr<StoreCore> StoreCore::create(const std::filesystem::path& path, 
     core->openFile(true);
     core->exec("PRAGMA journal_mode=WAL");
     core->exec("PRAGMA synchronous=NORMAL");
-    core->exec("PRAGMA foreign_keys=ON");
+    core->exec(kReferencesByHand);
     std::random_device random;
     char id[17];
     std::snprintf(id, sizeof id, "%08x%08x", random(), random());
@@ -428,7 +435,7 @@ std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, St
     core->m_storeId = storeId;
     core->exec("PRAGMA journal_mode=WAL");
     core->exec("PRAGMA synchronous=NORMAL");
-    core->exec("PRAGMA foreign_keys=ON");
+    core->exec(kReferencesByHand);
     if (version < kSchemaVersion) {
         core->upgradeSchema(version);
     }
@@ -538,6 +545,7 @@ void StoreCore::begin() {
     if (m_depth == 0) {
         // Another process may have deleted items since this one last wrote.
         m_idsAboveDeleted = false;
+        m_folderSeen = 0;
         step("BEGIN IMMEDIATE");
     } else {
         step("SAVEPOINT level" + std::to_string(m_depth));
@@ -572,6 +580,7 @@ void StoreCore::rollback() {
     // Caches took the rolled-back writes in place; read them again.
     m_caches.clear();
     m_idsAboveDeleted = false;
+    m_folderSeen = 0;
 }
 
 std::int64_t StoreCore::rootFolderId() {
@@ -615,6 +624,9 @@ std::int64_t StoreCore::addFolder(std::int64_t parent, std::string_view name) {
     }
     begin();
     try {
+        if (!folderExists(parent)) {
+            throw StoreError(m_path.string() + ": the folder no longer exists");
+        }
         for (const auto& existing : subfolders(parent)) {
             if (sameName(existing.name, name)) {
                 throw StoreError(m_path.string() + ": a folder named \"" + std::string(name) +
@@ -1070,6 +1082,12 @@ void StoreCore::insertItem(std::int64_t folderId, ItemRecord& record, std::int64
         begin();
     }
     try {
+        if (m_folderSeen != folderId) {
+            if (!folderExists(folderId)) {
+                throw StoreError(m_path.string() + ": cannot save the item (the folder no longer exists)");
+            }
+            m_folderSeen = folderId;
+        }
         {
             // Once an item of this transaction went in above every deleted id, the next ones, which SQLite
             // numbers above it, need not ask again until something is deleted.
@@ -1119,9 +1137,21 @@ void StoreCore::insertItem(std::int64_t folderId, ItemRecord& record, std::int64
 
 void StoreCore::removeUnsavedRow(std::int64_t id) {
     m_idsAboveDeleted = false;
-    Use s(statement("DELETE FROM items WHERE id = ?"));
-    sqlite3_bind_int64(*s, 1, id);
-    sqlite3_step(*s);
+    for (const char* sql : {"DELETE FROM properties WHERE item = ?", "DELETE FROM items WHERE id = ?"}) {
+        Use s(statement(sql));
+        sqlite3_bind_int64(*s, 1, id);
+        sqlite3_step(*s);
+    }
+}
+
+bool StoreCore::folderExists(std::int64_t folderId) {
+    Use s(statement("SELECT 1 FROM folders WHERE id = ?"));
+    sqlite3_bind_int64(*s, 1, folderId);
+    const int rc = sqlite3_step(*s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        fail("cannot read the folders");
+    }
+    return rc == SQLITE_ROW;
 }
 
 bool StoreCore::updateItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged,
@@ -1227,11 +1257,29 @@ std::optional<ItemRecord> StoreCore::readItem(std::int64_t folderId, std::int64_
 
 void StoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {
     m_idsAboveDeleted = false;
-    Use s(statement("DELETE FROM items WHERE id = ? AND folder = ?"));
-    sqlite3_bind_int64(*s, 1, id);
-    sqlite3_bind_int64(*s, 2, folderId);
-    if (sqlite3_step(*s) != SQLITE_DONE) {
-        fail("cannot delete the item");
+    begin();
+    try {
+        bool removed = false;
+        {
+            Use s(statement("DELETE FROM items WHERE id = ? AND folder = ?"));
+            sqlite3_bind_int64(*s, 1, id);
+            sqlite3_bind_int64(*s, 2, folderId);
+            if (sqlite3_step(*s) != SQLITE_DONE) {
+                fail("cannot delete the item");
+            }
+            removed = sqlite3_changes(m_db) > 0;
+        }
+        if (removed) {
+            Use s(statement("DELETE FROM properties WHERE item = ?"));
+            sqlite3_bind_int64(*s, 1, id);
+            if (sqlite3_step(*s) != SQLITE_DONE) {
+                fail("cannot delete the item");
+            }
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
     }
     const auto cache = m_caches.find(folderId);
     if (cache != m_caches.end()) {
