@@ -693,9 +693,11 @@ constexpr ItemQuery kFolderQuery{
     "SELECT p.item, p.name, p.type, p.value FROM properties p "
     "JOIN items i ON i.id = p.item WHERE i.folder = ?1 ORDER BY i.id, p.name"};
 
-// A folder whose ids lie close together is read as a span of ids: the items in key order, and their fields
-// straight from the fields' key instead of through a join with the items.
-constexpr ItemQuery kFolderSpanQuery{
+// A folder whose ids lie close together, or any span of ids a read asks for, is walked in key order: the
+// items straight from the table (the unary + keeps SQLite from going through the folder's index and seeking
+// each row in the table from there, which cost a sixth of a period's read), and their fields straight from
+// the fields' key instead of through a join with the items. The caller keeps those it asked for.
+constexpr ItemQuery kIdSpanQuery{
     "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
     "FROM items WHERE +folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
     "SELECT item, name, type, value FROM properties WHERE item BETWEEN ?2 AND ?3 ORDER BY item, name"};
@@ -715,20 +717,14 @@ constexpr ItemQuery kPeriodQuery{
     "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')) "
     "ORDER BY item, name"};
 
-// How many items a period holds (with the items whose start cannot be read) and the span of their ids,
-// counted from the indexes alone inside SQLite rather than handing each id over.
+// How many items a period holds and the span of their ids (a row), then the same of the items whose start
+// cannot be read (a second row), counted from the indexes alone inside SQLite rather than handing each id
+// over. The period's row does not test each start's type, which cost a third of the count: a start stored
+// as a fraction within the period is counted in both rows, which only makes the count a little high.
 constexpr const char* kPeriodSpanQuery =
-    "SELECT count(*), min(id), max(id) FROM ("
-    "SELECT id FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 AND typeof(start) = 'integer' "
+    "SELECT count(*), min(id), max(id) FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 "
     "UNION ALL "
-    "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null'))";
-
-// The items of a span of ids and their user fields, each walked in key order without a sort; the caller
-// keeps those it asked for.
-constexpr ItemQuery kIdSpanQuery{
-    "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
-    "FROM items WHERE folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
-    "SELECT item, name, type, value FROM properties WHERE item BETWEEN ?2 AND ?3 ORDER BY item, name"};
+    "SELECT count(*), min(id), max(id) FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')";
 
 // A span of ids is walked in place of the period's own query while at most this many times as many items
 // lie in it as the period holds: the walk in key order is so much cheaper than sorting the period's rows
@@ -922,7 +918,7 @@ void StoreCore::loadFolder(FolderCache& cache) {
     }
     cache.reserve(span.expected);
     // Read straight into the cache's records: a folder is read whole or the cache is dropped.
-    readItems(span.walk ? kFolderSpanQuery : kFolderQuery, span.bounds, {}, false, &cache);
+    readItems(span.walk ? kIdSpanQuery : kFolderQuery, span.bounds, {}, false, &cache);
 }
 
 StoreCore::FolderSpan StoreCore::folderSpan(std::int64_t folderId) {
@@ -1015,12 +1011,21 @@ void StoreCore::readPeriod(std::int64_t folderId, std::int64_t from, std::int64_
         sqlite3_bind_int64(*s, 1, folderId);
         sqlite3_bind_int64(*s, 2, from);
         sqlite3_bind_int64(*s, 3, to);
-        if (sqlite3_step(*s) != SQLITE_ROW) {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+            const auto found = static_cast<std::size_t>(sqlite3_column_int64(*s, 0));
+            if (found == 0) {
+                continue;
+            }
+            const std::int64_t low = sqlite3_column_int64(*s, 1);
+            const std::int64_t high = sqlite3_column_int64(*s, 2);
+            lowest = count == 0 ? low : std::min(lowest, low);
+            highest = count == 0 ? high : std::max(highest, high);
+            count += found;
+        }
+        if (rc != SQLITE_DONE) {
             fail("cannot read the items");
         }
-        count = static_cast<std::size_t>(sqlite3_column_int64(*s, 0));
-        lowest = sqlite3_column_int64(*s, 1);
-        highest = sqlite3_column_int64(*s, 2);
     }
     if (count == 0) {
         return;
