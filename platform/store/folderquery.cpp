@@ -472,7 +472,7 @@ const FolderCache::RangeIndex& FolderCache::rangeIndex(const FieldRef& field) co
 
 // The smallest candidate set one indexed comparison of the top-level conjunction allows, or every
 // live item when none can be used.
-std::vector<std::uint32_t> FolderCache::candidates(const CompiledFilter& filter) const {
+std::optional<std::vector<std::uint32_t>> FolderCache::candidates(const CompiledFilter& filter) const {
     std::vector<const CompiledFilter*> conjuncts;
     collectConjuncts(filter, conjuncts);
     const std::vector<std::uint32_t>* bestList = nullptr;
@@ -568,13 +568,9 @@ std::vector<std::uint32_t> FolderCache::candidates(const CompiledFilter& filter)
         return pool;
     }
     if (bestSize > m_liveCount) {
-        result.reserve(m_liveCount);
-        for (std::uint32_t i = 0; i < m_records.size(); ++i) {
-            if (!m_records[i].deleted) {
-                result.push_back(i);
-            }
-        }
-    } else if (bestList != nullptr) {
+        return std::nullopt;
+    }
+    if (bestList != nullptr) {
         result = *bestList;
     } else {
         result.reserve(bestSize);
@@ -589,12 +585,21 @@ std::vector<std::uint32_t> FolderCache::candidates(const CompiledFilter& filter)
 std::vector<std::uint32_t> FolderCache::match(const FilterNode& filter, const StoreOptions& options,
                                               const std::vector<std::uint32_t>* within) const {
     const CompiledFilter compiled = compile(filter, options);
-    const std::vector<std::uint32_t> pool = within != nullptr ? *within : candidates(compiled);
     std::vector<std::uint32_t> result;
-    for (const std::uint32_t position : pool) {
+    const auto test = [&](std::uint32_t position) {
         const ItemRecord& record = m_records[position];
         if (!record.deleted && evaluate(*this, compiled, record)) {
             result.push_back(position);
+        }
+    };
+    const auto pool = within != nullptr ? std::nullopt : candidates(compiled);
+    if (within != nullptr || pool) {
+        for (const std::uint32_t position : within != nullptr ? *within : *pool) {
+            test(position);
+        }
+    } else {
+        for (std::uint32_t position = 0; position < m_records.size(); ++position) {
+            test(position);
         }
     }
     if (within != nullptr) {
@@ -616,11 +621,20 @@ std::optional<std::uint32_t> FolderCache::findFirst(const FilterNode& filter, co
                                                     const std::optional<SortSpec>& sort) const {
     if (!sort && within == nullptr) {
         // Candidates come in position order, so the walk ends at the first match (a Find of the folder's
-        // first items no longer tests every other item).
+        // first items no longer tests every other item). Without an index that narrows the filter, the
+        // records are walked in place rather than listing every live one first, which touched the whole
+        // folder for a Find answered by its first items.
         const CompiledFilter compiled = compile(filter, options);
-        for (const std::uint32_t position : candidates(compiled)) {
+        const auto matches = [&](std::uint32_t position) {
             const ItemRecord& record = m_records[position];
-            if (!record.deleted && evaluate(*this, compiled, record)) {
+            return !record.deleted && evaluate(*this, compiled, record);
+        };
+        if (const auto pool = candidates(compiled)) {
+            const auto found = std::find_if(pool->begin(), pool->end(), matches);
+            return found != pool->end() ? std::optional(*found) : std::nullopt;
+        }
+        for (std::uint32_t position = 0; position < m_records.size(); ++position) {
+            if (matches(position)) {
                 return position;
             }
         }

@@ -117,7 +117,9 @@ class FolderCache {
     void changed();
     // Where the item of that id lies in m_records, or none.
     std::optional<std::uint32_t> positionOf(std::int64_t id) const;
-    std::vector<std::uint32_t> candidates(const CompiledFilter& filter) const;
+    // Positions that may match, in position order; none when no index narrows the filter (every live
+    // item may match).
+    std::optional<std::vector<std::uint32_t>> candidates(const CompiledFilter& filter) const;
     const HashIndex& hashIndex(const FieldRef& field) const;
     const RangeIndex& rangeIndex(const FieldRef& field) const;
     CompiledFilter compile(const FilterNode& node, const StoreOptions& options) const;

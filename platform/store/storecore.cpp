@@ -74,6 +74,13 @@ CREATE TRIGGER IF NOT EXISTS items_deleted_ids AFTER DELETE ON items BEGIN
 END;
 )sql";
 
+// The references the tables declare are kept by the store's own writes rather than checked by SQLite: its
+// check of every new row's folder and of every field's item cost a sixth of a bulk add, for references the
+// writes make right by construction. A new item's folder is looked up once per transaction (folders are
+// never removed meanwhile, the transaction holding the write lock), a new folder's parent once, and an
+// item's fields are removed with it.
+constexpr const char* kReferencesByHand = "PRAGMA foreign_keys=OFF";
+
 // Resets a cached statement when the caller is done with it.
 class Use {
   public:
@@ -357,7 +364,7 @@ std::shared_ptr<StoreCore> StoreCore::create(const std::filesystem::path& path, 
     core->openFile(true);
     core->exec("PRAGMA journal_mode=WAL");
     core->exec("PRAGMA synchronous=NORMAL");
-    core->exec("PRAGMA foreign_keys=ON");
+    core->exec(kReferencesByHand);
     std::random_device random;
     char id[17];
     std::snprintf(id, sizeof id, "%08x%08x", random(), random());
@@ -428,7 +435,7 @@ std::shared_ptr<StoreCore> StoreCore::open(const std::filesystem::path& path, St
     core->m_storeId = storeId;
     core->exec("PRAGMA journal_mode=WAL");
     core->exec("PRAGMA synchronous=NORMAL");
-    core->exec("PRAGMA foreign_keys=ON");
+    core->exec(kReferencesByHand);
     if (version < kSchemaVersion) {
         core->upgradeSchema(version);
     }
@@ -538,6 +545,7 @@ void StoreCore::begin() {
     if (m_depth == 0) {
         // Another process may have deleted items since this one last wrote.
         m_idsAboveDeleted = false;
+        m_folderSeen = 0;
         step("BEGIN IMMEDIATE");
     } else {
         step("SAVEPOINT level" + std::to_string(m_depth));
@@ -572,6 +580,7 @@ void StoreCore::rollback() {
     // Caches took the rolled-back writes in place; read them again.
     m_caches.clear();
     m_idsAboveDeleted = false;
+    m_folderSeen = 0;
 }
 
 std::int64_t StoreCore::rootFolderId() {
@@ -615,6 +624,9 @@ std::int64_t StoreCore::addFolder(std::int64_t parent, std::string_view name) {
     }
     begin();
     try {
+        if (!folderExists(parent)) {
+            throw StoreError(m_path.string() + ": the folder no longer exists");
+        }
         for (const auto& existing : subfolders(parent)) {
             if (sameName(existing.name, name)) {
                 throw StoreError(m_path.string() + ": a folder named \"" + std::string(name) +
@@ -681,9 +693,11 @@ constexpr ItemQuery kFolderQuery{
     "SELECT p.item, p.name, p.type, p.value FROM properties p "
     "JOIN items i ON i.id = p.item WHERE i.folder = ?1 ORDER BY i.id, p.name"};
 
-// A folder whose ids lie close together is read as a span of ids: the items in key order, and their fields
-// straight from the fields' key instead of through a join with the items.
-constexpr ItemQuery kFolderSpanQuery{
+// A folder whose ids lie close together, or any span of ids a read asks for, is walked in key order: the
+// items straight from the table (the unary + keeps SQLite from going through the folder's index and seeking
+// each row in the table from there, which cost a sixth of a period's read), and their fields straight from
+// the fields' key instead of through a join with the items. The caller keeps those it asked for.
+constexpr ItemQuery kIdSpanQuery{
     "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
     "FROM items WHERE +folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
     "SELECT item, name, type, value FROM properties WHERE item BETWEEN ?2 AND ?3 ORDER BY item, name"};
@@ -703,20 +717,14 @@ constexpr ItemQuery kPeriodQuery{
     "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')) "
     "ORDER BY item, name"};
 
-// How many items a period holds (with the items whose start cannot be read) and the span of their ids,
-// counted from the indexes alone inside SQLite rather than handing each id over.
+// How many items a period holds and the span of their ids (a row), then the same of the items whose start
+// cannot be read (a second row), counted from the indexes alone inside SQLite rather than handing each id
+// over. The period's row does not test each start's type, which cost a third of the count: a start stored
+// as a fraction within the period is counted in both rows, which only makes the count a little high.
 constexpr const char* kPeriodSpanQuery =
-    "SELECT count(*), min(id), max(id) FROM ("
-    "SELECT id FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 AND typeof(start) = 'integer' "
+    "SELECT count(*), min(id), max(id) FROM items WHERE folder = ?1 AND start BETWEEN ?2 AND ?3 "
     "UNION ALL "
-    "SELECT id FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null'))";
-
-// The items of a span of ids and their user fields, each walked in key order without a sort; the caller
-// keeps those it asked for.
-constexpr ItemQuery kIdSpanQuery{
-    "SELECT id, message_class, start, duration, subject, mileage, role, date_completed, change_count "
-    "FROM items WHERE folder = ?1 AND id BETWEEN ?2 AND ?3 ORDER BY id",
-    "SELECT item, name, type, value FROM properties WHERE item BETWEEN ?2 AND ?3 ORDER BY item, name"};
+    "SELECT count(*), min(id), max(id) FROM items WHERE folder = ?1 AND typeof(start) NOT IN ('integer', 'null')";
 
 // A span of ids is walked in place of the period's own query while at most this many times as many items
 // lie in it as the period holds: the walk in key order is so much cheaper than sorting the period's rows
@@ -910,7 +918,7 @@ void StoreCore::loadFolder(FolderCache& cache) {
     }
     cache.reserve(span.expected);
     // Read straight into the cache's records: a folder is read whole or the cache is dropped.
-    readItems(span.walk ? kFolderSpanQuery : kFolderQuery, span.bounds, {}, false, &cache);
+    readItems(span.walk ? kIdSpanQuery : kFolderQuery, span.bounds, {}, false, &cache);
 }
 
 StoreCore::FolderSpan StoreCore::folderSpan(std::int64_t folderId) {
@@ -1003,12 +1011,21 @@ void StoreCore::readPeriod(std::int64_t folderId, std::int64_t from, std::int64_
         sqlite3_bind_int64(*s, 1, folderId);
         sqlite3_bind_int64(*s, 2, from);
         sqlite3_bind_int64(*s, 3, to);
-        if (sqlite3_step(*s) != SQLITE_ROW) {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+            const auto found = static_cast<std::size_t>(sqlite3_column_int64(*s, 0));
+            if (found == 0) {
+                continue;
+            }
+            const std::int64_t low = sqlite3_column_int64(*s, 1);
+            const std::int64_t high = sqlite3_column_int64(*s, 2);
+            lowest = count == 0 ? low : std::min(lowest, low);
+            highest = count == 0 ? high : std::max(highest, high);
+            count += found;
+        }
+        if (rc != SQLITE_DONE) {
             fail("cannot read the items");
         }
-        count = static_cast<std::size_t>(sqlite3_column_int64(*s, 0));
-        lowest = sqlite3_column_int64(*s, 1);
-        highest = sqlite3_column_int64(*s, 2);
     }
     if (count == 0) {
         return;
@@ -1070,6 +1087,12 @@ void StoreCore::insertItem(std::int64_t folderId, ItemRecord& record, std::int64
         begin();
     }
     try {
+        if (m_folderSeen != folderId) {
+            if (!folderExists(folderId)) {
+                throw StoreError(m_path.string() + ": cannot save the item (the folder no longer exists)");
+            }
+            m_folderSeen = folderId;
+        }
         {
             // Once an item of this transaction went in above every deleted id, the next ones, which SQLite
             // numbers above it, need not ask again until something is deleted.
@@ -1119,9 +1142,21 @@ void StoreCore::insertItem(std::int64_t folderId, ItemRecord& record, std::int64
 
 void StoreCore::removeUnsavedRow(std::int64_t id) {
     m_idsAboveDeleted = false;
-    Use s(statement("DELETE FROM items WHERE id = ?"));
-    sqlite3_bind_int64(*s, 1, id);
-    sqlite3_step(*s);
+    for (const char* sql : {"DELETE FROM properties WHERE item = ?", "DELETE FROM items WHERE id = ?"}) {
+        Use s(statement(sql));
+        sqlite3_bind_int64(*s, 1, id);
+        sqlite3_step(*s);
+    }
+}
+
+bool StoreCore::folderExists(std::int64_t folderId) {
+    Use s(statement("SELECT 1 FROM folders WHERE id = ?"));
+    sqlite3_bind_int64(*s, 1, folderId);
+    const int rc = sqlite3_step(*s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        fail("cannot read the folders");
+    }
+    return rc == SQLITE_ROW;
 }
 
 bool StoreCore::updateItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged,
@@ -1227,11 +1262,29 @@ std::optional<ItemRecord> StoreCore::readItem(std::int64_t folderId, std::int64_
 
 void StoreCore::deleteItem(std::int64_t folderId, std::int64_t id) {
     m_idsAboveDeleted = false;
-    Use s(statement("DELETE FROM items WHERE id = ? AND folder = ?"));
-    sqlite3_bind_int64(*s, 1, id);
-    sqlite3_bind_int64(*s, 2, folderId);
-    if (sqlite3_step(*s) != SQLITE_DONE) {
-        fail("cannot delete the item");
+    begin();
+    try {
+        bool removed = false;
+        {
+            Use s(statement("DELETE FROM items WHERE id = ? AND folder = ?"));
+            sqlite3_bind_int64(*s, 1, id);
+            sqlite3_bind_int64(*s, 2, folderId);
+            if (sqlite3_step(*s) != SQLITE_DONE) {
+                fail("cannot delete the item");
+            }
+            removed = sqlite3_changes(m_db) > 0;
+        }
+        if (removed) {
+            Use s(statement("DELETE FROM properties WHERE item = ?"));
+            sqlite3_bind_int64(*s, 1, id);
+            if (sqlite3_step(*s) != SQLITE_DONE) {
+                fail("cannot delete the item");
+            }
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
     }
     const auto cache = m_caches.find(folderId);
     if (cache != m_caches.end()) {

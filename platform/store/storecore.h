@@ -100,8 +100,9 @@ class StoreCore : public StoreBackend {
     // The item's change counter as the file holds it; none when the item is not in the folder.
     std::optional<std::int64_t> storedChangeCount(std::int64_t folderId, std::int64_t id);
     void insertItem(std::int64_t folderId, ItemRecord& record, std::int64_t now);
-    // Takes back the row of a new item whose fields could not be written.
+    // Takes back the row of a new item whose fields could not be written, and those that were.
     void removeUnsavedRow(std::int64_t id);
+    bool folderExists(std::int64_t folderId);
     // False when `onlyIfUnchanged` and someone saved the item meanwhile.
     bool updateItem(std::int64_t folderId, ItemRecord& record, bool onlyIfUnchanged, std::int64_t now);
     void writeProperties(const ItemRecord& record);
@@ -149,6 +150,8 @@ class StoreCore : public StoreBackend {
     sqlite3_stmt* m_insertItemAboveDeleted = nullptr;
     // Whether the items of the open transaction are numbered above every id ever deleted (see insertItem).
     bool m_idsAboveDeleted = false;
+    // The folder a new item of the open transaction was last written to, which is known to exist.
+    std::int64_t m_folderSeen = 0;
     std::array<sqlite3_stmt*, 8> m_insertProperties{};
     std::map<std::int64_t, std::shared_ptr<FolderCache>> m_caches;
     std::int64_t m_dataVersion = -1;

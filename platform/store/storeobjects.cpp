@@ -77,8 +77,9 @@ PropertyValue convertForStore(const PropertyValue& value, PropertyType type, std
 
 class StoreUserProperty : public host::UserProperty {
   public:
-    StoreUserProperty(std::shared_ptr<ItemState> state, std::string name)
-        : m_state(std::move(state)), m_name(std::move(name)) {}
+    // `at`: where the field lies among the item's fields when made, looked at before searching by name.
+    StoreUserProperty(std::shared_ptr<ItemState> state, std::string name, std::size_t at)
+        : m_state(std::move(state)), m_name(std::move(name)), m_at(at) {}
 
     std::string Name() const override { return record().name; }
     PropertyType Type() const override { return record().type; }
@@ -89,7 +90,12 @@ class StoreUserProperty : public host::UserProperty {
     }
 
   private:
+    // The field is normally where it was when this object was made; only a removal moves it.
     PropertyRecord& record() const {
+        auto& properties = m_state->record.properties;
+        if (m_at < properties.size() && properties[m_at].name == m_name) {
+            return properties[m_at];
+        }
         PropertyRecord* found = m_state->record.findProperty(m_name);
         if (found == nullptr) {
             throw AutomationError("the user field \"" + m_name + "\" was removed");
@@ -99,6 +105,7 @@ class StoreUserProperty : public host::UserProperty {
 
     std::shared_ptr<ItemState> m_state;
     std::string m_name;
+    std::size_t m_at;
 };
 
 class StoreUserProperties : public host::UserProperties {
@@ -110,12 +117,12 @@ class StoreUserProperties : public host::UserProperties {
     }
     std::shared_ptr<host::UserProperty> Item(std::int32_t index) const override {
         checkIndex(index, m_state->record.properties.size(), "UserProperties");
-        return std::make_shared<StoreUserProperty>(
-            m_state, m_state->record.properties[static_cast<std::size_t>(index - 1)].name);
+        const auto at = static_cast<std::size_t>(index - 1);
+        return std::make_shared<StoreUserProperty>(m_state, m_state->record.properties[at].name, at);
     }
     std::shared_ptr<host::UserProperty> Find(std::string_view name) const override {
         const PropertyRecord* found = m_state->record.findProperty(name);
-        return found != nullptr ? std::make_shared<StoreUserProperty>(m_state, found->name) : nullptr;
+        return found != nullptr ? property(*found) : nullptr;
     }
     std::shared_ptr<host::UserProperty> Add(std::string_view name, PropertyType type) override {
         if (name.empty()) {
@@ -125,10 +132,15 @@ class StoreUserProperties : public host::UserProperties {
             if (found->type != type) {
                 throw AutomationError("the user field \"" + found->name + "\" exists with another type");
             }
-            return std::make_shared<StoreUserProperty>(m_state, found->name);
+            return property(*found);
         }
-        m_state->record.properties.push_back({std::string(name), type, std::monostate{}});
-        return std::make_shared<StoreUserProperty>(m_state, std::string(name));
+        auto& properties = m_state->record.properties;
+        if (properties.capacity() == 0) {
+            // An item is given its fields one by one; room for a handful spares growing the list at each.
+            properties.reserve(kFieldsAtOnce);
+        }
+        properties.push_back({std::string(name), type, std::monostate{}});
+        return property(properties.back());
     }
     void Remove(std::string_view name) override {
         auto& properties = m_state->record.properties;
@@ -136,6 +148,13 @@ class StoreUserProperties : public host::UserProperties {
     }
 
   private:
+    static constexpr std::size_t kFieldsAtOnce = 8;
+
+    std::shared_ptr<host::UserProperty> property(const PropertyRecord& field) const {
+        const auto at = static_cast<std::size_t>(&field - m_state->record.properties.data());
+        return std::make_shared<StoreUserProperty>(m_state, field.name, at);
+    }
+
     std::shared_ptr<ItemState> m_state;
 };
 

@@ -173,6 +173,35 @@ TEST_P(PeriodRead, AStartThatIsNoDateIsKeptAsStoredUntilAStartIsSet) {
               (std::vector<std::string>{"odd changed"}));
 }
 
+// A start another tool stored as a fraction of a second lies among the period's dates by value, yet is no
+// date to the store: the item is handed once, as one whose start cannot be read, whether the period holds
+// that value or not.
+TEST_P(PeriodRead, AStartStoredAsAFractionIsHandedOnce) {
+    if (GetParam() == horalux::testsupport::Backend::Team) {
+        GTEST_SKIP() << "a team store keeps starts as whole seconds: no tool can store a fraction there";
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    const std::string fraction =
+        std::to_string(makeDateTime(2026, 3, 5, 8, 0).time_since_epoch().count()) + ".5";
+    ASSERT_EQ(sqlite3_exec(db, ("UPDATE items SET start = " + fraction + " WHERE subject = 'odd'").c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const struct {
+        const char* filter;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"[Start] >= \"03/01/2026\" and [Start] < \"04/01/2026\"", {"mar1", "mar2", "mar31", "odd?"}},
+        {"[Start] >= \"03/05/2026\" and [Start] < \"03/06/2026\"", {"odd?"}},
+        {"[Start] >= \"01/01/2026\" and [Start] < \"02/01/2026\"", {"jan", "odd?"}},
+    };
+    for (const auto& c : cases) {
+        const auto fromFile = folderItems()->Restrict(c.filter);
+        EXPECT_EQ(subjects(*fromFile), c.expected) << c.filter;
+        EXPECT_EQ(fromFile->Count(), static_cast<std::int32_t>(c.expected.size())) << c.filter;
+    }
+}
 INSTANTIATE_TEST_SUITE_P(Backends, PeriodRead, horalux::testsupport::kBackends,
                          horalux::testsupport::backendName);
 
