@@ -13,6 +13,8 @@
 #include "base/numbers.h"
 #include "base/text.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -24,11 +26,10 @@ namespace {
 constexpr int kRowBlock = 64;
 // Rows kept read; beyond it the kept rows are dropped (a long scroll reads again what it shows).
 constexpr std::size_t kKeptRows = 4096;
-// Rows read one by one before the whole folder is converted in one pass: a 64th of the folder (and a few
-// blocks at least). Read alone a row costs several times what it costs in the pass, so a reader going through
-// all of the folder soon has it converted, while a user scrolling screen by screen through a big folder
-// reads on block by block for hundreds of screens and never waits for the pass.
-constexpr std::int64_t kFolderShareBeforeBulk = 64;
+// Rows read one by one before the whole folder is converted in one pass: a few blocks. Read alone a row costs
+// more than ten times what it costs in the pass, and the pass itself costs little more than the store's own
+// read of the folder, so a reader going on past a few screens is better served by it; the first screens of
+// a folder never wait for it.
 constexpr std::int64_t kRowsBeforeBulk = 4 * kRowBlock;
 // Beyond this many rows the folder is never converted whole: its texts would hold about a hundred bytes a
 // row, while block reads keep a screen of the folder's end as quick as its start.
@@ -50,6 +51,11 @@ bool isNumeric(ColumnValue value) {
 
 std::int64_t dayNumber(base::DateTime t) {
     return std::chrono::floor<std::chrono::days>(t).time_since_epoch().count();
+}
+
+// What the duration of an entry whose timer runs shows.
+QString runningText() {
+    return QString::fromUtf8("\u25B6 running");
 }
 
 // A key for a computed column, from the fields of one item as a bulk read gives them.
@@ -458,19 +464,37 @@ void ItemListModel::readRow(const host::ItemData& data, Row& cells) const {
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         cells[c] = cellText(data, m_columns[c], m_fieldHints[c]);
     }
-    if (items::isRunningTimer(data)) {
+    if (timerRunning(data)) {
         for (std::size_t c = 0; c < m_columns.size(); ++c) {
             if (m_columns[c].value == ColumnValue::Duration) {
-                cells[c] = QString::fromUtf8("\u25B6 running");
+                cells[c] = runningText();
             }
         }
     }
 }
 
+bool ItemListModel::timerRunning(const host::ItemData& data) const {
+    // Items of a folder mostly carry the same fields in the same order, and most have no timer mark at all:
+    // the names are compared as they are spelt, and only a new set of them is searched for the mark.
+    bool same = data.fields.size() == m_timerLayout.size();
+    for (std::size_t i = 0; same && i < data.fields.size(); ++i) {
+        same = data.fields[i].name == m_timerLayout[i];
+    }
+    if (!same) {
+        m_timerLayout.resize(data.fields.size());
+        m_timerFieldInLayout = false;
+        for (std::size_t i = 0; i < data.fields.size(); ++i) {
+            m_timerLayout[i] = data.fields[i].name;
+            m_timerFieldInLayout =
+                m_timerFieldInLayout || base::equalsIgnoreCase(data.fields[i].name, items::kTimerRunningField);
+        }
+    }
+    return m_timerFieldInLayout && items::isRunningTimer(data);
+}
+
 QString ItemListModel::cellAt(int row, std::size_t column) const {
     if (m_compact.empty() && !m_compactTried && !readsById() && m_count <= kMostRowsInBulk &&
-        m_rows.count(row) == 0 &&
-        m_rowsReadSingly >= std::max<std::int64_t>(kRowsBeforeBulk, m_count / kFolderShareBeforeBulk)) {
+        m_rowsReadSingly >= kRowsBeforeBulk && m_rows.count(row) == 0) {
         m_compactTried = true;
         readCompact();
     }
@@ -483,63 +507,144 @@ QString ItemListModel::cellAt(int row, std::size_t column) const {
     return column < cells.size() ? cells[column] : QString();
 }
 
-bool ItemListModel::readCompact() const {
-    std::vector<CompactColumn> compact(m_columns.size());
-    // Texts formatted once (days, codes, durations) are copies sharing their characters, so where those
-    // characters lie tells a repeated text without comparing it. Every text keyed is kept in its column,
-    // so no key can point at characters freed and reused. A column whose first texts are all different
-    // (purposes) is kept text by text without keys.
-    struct Keys {
-        std::unordered_map<const QChar*, std::uint32_t> index;
-        const QChar* last = nullptr;
-        bool shared = true;
-    };
-    std::vector<Keys> keys(m_columns.size());
-    for (CompactColumn& column : compact) {
-        column.cells.reserve(static_cast<std::size_t>(m_count));
+namespace {
+
+// How the bulk pass tells a column's texts apart before formatting them: by a number (a day, a time of day,
+// minutes, yes or no), by the stored text the cell shows (codes, plain texts), or, for values computed from
+// several fields, by the formatted text itself. Each distinct key is formatted once.
+enum class KeyKind { Number, Stored, Formatted };
+
+KeyKind keyKindOf(ColumnValue value) {
+    switch (value) {
+        case ColumnValue::StartDate:
+        case ColumnValue::StartTime:
+        case ColumnValue::Duration:
+        case ColumnValue::YesNo:
+            return KeyKind::Number;
+        case ColumnValue::Text:
+        case ColumnValue::Reference:
+            return KeyKind::Stored;
+        default:
+            return KeyKind::Formatted;
     }
-    const auto keep = [&](std::size_t c, const QString& text) {
-        CompactColumn& column = compact[c];
-        Keys& known = keys[c];
-        const auto index = static_cast<std::uint32_t>(column.texts.size());
-        if (!known.shared) {
-            column.texts.push_back(text);
-            column.cells.push_back(index);
-            return;
-        }
-        if (!column.cells.empty() && text.constData() == known.last &&
-            column.texts[column.cells.back()].size() == text.size()) {
-            column.cells.push_back(column.cells.back());
-            return;
-        }
-        auto [at, added] = known.index.try_emplace(text.constData(), index);
-        if (!added && column.texts[at->second].size() != text.size()) {
-            at->second = index;
-            added = true;
-        }
-        if (added) {
-            column.texts.push_back(text);
-        }
-        column.cells.push_back(at->second);
-        known.last = text.constData();
-        if (column.cells.size() == static_cast<std::size_t>(kRowsBeforeBulk) && column.texts.size() == column.cells.size()) {
-            known = Keys{{}, nullptr, false};
+}
+
+// Keys no day, time, duration or flag takes: no start, a running timer, no flag.
+constexpr std::int64_t kNoValue = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kRunning = kNoValue + 1;
+
+}  // namespace
+
+bool ItemListModel::readCompact() const {
+    // Per column: each text once, and for each item the index of its text. A column whose first rows all
+    // differ (purposes) keeps its texts row by row without keys, which would only cost time and memory.
+    struct Keys {
+        KeyKind kind = KeyKind::Formatted;
+        bool shared = true;
+        bool haveLast = false;
+        std::int64_t last = 0;
+        std::unordered_map<std::int64_t, std::uint32_t> numbers;
+        std::unordered_map<std::string, std::uint32_t> stored;
+        QHash<QString, std::uint32_t> formatted;
+    };
+    const std::size_t columns = m_columns.size();
+    std::vector<CompactColumn> compact(columns);
+    std::vector<Keys> keys(columns);
+    bool timed = false;
+    for (std::size_t c = 0; c < columns; ++c) {
+        compact[c].cells.reserve(static_cast<std::size_t>(m_count));
+        keys[c].kind = keyKindOf(m_columns[c].value);
+        timed = timed || m_columns[c].value == ColumnValue::Duration;
+    }
+    m_fieldHints.resize(columns);
+    // Texts keep being keyed while they repeat; the first rows tell.
+    const auto settle = [](CompactColumn& column, Keys& known) {
+        if (column.cells.size() == static_cast<std::size_t>(kRowsBeforeBulk) &&
+            column.texts.size() == column.cells.size()) {
+            known = Keys{known.kind, false, false, 0, {}, {}, {}};
         }
     };
-    bool bulk = false;
+    const auto keepNew = [](CompactColumn& column, QString text) {
+        column.cells.push_back(static_cast<std::uint32_t>(column.texts.size()));
+        column.texts.push_back(std::move(text));
+    };
     try {
-        Row cells;
-        bulk = m_items->ReadAll([&](const host::ItemData& data) {
-            readRow(data, cells);
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                keep(c, cells[c]);
+        const bool bulk = m_items->ReadAll([&](const host::ItemData& data) {
+            const bool running = timed && timerRunning(data);
+            for (std::size_t c = 0; c < columns; ++c) {
+                const ListColumn& column = m_columns[c];
+                CompactColumn& out = compact[c];
+                Keys& known = keys[c];
+                std::size_t& hint = m_fieldHints[c];
+                const auto format = [&] {
+                    return running && column.value == ColumnValue::Duration ? runningText()
+                                                                            : cellText(data, column, hint);
+                };
+                if (known.kind == KeyKind::Number) {
+                    std::int64_t key = kNoValue;
+                    switch (column.value) {
+                        case ColumnValue::StartDate:
+                            if (data.start) {
+                                key = dayNumber(*data.start);
+                            }
+                            break;
+                        case ColumnValue::StartTime:
+                            if (data.start) {
+                                key = (*data.start - std::chrono::floor<std::chrono::days>(*data.start)).count();
+                            }
+                            break;
+                        case ColumnValue::Duration:
+                            key = running ? kRunning : data.duration;
+                            break;
+                        default:
+                            if (const auto* yes = std::get_if<bool>(&valueIn(data, column.field, hint))) {
+                                key = *yes ? 1 : 0;
+                            }
+                            break;
+                    }
+                    if (known.haveLast && key == known.last) {
+                        out.cells.push_back(out.cells.back());
+                        continue;
+                    }
+                    const auto [at, added] =
+                        known.numbers.try_emplace(key, static_cast<std::uint32_t>(out.texts.size()));
+                    if (added) {
+                        out.texts.push_back(format());
+                    }
+                    out.cells.push_back(at->second);
+                    known.haveLast = true;
+                    known.last = key;
+                } else if (!known.shared) {
+                    keepNew(out, format());
+                } else if (known.kind == KeyKind::Stored) {
+                    const auto [at, added] = known.stored.try_emplace(
+                        textIn(valueIn(data, column.field, hint)), static_cast<std::uint32_t>(out.texts.size()));
+                    if (added) {
+                        out.texts.push_back(format());
+                    }
+                    out.cells.push_back(at->second);
+                    settle(out, known);
+                } else {
+                    QString text = format();
+                    const auto at = known.formatted.constFind(text);
+                    if (at != known.formatted.constEnd()) {
+                        out.cells.push_back(*at);
+                    } else {
+                        known.formatted.insert(text, static_cast<std::uint32_t>(out.texts.size()));
+                        keepNew(out, std::move(text));
+                    }
+                    settle(out, known);
+                }
             }
         });
+        if (!bulk) {
+            return false;
+        }
     } catch (const std::exception&) {
         // Rows go on being read one by one; their reads say what is wrong.
         return false;
     }
-    if (!bulk || compact.empty() || compact.front().cells.size() != static_cast<std::size_t>(m_count)) {
+    if (compact.empty() || compact.front().cells.size() != static_cast<std::size_t>(m_count)) {
         return false;
     }
     m_compact = std::move(compact);
@@ -726,19 +831,27 @@ int ItemListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
-QVariant ItemListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_count || index.column() >= columnCount()) {
+QModelIndex ItemListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || column < 0 || row >= m_count ||
+        static_cast<std::size_t>(column) >= m_columns.size()) {
         return {};
     }
-    const ListColumn& column = m_columns[static_cast<std::size_t>(index.column())];
+    return createIndex(row, column);
+}
+
+QVariant ItemListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_count || static_cast<std::size_t>(index.column()) >= m_columns.size()) {
+        return {};
+    }
+    const auto column = static_cast<std::size_t>(index.column());
     if (role == Qt::TextAlignmentRole) {
-        return isNumeric(column.value) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return isNumeric(m_columns[column].value) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};
     }
-    return cellAt(index.row(), static_cast<std::size_t>(index.column()));
+    return cellAt(index.row(), column);
 }
 
 QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -68,6 +68,9 @@ class ItemListModel : public QAbstractTableModel {
     // The column and direction a folder of this kind is first sorted by.
     static std::pair<int, Qt::SortOrder> defaultSort(FolderKind kind);
 
+    // Every cell a view paints or measures comes through here, so it checks the bounds itself rather than
+    // asking the counts through virtual calls as the base class does.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -111,9 +114,11 @@ class ItemListModel : public QAbstractTableModel {
     void readRow(const host::ItemData& data, Row& cells) const;
     // `hint`: where the column's field was found in the last item read.
     QString cellText(const host::ItemData& data, const ListColumn& column, std::size_t& hint) const;
-    // Converts the whole folder in one bulk pass once reading row by row has cost about as much; false when
-    // the folder cannot be read in bulk.
+    // Converts the whole folder in one bulk pass once a few blocks were read row by row; false when the
+    // folder cannot be read in bulk.
     bool readCompact() const;
+    // Whether an item's timer runs, the field's place decided once for each set of field names.
+    bool timerRunning(const host::ItemData& data) const;
     // Texts that repeat down a list (days, times, durations, referenced items) are formatted once.
     template <typename Key, typename Format>
     const QString& remembered(std::unordered_map<Key, QString>& texts, const Key& key,
@@ -144,6 +149,9 @@ class ItemListModel : public QAbstractTableModel {
     mutable std::unordered_map<std::int32_t, QString> m_durationTexts;
     mutable std::map<items::ItemKind, std::unordered_map<std::string, QString>> m_referenceTexts;
     mutable std::vector<std::size_t> m_fieldHints;
+    // The field names of the last item asked about its timer, and whether one of them is the timer's mark.
+    mutable std::vector<std::string> m_timerLayout;
+    mutable bool m_timerFieldInLayout = false;
     QString m_yes;
     QString m_no;
     // Rows read one by one since the folder, its order or its contents last changed.
