@@ -474,22 +474,13 @@ void ItemListModel::readRow(const host::ItemData& data, Row& cells) const {
 }
 
 bool ItemListModel::timerRunning(const host::ItemData& data) const {
-    // Items of a folder mostly carry the same fields in the same order, and most have no timer mark at all:
-    // the names are compared as they are spelt, and only a new set of them is searched for the mark.
-    bool same = data.fields.size() == m_timerLayout.size();
-    for (std::size_t i = 0; same && i < data.fields.size(); ++i) {
-        same = data.fields[i].name == m_timerLayout[i];
-    }
-    if (!same) {
-        m_timerLayout.resize(data.fields.size());
-        m_timerFieldInLayout = false;
-        for (std::size_t i = 0; i < data.fields.size(); ++i) {
-            m_timerLayout[i] = data.fields[i].name;
-            m_timerFieldInLayout =
-                m_timerFieldInLayout || base::equalsIgnoreCase(data.fields[i].name, items::kTimerRunningField);
-        }
-    }
-    return m_timerFieldInLayout && items::isRunningTimer(data);
+    // Most items have no timer mark, and a name of fewer bytes than the mark has characters cannot be it
+    // however its case is written, so most items are passed over without comparing a name.
+    const bool marked = std::any_of(data.fields.begin(), data.fields.end(), [](const host::ItemField& field) {
+        return field.name.size() >= items::kTimerRunningField.size() &&
+               base::equalsIgnoreCase(field.name, items::kTimerRunningField);
+    });
+    return marked && items::isRunningTimer(data);
 }
 
 QString ItemListModel::cellAt(int row, std::size_t column) const {
@@ -529,6 +520,17 @@ KeyKind keyKindOf(ColumnValue value) {
     }
 }
 
+// Codes and short texts are hashed inline: the library's hash costs more than the few bytes they hold.
+struct ShortTextHash {
+    std::size_t operator()(const std::string& text) const noexcept {
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (const char c : text) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
 // Keys no day, time, duration or flag takes: no start, a running timer, no flag.
 constexpr std::int64_t kNoValue = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kRunning = kNoValue + 1;
@@ -544,7 +546,7 @@ bool ItemListModel::readCompact() const {
         bool haveLast = false;
         std::int64_t last = 0;
         std::unordered_map<std::int64_t, std::uint32_t> numbers;
-        std::unordered_map<std::string, std::uint32_t> stored;
+        std::unordered_map<std::string, std::uint32_t, ShortTextHash> stored;
         QHash<QString, std::uint32_t> formatted;
     };
     const std::size_t columns = m_columns.size();
@@ -557,11 +559,14 @@ bool ItemListModel::readCompact() const {
         timed = timed || m_columns[c].value == ColumnValue::Duration;
     }
     m_fieldHints.resize(columns);
-    // Texts keep being keyed while they repeat; the first rows tell.
-    const auto settle = [](CompactColumn& column, Keys& known) {
-        if (column.cells.size() == static_cast<std::size_t>(kRowsBeforeBulk) &&
+    // Texts keep being keyed while they repeat; the first rows tell. Codes always are: however many differ
+    // in the first rows, they come from a list and repeat down the folder.
+    const auto settle = [this](const ListColumn& listColumn, CompactColumn& column, Keys& known) {
+        if (listColumn.value != ColumnValue::Reference &&
+            column.cells.size() == static_cast<std::size_t>(kRowsBeforeBulk) &&
             column.texts.size() == column.cells.size()) {
             known = Keys{known.kind, false, false, 0, {}, {}, {}};
+            column.texts.reserve(static_cast<std::size_t>(m_count));
         }
     };
     const auto keepNew = [](CompactColumn& column, QString text) {
@@ -614,16 +619,22 @@ bool ItemListModel::readCompact() const {
                     out.cells.push_back(at->second);
                     known.haveLast = true;
                     known.last = key;
-                } else if (!known.shared) {
-                    keepNew(out, format());
                 } else if (known.kind == KeyKind::Stored) {
-                    const auto [at, added] = known.stored.try_emplace(
-                        textIn(valueIn(data, column.field, hint)), static_cast<std::uint32_t>(out.texts.size()));
+                    const std::string& stored = textIn(valueIn(data, column.field, hint));
+                    if (!known.shared) {
+                        // Only plain texts stop being keyed, and they show as stored.
+                        keepNew(out, qs(stored));
+                        continue;
+                    }
+                    const auto [at, added] =
+                        known.stored.try_emplace(stored, static_cast<std::uint32_t>(out.texts.size()));
                     if (added) {
                         out.texts.push_back(format());
                     }
                     out.cells.push_back(at->second);
-                    settle(out, known);
+                    settle(column, out, known);
+                } else if (!known.shared) {
+                    keepNew(out, format());
                 } else {
                     QString text = format();
                     const auto at = known.formatted.constFind(text);
@@ -633,7 +644,7 @@ bool ItemListModel::readCompact() const {
                         known.formatted.insert(text, static_cast<std::uint32_t>(out.texts.size()));
                         keepNew(out, std::move(text));
                     }
-                    settle(out, known);
+                    settle(column, out, known);
                 }
             }
         });
@@ -840,10 +851,18 @@ QModelIndex ItemListModel::index(int row, int column, const QModelIndex& parent)
 }
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
+    // A folder converted whole answers a text from its columns directly: a scroll through the folder asks
+    // this for every cell of every row.
+    const auto column = static_cast<std::size_t>(index.column());
+    if (!m_compact.empty() && (role == Qt::DisplayRole || role == Qt::ToolTipRole) && index.isValid() &&
+        index.row() < m_count && column < m_compact.size()) {
+        const auto position = static_cast<std::size_t>(storeIndex(index.row()) - 1);
+        const CompactColumn& cells = m_compact[column];
+        return position < cells.cells.size() ? cells.texts[cells.cells[position]] : QString();
+    }
     if (!index.isValid() || index.row() >= m_count || static_cast<std::size_t>(index.column()) >= m_columns.size()) {
         return {};
     }
-    const auto column = static_cast<std::size_t>(index.column());
     if (role == Qt::TextAlignmentRole) {
         return isNumeric(m_columns[column].value) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);

@@ -117,7 +117,7 @@ class ItemListModel : public QAbstractTableModel {
     // Converts the whole folder in one bulk pass once a few blocks were read row by row; false when the
     // folder cannot be read in bulk.
     bool readCompact() const;
-    // Whether an item's timer runs, the field's place decided once for each set of field names.
+    // Whether an item's timer runs.
     bool timerRunning(const host::ItemData& data) const;
     // Texts that repeat down a list (days, times, durations, referenced items) are formatted once.
     template <typename Key, typename Format>
@@ -149,9 +149,6 @@ class ItemListModel : public QAbstractTableModel {
     mutable std::unordered_map<std::int32_t, QString> m_durationTexts;
     mutable std::map<items::ItemKind, std::unordered_map<std::string, QString>> m_referenceTexts;
     mutable std::vector<std::size_t> m_fieldHints;
-    // The field names of the last item asked about its timer, and whether one of them is the timer's mark.
-    mutable std::vector<std::string> m_timerLayout;
-    mutable bool m_timerFieldInLayout = false;
     QString m_yes;
     QString m_no;
     // Rows read one by one since the folder, its order or its contents last changed.
