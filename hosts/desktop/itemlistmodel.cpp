@@ -852,13 +852,17 @@ QModelIndex ItemListModel::index(int row, int column, const QModelIndex& parent)
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     // A folder converted whole answers a text from its columns directly: a scroll through the folder asks
-    // this for every cell of every row.
+    // this for every cell of every row. The variant shares the kept text, with no copy of it in between (each
+    // copy of a shared text counts its users up and down again).
     const auto column = static_cast<std::size_t>(index.column());
     if (!m_compact.empty() && (role == Qt::DisplayRole || role == Qt::ToolTipRole) && index.isValid() &&
         index.row() < m_count && column < m_compact.size()) {
         const auto position = static_cast<std::size_t>(storeIndex(index.row()) - 1);
         const CompactColumn& cells = m_compact[column];
-        return position < cells.cells.size() ? cells.texts[cells.cells[position]] : QString();
+        if (position < cells.cells.size()) {
+            return QVariant(cells.texts[cells.cells[position]]);
+        }
+        return QVariant(QString());
     }
     if (!index.isValid() || index.row() >= m_count || static_cast<std::size_t>(index.column()) >= m_columns.size()) {
         return {};
