@@ -531,6 +531,57 @@ struct ShortTextHash {
     }
 };
 
+// Numbers keyed to the index of their text: an open table probed in place, as a folder has few distinct days,
+// times and durations and each row looks up several of them.
+class NumberKeys {
+  public:
+    // The index kept for `key`, or `next` kept for it (and true) when it is new.
+    std::pair<std::uint32_t, bool> find(std::int64_t key, std::uint32_t next) {
+        if ((m_used + 1) * 2 > m_slots.size()) {
+            grow();
+        }
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = slotOf(key) & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.used) {
+                slot = Slot{key, next, true};
+                ++m_used;
+                return {next, true};
+            }
+            if (slot.key == key) {
+                return {slot.text, false};
+            }
+        }
+    }
+
+  private:
+    struct Slot {
+        std::int64_t key = 0;
+        std::uint32_t text = 0;
+        bool used = false;
+    };
+    static std::size_t slotOf(std::int64_t key) {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 32);
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.used) {
+                std::size_t i = slotOf(slot.key) & mask;
+                while (m_slots[i].used) {
+                    i = (i + 1) & mask;
+                }
+                m_slots[i] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
 // Keys no day, time, duration or flag takes: no start, a running timer, no flag.
 constexpr std::int64_t kNoValue = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kRunning = kNoValue + 1;
@@ -545,7 +596,7 @@ bool ItemListModel::readCompact() const {
         bool shared = true;
         bool haveLast = false;
         std::int64_t last = 0;
-        std::unordered_map<std::int64_t, std::uint32_t> numbers;
+        NumberKeys numbers;
         std::unordered_map<std::string, std::uint32_t, ShortTextHash> stored;
         QHash<QString, std::uint32_t> formatted;
     };
@@ -611,12 +662,11 @@ bool ItemListModel::readCompact() const {
                         out.cells.push_back(out.cells.back());
                         continue;
                     }
-                    const auto [at, added] =
-                        known.numbers.try_emplace(key, static_cast<std::uint32_t>(out.texts.size()));
+                    const auto [text, added] = known.numbers.find(key, static_cast<std::uint32_t>(out.texts.size()));
                     if (added) {
                         out.texts.push_back(format());
                     }
-                    out.cells.push_back(at->second);
+                    out.cells.push_back(text);
                     known.haveLast = true;
                     known.last = key;
                 } else if (known.kind == KeyKind::Stored) {
