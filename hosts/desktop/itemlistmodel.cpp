@@ -142,9 +142,11 @@ LineSummary summariseData(const host::ItemData& data, const base::RegionalSettin
 // The items as they stand now, kept as they are until the next refresh: the rows shown, the rows read
 // later while scrolling and the item a command acts on then all come from one state of the folder, even
 // when another process writes meanwhile (Delete on a live set could hit the item that moved into the row).
+// The restriction holds for every item; it asks about a number, which each item has without a text to read
+// and compare.
 std::shared_ptr<host::Items> snapshotOf(std::shared_ptr<host::Items> items) {
     try {
-        return items->Restrict(R"([Subject] = "" or [Subject] <> "")");
+        return items->Restrict("[Duration] >= 0 or [Duration] < 0");
     } catch (const std::exception&) {
         return items;
     }
