@@ -73,11 +73,27 @@ const host::PropertyValue* fieldIn(const host::ItemData& data, const std::string
     return nullptr;
 }
 
+// What a field missing from an item reads as.
+const host::PropertyValue kNoField;
+const std::string kNoText;
+
+// Names as spelt, compared in place: field names are a few bytes, fewer than a call to compare them costs.
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Items of a folder mostly carry their fields in the same order and spelling, so the place a field was last
 // found is tried first.
 const host::PropertyValue& valueIn(const host::ItemData& data, const std::string& name, std::size_t& hint) {
-    static const host::PropertyValue none;
-    if (hint < data.fields.size() && data.fields[hint].name == name) {
+    if (hint < data.fields.size() && sameName(data.fields[hint].name, name)) {
         return data.fields[hint].value;
     }
     for (std::size_t i = 0; i < data.fields.size(); ++i) {
@@ -86,13 +102,12 @@ const host::PropertyValue& valueIn(const host::ItemData& data, const std::string
             return data.fields[i].value;
         }
     }
-    return none;
+    return kNoField;
 }
 
 const std::string& textIn(const host::PropertyValue& value) {
-    static const std::string none;
     const auto* text = std::get_if<std::string>(&value);
-    return text ? *text : none;
+    return text ? *text : kNoText;
 }
 
 
@@ -522,17 +537,6 @@ KeyKind keyKindOf(ColumnValue value) {
     }
 }
 
-// Codes and short texts are hashed inline: the library's hash costs more than the few bytes they hold.
-struct ShortTextHash {
-    std::size_t operator()(const std::string& text) const noexcept {
-        std::uint64_t hash = 14695981039346656037ULL;
-        for (const char c : text) {
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-        }
-        return static_cast<std::size_t>(hash);
-    }
-};
-
 // Numbers keyed to the index of their text: an open table probed in place, as a folder has few distinct days,
 // times and durations and each row looks up several of them.
 class NumberKeys {
@@ -584,6 +588,62 @@ class NumberKeys {
     std::size_t m_used = 0;
 };
 
+// Stored texts (codes) keyed to the index of their text, the same way; codes are short, so they are hashed
+// in place and each slot keeps its hash to pass over others without comparing texts.
+class TextKeys {
+  public:
+    std::pair<std::uint32_t, bool> find(const std::string& key, std::uint32_t next) {
+        if ((m_keys.size() + 1) * 2 > m_slots.size()) {
+            grow();
+        }
+        const std::uint64_t hash = hashOf(key);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.key == kEmpty) {
+                slot = Slot{hash, static_cast<std::uint32_t>(m_keys.size()), next};
+                m_keys.push_back(key);
+                return {next, true};
+            }
+            if (slot.hash == hash && sameName(m_keys[slot.key], key)) {
+                return {slot.text, false};
+            }
+        }
+    }
+
+  private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t key = kEmpty;
+        std::uint32_t text = 0;
+    };
+    static std::uint64_t hashOf(const std::string& text) {
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (const char c : text) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+        return hash ^ (hash >> 29);
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.key != kEmpty) {
+                std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
+                while (m_slots[i].key != kEmpty) {
+                    i = (i + 1) & mask;
+                }
+                m_slots[i] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<std::string> m_keys;
+};
+
 // Keys no day, time, duration or flag takes: no start, a running timer, no flag.
 constexpr std::int64_t kNoValue = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kRunning = kNoValue + 1;
@@ -599,7 +659,7 @@ bool ItemListModel::readCompact() const {
         bool haveLast = false;
         std::int64_t last = 0;
         NumberKeys numbers;
-        std::unordered_map<std::string, std::uint32_t, ShortTextHash> stored;
+        TextKeys stored;
         QHash<QString, std::uint32_t> formatted;
     };
     const std::size_t columns = m_columns.size();
@@ -678,12 +738,11 @@ bool ItemListModel::readCompact() const {
                         keepNew(out, qs(stored));
                         continue;
                     }
-                    const auto [at, added] =
-                        known.stored.try_emplace(stored, static_cast<std::uint32_t>(out.texts.size()));
+                    const auto [text, added] = known.stored.find(stored, static_cast<std::uint32_t>(out.texts.size()));
                     if (added) {
                         out.texts.push_back(format());
                     }
-                    out.cells.push_back(at->second);
+                    out.cells.push_back(text);
                     settle(column, out, known);
                 } else if (!known.shared) {
                     keepNew(out, format());
