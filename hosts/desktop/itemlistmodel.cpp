@@ -26,11 +26,13 @@ namespace {
 constexpr int kRowBlock = 64;
 // Rows kept read; beyond it the kept rows are dropped (a long scroll reads again what it shows).
 constexpr std::size_t kKeptRows = 4096;
-// Rows read one by one before the whole folder is converted in one pass: a few blocks. Read alone a row costs
-// more than ten times what it costs in the pass, and the pass itself costs little more than the store's own
-// read of the folder, so a reader going on past a few screens is better served by it; the first screens of
-// a folder never wait for it.
-constexpr std::int64_t kRowsBeforeBulk = 4 * kRowBlock;
+// Rows read one by one before the whole folder is converted in one pass: two blocks, a screen or two. Read
+// alone a row costs more than ten times what it costs in the pass, and the pass itself costs little more
+// than the store's own read of the folder, so a reader going on past the first screens is better served by
+// it; the first screen never waits for it.
+constexpr std::int64_t kRowsBeforeBulk = 2 * kRowBlock;
+// The rows of the pass after which a column whose texts all differed so far stops keying them.
+constexpr std::size_t kRowsToTellRepeats = 256;
 // Beyond this many rows the folder is never converted whole: its texts would hold about a hundred bytes a
 // row, while block reads keep a screen of the folder's end as quick as its start.
 constexpr int kMostRowsInBulk = 250000;
@@ -676,7 +678,7 @@ bool ItemListModel::readCompact() const {
     // in the first rows, they come from a list and repeat down the folder.
     const auto settle = [this](const ListColumn& listColumn, CompactColumn& column, Keys& known) {
         if (listColumn.value != ColumnValue::Reference &&
-            column.cells.size() == static_cast<std::size_t>(kRowsBeforeBulk) &&
+            column.cells.size() == kRowsToTellRepeats &&
             column.texts.size() == column.cells.size()) {
             known = Keys{known.kind, false, false, 0, {}, {}, {}};
             column.texts.reserve(static_cast<std::size_t>(m_count));
