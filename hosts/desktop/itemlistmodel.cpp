@@ -16,6 +16,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -79,13 +80,36 @@ const host::PropertyValue* fieldIn(const host::ItemData& data, const std::string
 const host::PropertyValue kNoField;
 const std::string kNoText;
 
-// Names as spelt, compared in place: field names are a few bytes, fewer than a call to compare them costs.
+// Names as spelt, compared in place a word at a time: field names are a few bytes, fewer than a call to
+// compare them costs.
+template <typename Word>
+Word wordAt(const char* text) {
+    Word word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
 bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
+    const std::size_t size = a.size();
+    if (size != b.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
+    const char* x = a.data();
+    const char* y = b.data();
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            if (wordAt<std::uint64_t>(x + i) != wordAt<std::uint64_t>(y + i)) {
+                return false;
+            }
+        }
+        return wordAt<std::uint64_t>(x + size - 8) == wordAt<std::uint64_t>(y + size - 8);
+    }
+    if (size >= 4) {
+        return wordAt<std::uint32_t>(x) == wordAt<std::uint32_t>(y) &&
+               wordAt<std::uint32_t>(x + size - 4) == wordAt<std::uint32_t>(y + size - 4);
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (x[i] != y[i]) {
             return false;
         }
     }
@@ -388,7 +412,7 @@ void ItemListModel::applySort() {
     });
 }
 
-int ItemListModel::storeIndex(int row) const {
+inline int ItemListModel::storeIndex(int row) const {
     if (!m_permutation.empty()) {
         return m_permutation[static_cast<std::size_t>(row)] + 1;
     }
