@@ -1,6 +1,6 @@
 // The lazy item list: rows are read from the store in small blocks when a view first shows them and kept
-// until the folder, its order or its contents change. A reader that goes on through much of the folder has
-// it converted in one bulk pass instead, kept as compact columns of shared texts.
+// until the folder, its order or its contents change. A reader that goes on past the first screens has the
+// folder converted in one bulk pass instead, kept as compact columns of shared texts, each formatted once.
 #include "hosts/desktop/itemlistmodel.h"
 
 #include "addin/host/itemdata.h"
@@ -135,7 +135,6 @@ const std::string& textIn(const host::PropertyValue& value) {
     const auto* text = std::get_if<std::string>(&value);
     return text ? *text : kNoText;
 }
-
 
 struct LineSummary {
     double total = 0.0;
@@ -285,7 +284,9 @@ void ItemListModel::openItems() {
     if (m_sortColumn >= 0 && static_cast<std::size_t>(m_sortColumn) < m_columns.size()) {
         const ListColumn& column = m_columns[static_cast<std::size_t>(m_sortColumn)];
         const std::string field = sortFieldOf(column, nameFirst(column.reference));
-        auto ids = field.empty() ? std::nullopt : items->ReadOrder(field, m_sortOrder == Qt::DescendingOrder, m_largeFolderRows);
+        auto ids = field.empty()
+                       ? std::nullopt
+                       : items->ReadOrder(field, m_sortOrder == Qt::DescendingOrder, m_largeFolderRows);
         if (ids && ids->size() >= m_largeFolderRows &&
             ids->size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
             m_ids = std::move(*ids);
@@ -701,8 +702,7 @@ bool ItemListModel::readCompact() const {
     // Texts keep being keyed while they repeat; the first rows tell. Codes always are: however many differ
     // in the first rows, they come from a list and repeat down the folder.
     const auto settle = [this](const ListColumn& listColumn, CompactColumn& column, Keys& known) {
-        if (listColumn.value != ColumnValue::Reference &&
-            column.cells.size() == kRowsToTellRepeats &&
+        if (listColumn.value != ColumnValue::Reference && column.cells.size() == kRowsToTellRepeats &&
             column.texts.size() == column.cells.size()) {
             known = Keys{known.kind, false, false, 0, {}, {}, {}};
             column.texts.reserve(static_cast<std::size_t>(m_count));
@@ -734,7 +734,8 @@ bool ItemListModel::readCompact() const {
                             break;
                         case ColumnValue::StartTime:
                             if (data.start) {
-                                key = (*data.start - std::chrono::floor<std::chrono::days>(*data.start)).count();
+                                key = (*data.start - std::chrono::floor<std::chrono::days>(*data.start))
+                                          .count();
                             }
                             break;
                         case ColumnValue::Duration:
@@ -750,7 +751,8 @@ bool ItemListModel::readCompact() const {
                         out.cells.push_back(out.cells.back());
                         continue;
                     }
-                    const auto [text, added] = known.numbers.find(key, static_cast<std::uint32_t>(out.texts.size()));
+                    const auto [text, added] =
+                        known.numbers.find(key, static_cast<std::uint32_t>(out.texts.size()));
                     if (added) {
                         out.texts.push_back(format());
                     }
@@ -764,7 +766,8 @@ bool ItemListModel::readCompact() const {
                         keepNew(out, qs(stored));
                         continue;
                     }
-                    const auto [text, added] = known.stored.find(stored, static_cast<std::uint32_t>(out.texts.size()));
+                    const auto [text, added] =
+                        known.stored.find(stored, static_cast<std::uint32_t>(out.texts.size()));
                     if (added) {
                         out.texts.push_back(format());
                     }
@@ -826,7 +829,8 @@ QString ItemListModel::referenceText(const ListColumn& column, const std::string
     });
 }
 
-QString ItemListModel::cellText(const host::ItemData& data, const ListColumn& column, std::size_t& hint) const {
+QString ItemListModel::cellText(const host::ItemData& data, const ListColumn& column,
+                                std::size_t& hint) const {
     switch (column.value) {
         case ColumnValue::StartDate: {
             if (!data.start) {
@@ -1001,7 +1005,8 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
         }
         return QVariant(QString());
     }
-    if (!index.isValid() || index.row() >= m_count || static_cast<std::size_t>(index.column()) >= m_columns.size()) {
+    if (!index.isValid() || index.row() >= m_count ||
+        static_cast<std::size_t>(index.column()) >= m_columns.size()) {
         return {};
     }
     if (role == Qt::TextAlignmentRole) {

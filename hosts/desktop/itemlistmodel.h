@@ -1,7 +1,7 @@
 // The explorer's item list: the current folder's items as table rows, read from the store only for the
-// rows a view asks for, so a folder of 100,000 items shows its first rows at once; a reader going on through
-// much of a folder has it converted in one bulk pass. Sorting is the store's own sort (computed columns sort
-// by keys read in one bulk pass). A folder too large to hold is shown from the ids of its items in the
+// rows a view asks for, so a folder of 100,000 items shows its first rows at once; a reader going on past
+// its first screens has it converted in one bulk pass. Sorting is the store's own sort (computed columns
+// sort by keys read in one bulk pass). A folder too large to hold is shown from the ids of its items in the
 // store's order, its rows read by id. Plain model class, tested headless.
 #pragma once
 

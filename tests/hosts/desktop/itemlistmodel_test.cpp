@@ -678,7 +678,9 @@ TEST_F(ItemListModelTest, TheBulkPassShowsEntriesAsTheirFieldsSayHoweverTheyAreS
         std::snprintf(text, sizeof text, "C%03d", n);
         return std::string(text);
     };
-    const auto purposeOf = [](int n) { return n % 3 == 0 ? std::string("shared") : "own " + std::to_string(n); };
+    const auto purposeOf = [](int n) {
+        return n % 3 == 0 ? std::string("shared") : "own " + std::to_string(n);
+    };
     auto entries = folder("TimeEntries");
     {
         auto transaction = m_store->transaction();
@@ -709,17 +711,19 @@ TEST_F(ItemListModelTest, TheBulkPassShowsEntriesAsTheirFieldsSayHoweverTheyAreS
         const int n = kEntries - 1 - row;
         const QString code = QString::fromStdString(codeOf(n));
         const int minutes = n % 90;
-        expected.push_back({n == kRunning ? QString::fromUtf8("\u25B6 running")
-                                          : QString("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar('0')),
-                            n < kNamed ? QString("%1 (Name %2)").arg(code).arg(n) : code, n % 2 == 0 ? "Yes" : "No",
-                            QString::fromStdString(purposeOf(n))});
+        expected.push_back({n == kRunning
+                                ? QString::fromUtf8("\u25B6 running")
+                                : QString("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar('0')),
+                            n < kNamed ? QString("%1 (Name %2)").arg(code).arg(n) : code,
+                            n % 2 == 0 ? "Yes" : "No", QString::fromStdString(purposeOf(n))});
     }
     ItemListModel model(environment());
     model.setFolder(entries);
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<std::vector<QString>> shown;
         for (int row = 0; row < model.rowCount(); ++row) {
-            shown.push_back({cell(model, row, 2), cell(model, row, 3), cell(model, row, 6), cell(model, row, 7)});
+            shown.push_back(
+                {cell(model, row, 2), cell(model, row, 3), cell(model, row, 6), cell(model, row, 7)});
         }
         EXPECT_EQ(shown, expected) << "pass " << pass;
     }
