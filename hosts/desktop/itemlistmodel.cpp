@@ -674,6 +674,7 @@ class TextKeys {
 // Keys no day, time, duration or flag takes: no start, a running timer, no flag.
 constexpr std::int64_t kNoValue = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kRunning = kNoValue + 1;
+constexpr std::int64_t kSecondsPerDay = 86400;
 
 }  // namespace
 
@@ -712,9 +713,26 @@ bool ItemListModel::readCompact() const {
         column.cells.push_back(static_cast<std::uint32_t>(column.texts.size()));
         column.texts.push_back(std::move(text));
     };
+    bool haveDay = false;
+    std::int64_t currentDay = 0;
+    std::int64_t dayStart = 0;
     try {
         const bool bulk = m_items->ReadAll([&](const host::ItemData& data) {
             const bool running = timed && timerRunning(data);
+            // Items in date order mostly fall on the day before them: the day is worked out again only when
+            // the start leaves it.
+            std::int64_t day = kNoValue;
+            std::int64_t timeOfDay = kNoValue;
+            if (data.start) {
+                const std::int64_t seconds = secondsOf(*data.start);
+                if (!haveDay || seconds < dayStart || seconds - dayStart >= kSecondsPerDay) {
+                    currentDay = dayNumber(*data.start);
+                    dayStart = currentDay * kSecondsPerDay;
+                    haveDay = true;
+                }
+                day = currentDay;
+                timeOfDay = seconds - dayStart;
+            }
             for (std::size_t c = 0; c < columns; ++c) {
                 const ListColumn& column = m_columns[c];
                 CompactColumn& out = compact[c];
@@ -728,15 +746,10 @@ bool ItemListModel::readCompact() const {
                     std::int64_t key = kNoValue;
                     switch (column.value) {
                         case ColumnValue::StartDate:
-                            if (data.start) {
-                                key = dayNumber(*data.start);
-                            }
+                            key = day;
                             break;
                         case ColumnValue::StartTime:
-                            if (data.start) {
-                                key = (*data.start - std::chrono::floor<std::chrono::days>(*data.start))
-                                          .count();
-                            }
+                            key = timeOfDay;
                             break;
                         case ColumnValue::Duration:
                             key = running ? kRunning : data.duration;
