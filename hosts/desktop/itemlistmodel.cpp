@@ -56,6 +56,14 @@ std::int64_t dayNumber(base::DateTime t) {
     return std::chrono::floor<std::chrono::days>(t).time_since_epoch().count();
 }
 
+// A text made for one cell, handed over into the variant rather than shared with it, so that it is not
+// counted up and down on the way.
+QVariant variantOf(QString text) {
+    QVariant variant{QMetaType::fromType<QString>()};
+    variant.setValue(std::move(text));
+    return variant;
+}
+
 // What the duration of an entry whose timer runs shows.
 QString runningText() {
     return QString::fromUtf8("\u25B6 running");
@@ -534,12 +542,22 @@ QString ItemListModel::cellAt(int row, std::size_t column) const {
         readCompact();
     }
     if (!m_compact.empty()) {
-        const auto position = static_cast<std::size_t>(storeIndex(row) - 1);
-        const CompactColumn& cells = m_compact[column];
-        return position < cells.cells.size() ? cells.texts[cells.cells[position]] : QString();
+        return m_compact[column].textAt(static_cast<std::size_t>(storeIndex(row) - 1));
     }
     const Row& cells = rowAt(row);
     return column < cells.size() ? cells[column] : QString();
+}
+
+QString ItemListModel::CompactColumn::textAt(std::size_t position) const {
+    if (position < cells.size()) {
+        return texts[cells[position]];
+    }
+    const std::size_t plainRow = position - cells.size();
+    if (plainRow >= plainEnds.size()) {
+        return {};
+    }
+    const std::size_t begin = plainRow == 0 ? 0 : plainEnds[plainRow - 1];
+    return QString::fromUtf8(plain.data() + begin, static_cast<qsizetype>(plainEnds[plainRow] - begin));
 }
 
 namespace {
@@ -706,7 +724,12 @@ bool ItemListModel::readCompact() const {
         if (listColumn.value != ColumnValue::Reference && column.cells.size() == kRowsToTellRepeats &&
             column.texts.size() == column.cells.size()) {
             known = Keys{known.kind, false, false, 0, {}, {}, {}};
-            column.texts.reserve(static_cast<std::size_t>(m_count));
+            if (known.kind == KeyKind::Stored) {
+                const auto rows = static_cast<std::size_t>(m_count);
+                column.plainEnds.reserve(rows > column.cells.size() ? rows - column.cells.size() : 0);
+            } else {
+                column.texts.reserve(static_cast<std::size_t>(m_count));
+            }
         }
     };
     const auto keepNew = [](CompactColumn& column, QString text) {
@@ -776,7 +799,8 @@ bool ItemListModel::readCompact() const {
                     const std::string& stored = textIn(valueIn(data, column.field, hint));
                     if (!known.shared) {
                         // Only plain texts stop being keyed, and they show as stored.
-                        keepNew(out, qs(stored));
+                        out.plain += stored;
+                        out.plainEnds.push_back(out.plain.size());
                         continue;
                     }
                     const auto [text, added] =
@@ -808,7 +832,9 @@ bool ItemListModel::readCompact() const {
         // Rows go on being read one by one; their reads say what is wrong.
         return false;
     }
-    if (compact.empty() || compact.front().cells.size() != static_cast<std::size_t>(m_count)) {
+    if (compact.empty() || std::any_of(compact.begin(), compact.end(), [this](const CompactColumn& column) {
+            return column.rows() != static_cast<std::size_t>(m_count);
+        })) {
         return false;
     }
     m_compact = std::move(compact);
@@ -1016,7 +1042,7 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
         if (position < cells.cells.size()) {
             return QVariant(cells.texts[cells.cells[position]]);
         }
-        return QVariant(QString());
+        return variantOf(cells.textAt(position));
     }
     if (!index.isValid() || index.row() >= m_count ||
         static_cast<std::size_t>(index.column()) >= m_columns.size()) {

@@ -154,10 +154,17 @@ class ItemListModel : public QAbstractTableModel {
     // Rows read one by one since the folder, its order or its contents last changed.
     mutable std::int64_t m_rowsReadSingly = 0;
     // The folder converted in one pass: per column, each item's text (in the store's order) as an index
-    // into the column's texts; a text shared down the column is kept once.
+    // into the column's texts; a text shared down the column is kept once. Plain texts that all differ
+    // (purposes) are kept as stored after the first rows, one after the other, and made into a text as a
+    // view asks for them.
     struct CompactColumn {
         std::vector<QString> texts;
         std::vector<std::uint32_t> cells;
+        std::string plain;
+        std::vector<std::size_t> plainEnds;
+        std::size_t rows() const { return cells.size() + plainEnds.size(); }
+        // The text of the item at `position` in the store's order (none beyond the rows).
+        QString textAt(std::size_t position) const;
     };
     mutable std::vector<CompactColumn> m_compact;
     mutable bool m_compactTried = false;
