@@ -1,6 +1,6 @@
 // The lazy item list: rows are read from the store in small blocks when a view first shows them and kept
-// until the folder, its order or its contents change. A reader that goes on through much of the folder has
-// it converted in one bulk pass instead, kept as compact columns of shared texts.
+// until the folder, its order or its contents change. A reader that goes on past the first screens has the
+// folder converted in one bulk pass instead, kept as compact columns of shared texts, each formatted once.
 #include "hosts/desktop/itemlistmodel.h"
 
 #include "addin/host/itemdata.h"
@@ -13,7 +13,10 @@
 #include "base/numbers.h"
 #include "base/text.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -24,12 +27,13 @@ namespace {
 constexpr int kRowBlock = 64;
 // Rows kept read; beyond it the kept rows are dropped (a long scroll reads again what it shows).
 constexpr std::size_t kKeptRows = 4096;
-// Rows read one by one before the whole folder is converted in one pass: a 64th of the folder (and a few
-// blocks at least). Read alone a row costs several times what it costs in the pass, so a reader going through
-// all of the folder soon has it converted, while a user scrolling screen by screen through a big folder
-// reads on block by block for hundreds of screens and never waits for the pass.
-constexpr std::int64_t kFolderShareBeforeBulk = 64;
-constexpr std::int64_t kRowsBeforeBulk = 4 * kRowBlock;
+// Rows read one by one before the whole folder is converted in one pass: two blocks, a screen or two. Read
+// alone a row costs more than ten times what it costs in the pass, and the pass itself costs little more
+// than the store's own read of the folder, so a reader going on past the first screens is better served by
+// it; the first screen never waits for it.
+constexpr std::int64_t kRowsBeforeBulk = 2 * kRowBlock;
+// The rows of the pass after which a column whose texts all differed so far stops keying them.
+constexpr std::size_t kRowsToTellRepeats = 256;
 // Beyond this many rows the folder is never converted whole: its texts would hold about a hundred bytes a
 // row, while block reads keep a screen of the folder's end as quick as its start.
 constexpr int kMostRowsInBulk = 250000;
@@ -52,6 +56,19 @@ std::int64_t dayNumber(base::DateTime t) {
     return std::chrono::floor<std::chrono::days>(t).time_since_epoch().count();
 }
 
+// A text made for one cell, handed over into the variant rather than shared with it, so that it is not
+// counted up and down on the way.
+QVariant variantOf(QString text) {
+    QVariant variant{QMetaType::fromType<QString>()};
+    variant.setValue(std::move(text));
+    return variant;
+}
+
+// What the duration of an entry whose timer runs shows.
+QString runningText() {
+    return QString::fromUtf8("\u25B6 running");
+}
+
 // A key for a computed column, from the fields of one item as a bulk read gives them.
 struct ComputedKey {
     double number = 0.0;
@@ -67,11 +84,50 @@ const host::PropertyValue* fieldIn(const host::ItemData& data, const std::string
     return nullptr;
 }
 
+// What a field missing from an item reads as.
+const host::PropertyValue kNoField;
+const std::string kNoText;
+
+// Names as spelt, compared in place a word at a time: field names are a few bytes, fewer than a call to
+// compare them costs.
+template <typename Word>
+Word wordAt(const char* text) {
+    Word word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    const std::size_t size = a.size();
+    if (size != b.size()) {
+        return false;
+    }
+    const char* x = a.data();
+    const char* y = b.data();
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            if (wordAt<std::uint64_t>(x + i) != wordAt<std::uint64_t>(y + i)) {
+                return false;
+            }
+        }
+        return wordAt<std::uint64_t>(x + size - 8) == wordAt<std::uint64_t>(y + size - 8);
+    }
+    if (size >= 4) {
+        return wordAt<std::uint32_t>(x) == wordAt<std::uint32_t>(y) &&
+               wordAt<std::uint32_t>(x + size - 4) == wordAt<std::uint32_t>(y + size - 4);
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (x[i] != y[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Items of a folder mostly carry their fields in the same order and spelling, so the place a field was last
 // found is tried first.
 const host::PropertyValue& valueIn(const host::ItemData& data, const std::string& name, std::size_t& hint) {
-    static const host::PropertyValue none;
-    if (hint < data.fields.size() && data.fields[hint].name == name) {
+    if (hint < data.fields.size() && sameName(data.fields[hint].name, name)) {
         return data.fields[hint].value;
     }
     for (std::size_t i = 0; i < data.fields.size(); ++i) {
@@ -80,15 +136,13 @@ const host::PropertyValue& valueIn(const host::ItemData& data, const std::string
             return data.fields[i].value;
         }
     }
-    return none;
+    return kNoField;
 }
 
 const std::string& textIn(const host::PropertyValue& value) {
-    static const std::string none;
     const auto* text = std::get_if<std::string>(&value);
-    return text ? *text : none;
+    return text ? *text : kNoText;
 }
-
 
 struct LineSummary {
     double total = 0.0;
@@ -136,9 +190,11 @@ LineSummary summariseData(const host::ItemData& data, const base::RegionalSettin
 // The items as they stand now, kept as they are until the next refresh: the rows shown, the rows read
 // later while scrolling and the item a command acts on then all come from one state of the folder, even
 // when another process writes meanwhile (Delete on a live set could hit the item that moved into the row).
+// The restriction holds for every item; it asks about a number, which each item has without a text to read
+// and compare.
 std::shared_ptr<host::Items> snapshotOf(std::shared_ptr<host::Items> items) {
     try {
-        return items->Restrict(R"([Subject] = "" or [Subject] <> "")");
+        return items->Restrict("[Duration] >= 0 or [Duration] < 0");
     } catch (const std::exception&) {
         return items;
     }
@@ -236,7 +292,9 @@ void ItemListModel::openItems() {
     if (m_sortColumn >= 0 && static_cast<std::size_t>(m_sortColumn) < m_columns.size()) {
         const ListColumn& column = m_columns[static_cast<std::size_t>(m_sortColumn)];
         const std::string field = sortFieldOf(column, nameFirst(column.reference));
-        auto ids = field.empty() ? std::nullopt : items->ReadOrder(field, m_sortOrder == Qt::DescendingOrder, m_largeFolderRows);
+        auto ids = field.empty()
+                       ? std::nullopt
+                       : items->ReadOrder(field, m_sortOrder == Qt::DescendingOrder, m_largeFolderRows);
         if (ids && ids->size() >= m_largeFolderRows &&
             ids->size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
             m_ids = std::move(*ids);
@@ -363,7 +421,7 @@ void ItemListModel::applySort() {
     });
 }
 
-int ItemListModel::storeIndex(int row) const {
+inline int ItemListModel::storeIndex(int row) const {
     if (!m_permutation.empty()) {
         return m_permutation[static_cast<std::size_t>(row)] + 1;
     }
@@ -458,88 +516,325 @@ void ItemListModel::readRow(const host::ItemData& data, Row& cells) const {
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         cells[c] = cellText(data, m_columns[c], m_fieldHints[c]);
     }
-    if (items::isRunningTimer(data)) {
+    if (timerRunning(data)) {
         for (std::size_t c = 0; c < m_columns.size(); ++c) {
             if (m_columns[c].value == ColumnValue::Duration) {
-                cells[c] = QString::fromUtf8("\u25B6 running");
+                cells[c] = runningText();
             }
         }
     }
 }
 
+bool ItemListModel::timerRunning(const host::ItemData& data) const {
+    // Most items have no timer mark, and a name of fewer bytes than the mark has characters cannot be it
+    // however its case is written, so most items are passed over without comparing a name.
+    const bool marked = std::any_of(data.fields.begin(), data.fields.end(), [](const host::ItemField& field) {
+        return field.name.size() >= items::kTimerRunningField.size() &&
+               base::equalsIgnoreCase(field.name, items::kTimerRunningField);
+    });
+    return marked && items::isRunningTimer(data);
+}
+
 QString ItemListModel::cellAt(int row, std::size_t column) const {
     if (m_compact.empty() && !m_compactTried && !readsById() && m_count <= kMostRowsInBulk &&
-        m_rows.count(row) == 0 &&
-        m_rowsReadSingly >= std::max<std::int64_t>(kRowsBeforeBulk, m_count / kFolderShareBeforeBulk)) {
+        m_rowsReadSingly >= kRowsBeforeBulk && m_rows.count(row) == 0) {
         m_compactTried = true;
         readCompact();
     }
     if (!m_compact.empty()) {
-        const auto position = static_cast<std::size_t>(storeIndex(row) - 1);
-        const CompactColumn& cells = m_compact[column];
-        return position < cells.cells.size() ? cells.texts[cells.cells[position]] : QString();
+        return m_compact[column].textAt(static_cast<std::size_t>(storeIndex(row) - 1));
     }
     const Row& cells = rowAt(row);
     return column < cells.size() ? cells[column] : QString();
 }
 
-bool ItemListModel::readCompact() const {
-    std::vector<CompactColumn> compact(m_columns.size());
-    // Texts formatted once (days, codes, durations) are copies sharing their characters, so where those
-    // characters lie tells a repeated text without comparing it. Every text keyed is kept in its column,
-    // so no key can point at characters freed and reused. A column whose first texts are all different
-    // (purposes) is kept text by text without keys.
-    struct Keys {
-        std::unordered_map<const QChar*, std::uint32_t> index;
-        const QChar* last = nullptr;
-        bool shared = true;
-    };
-    std::vector<Keys> keys(m_columns.size());
-    for (CompactColumn& column : compact) {
-        column.cells.reserve(static_cast<std::size_t>(m_count));
+QString ItemListModel::CompactColumn::textAt(std::size_t position) const {
+    if (position < cells.size()) {
+        return texts[cells[position]];
     }
-    const auto keep = [&](std::size_t c, const QString& text) {
-        CompactColumn& column = compact[c];
-        Keys& known = keys[c];
-        const auto index = static_cast<std::uint32_t>(column.texts.size());
-        if (!known.shared) {
-            column.texts.push_back(text);
-            column.cells.push_back(index);
-            return;
+    const std::size_t plainRow = position - cells.size();
+    if (plainRow >= plainEnds.size()) {
+        return {};
+    }
+    const std::size_t begin = plainRow == 0 ? 0 : plainEnds[plainRow - 1];
+    return QString::fromUtf8(plain.data() + begin, static_cast<qsizetype>(plainEnds[plainRow] - begin));
+}
+
+namespace {
+
+// How the bulk pass tells a column's texts apart before formatting them: by a number (a day, a time of day,
+// minutes, yes or no), by the stored text the cell shows (codes, plain texts), or, for values computed from
+// several fields, by the formatted text itself. Each distinct key is formatted once.
+enum class KeyKind { Number, Stored, Formatted };
+
+KeyKind keyKindOf(ColumnValue value) {
+    switch (value) {
+        case ColumnValue::StartDate:
+        case ColumnValue::StartTime:
+        case ColumnValue::Duration:
+        case ColumnValue::YesNo:
+            return KeyKind::Number;
+        case ColumnValue::Text:
+        case ColumnValue::Reference:
+            return KeyKind::Stored;
+        default:
+            return KeyKind::Formatted;
+    }
+}
+
+// Numbers keyed to the index of their text: an open table probed in place, as a folder has few distinct days,
+// times and durations and each row looks up several of them.
+class NumberKeys {
+  public:
+    // The index kept for `key`, or `next` kept for it (and true) when it is new.
+    std::pair<std::uint32_t, bool> find(std::int64_t key, std::uint32_t next) {
+        if ((m_used + 1) * 2 > m_slots.size()) {
+            grow();
         }
-        if (!column.cells.empty() && text.constData() == known.last &&
-            column.texts[column.cells.back()].size() == text.size()) {
-            column.cells.push_back(column.cells.back());
-            return;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = slotOf(key) & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.used) {
+                slot = Slot{key, next, true};
+                ++m_used;
+                return {next, true};
+            }
+            if (slot.key == key) {
+                return {slot.text, false};
+            }
         }
-        auto [at, added] = known.index.try_emplace(text.constData(), index);
-        if (!added && column.texts[at->second].size() != text.size()) {
-            at->second = index;
-            added = true;
+    }
+
+  private:
+    struct Slot {
+        std::int64_t key = 0;
+        std::uint32_t text = 0;
+        bool used = false;
+    };
+    static std::size_t slotOf(std::int64_t key) {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 32);
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.used) {
+                std::size_t i = slotOf(slot.key) & mask;
+                while (m_slots[i].used) {
+                    i = (i + 1) & mask;
+                }
+                m_slots[i] = slot;
+            }
         }
-        if (added) {
-            column.texts.push_back(text);
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
+// Stored texts (codes) keyed to the index of their text, the same way; codes are short, so they are hashed
+// in place and each slot keeps its hash to pass over others without comparing texts.
+class TextKeys {
+  public:
+    std::pair<std::uint32_t, bool> find(const std::string& key, std::uint32_t next) {
+        if ((m_keys.size() + 1) * 2 > m_slots.size()) {
+            grow();
         }
-        column.cells.push_back(at->second);
-        known.last = text.constData();
-        if (column.cells.size() == static_cast<std::size_t>(kRowsBeforeBulk) && column.texts.size() == column.cells.size()) {
-            known = Keys{{}, nullptr, false};
+        const std::uint64_t hash = hashOf(key);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.key == kEmpty) {
+                slot = Slot{hash, static_cast<std::uint32_t>(m_keys.size()), next};
+                m_keys.push_back(key);
+                return {next, true};
+            }
+            if (slot.hash == hash && sameName(m_keys[slot.key], key)) {
+                return {slot.text, false};
+            }
+        }
+    }
+
+  private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t key = kEmpty;
+        std::uint32_t text = 0;
+    };
+    static std::uint64_t hashOf(const std::string& text) {
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (const char c : text) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+        return hash ^ (hash >> 29);
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.key != kEmpty) {
+                std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
+                while (m_slots[i].key != kEmpty) {
+                    i = (i + 1) & mask;
+                }
+                m_slots[i] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<std::string> m_keys;
+};
+
+// Keys no day, time, duration or flag takes: no start, a running timer, no flag.
+constexpr std::int64_t kNoValue = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kRunning = kNoValue + 1;
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+}  // namespace
+
+bool ItemListModel::readCompact() const {
+    // Per column: each text once, and for each item the index of its text. A column whose first rows all
+    // differ (purposes) keeps its texts row by row without keys, which would only cost time and memory.
+    struct Keys {
+        KeyKind kind = KeyKind::Formatted;
+        bool shared = true;
+        bool haveLast = false;
+        std::int64_t last = 0;
+        NumberKeys numbers;
+        TextKeys stored;
+        QHash<QString, std::uint32_t> formatted;
+    };
+    const std::size_t columns = m_columns.size();
+    std::vector<CompactColumn> compact(columns);
+    std::vector<Keys> keys(columns);
+    bool timed = false;
+    for (std::size_t c = 0; c < columns; ++c) {
+        compact[c].cells.reserve(static_cast<std::size_t>(m_count));
+        keys[c].kind = keyKindOf(m_columns[c].value);
+        timed = timed || m_columns[c].value == ColumnValue::Duration;
+    }
+    m_fieldHints.resize(columns);
+    // Texts keep being keyed while they repeat; the first rows tell. Codes always are: however many differ
+    // in the first rows, they come from a list and repeat down the folder.
+    const auto settle = [this](const ListColumn& listColumn, CompactColumn& column, Keys& known) {
+        if (listColumn.value != ColumnValue::Reference && column.cells.size() == kRowsToTellRepeats &&
+            column.texts.size() == column.cells.size()) {
+            known = Keys{known.kind, false, false, 0, {}, {}, {}};
+            if (known.kind == KeyKind::Stored) {
+                const auto rows = static_cast<std::size_t>(m_count);
+                column.plainEnds.reserve(rows > column.cells.size() ? rows - column.cells.size() : 0);
+            } else {
+                column.texts.reserve(static_cast<std::size_t>(m_count));
+            }
         }
     };
-    bool bulk = false;
+    const auto keepNew = [](CompactColumn& column, QString text) {
+        column.cells.push_back(static_cast<std::uint32_t>(column.texts.size()));
+        column.texts.push_back(std::move(text));
+    };
+    bool haveDay = false;
+    std::int64_t currentDay = 0;
+    std::int64_t dayStart = 0;
     try {
-        Row cells;
-        bulk = m_items->ReadAll([&](const host::ItemData& data) {
-            readRow(data, cells);
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                keep(c, cells[c]);
+        const bool bulk = m_items->ReadAll([&](const host::ItemData& data) {
+            const bool running = timed && timerRunning(data);
+            // Items in date order mostly fall on the day before them: the day is worked out again only when
+            // the start leaves it.
+            std::int64_t day = kNoValue;
+            std::int64_t timeOfDay = kNoValue;
+            if (data.start) {
+                const std::int64_t seconds = secondsOf(*data.start);
+                if (!haveDay || seconds < dayStart || seconds - dayStart >= kSecondsPerDay) {
+                    currentDay = dayNumber(*data.start);
+                    dayStart = currentDay * kSecondsPerDay;
+                    haveDay = true;
+                }
+                day = currentDay;
+                timeOfDay = seconds - dayStart;
+            }
+            for (std::size_t c = 0; c < columns; ++c) {
+                const ListColumn& column = m_columns[c];
+                CompactColumn& out = compact[c];
+                Keys& known = keys[c];
+                std::size_t& hint = m_fieldHints[c];
+                const auto format = [&] {
+                    return running && column.value == ColumnValue::Duration ? runningText()
+                                                                            : cellText(data, column, hint);
+                };
+                if (known.kind == KeyKind::Number) {
+                    std::int64_t key = kNoValue;
+                    switch (column.value) {
+                        case ColumnValue::StartDate:
+                            key = day;
+                            break;
+                        case ColumnValue::StartTime:
+                            key = timeOfDay;
+                            break;
+                        case ColumnValue::Duration:
+                            key = running ? kRunning : data.duration;
+                            break;
+                        default:
+                            if (const auto* yes = std::get_if<bool>(&valueIn(data, column.field, hint))) {
+                                key = *yes ? 1 : 0;
+                            }
+                            break;
+                    }
+                    if (known.haveLast && key == known.last) {
+                        out.cells.push_back(out.cells.back());
+                        continue;
+                    }
+                    const auto [text, added] =
+                        known.numbers.find(key, static_cast<std::uint32_t>(out.texts.size()));
+                    if (added) {
+                        out.texts.push_back(format());
+                    }
+                    out.cells.push_back(text);
+                    known.haveLast = true;
+                    known.last = key;
+                } else if (known.kind == KeyKind::Stored) {
+                    const std::string& stored = textIn(valueIn(data, column.field, hint));
+                    if (!known.shared) {
+                        // Only plain texts stop being keyed, and they show as stored.
+                        out.plain += stored;
+                        out.plainEnds.push_back(out.plain.size());
+                        continue;
+                    }
+                    const auto [text, added] =
+                        known.stored.find(stored, static_cast<std::uint32_t>(out.texts.size()));
+                    if (added) {
+                        out.texts.push_back(format());
+                    }
+                    out.cells.push_back(text);
+                    settle(column, out, known);
+                } else if (!known.shared) {
+                    keepNew(out, format());
+                } else {
+                    QString text = format();
+                    const auto at = known.formatted.constFind(text);
+                    if (at != known.formatted.constEnd()) {
+                        out.cells.push_back(*at);
+                    } else {
+                        known.formatted.insert(text, static_cast<std::uint32_t>(out.texts.size()));
+                        keepNew(out, std::move(text));
+                    }
+                    settle(column, out, known);
+                }
             }
         });
+        if (!bulk) {
+            return false;
+        }
     } catch (const std::exception&) {
         // Rows go on being read one by one; their reads say what is wrong.
         return false;
     }
-    if (!bulk || compact.empty() || compact.front().cells.size() != static_cast<std::size_t>(m_count)) {
+    if (compact.empty() || std::any_of(compact.begin(), compact.end(), [this](const CompactColumn& column) {
+            return column.rows() != static_cast<std::size_t>(m_count);
+        })) {
         return false;
     }
     m_compact = std::move(compact);
@@ -573,7 +868,8 @@ QString ItemListModel::referenceText(const ListColumn& column, const std::string
     });
 }
 
-QString ItemListModel::cellText(const host::ItemData& data, const ListColumn& column, std::size_t& hint) const {
+QString ItemListModel::cellText(const host::ItemData& data, const ListColumn& column,
+                                std::size_t& hint) const {
     switch (column.value) {
         case ColumnValue::StartDate: {
             if (!data.start) {
@@ -726,19 +1022,40 @@ int ItemListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
-QVariant ItemListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_count || index.column() >= columnCount()) {
+QModelIndex ItemListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || column < 0 || row >= m_count ||
+        static_cast<std::size_t>(column) >= m_columns.size()) {
         return {};
     }
-    const ListColumn& column = m_columns[static_cast<std::size_t>(index.column())];
+    return createIndex(row, column);
+}
+
+QVariant ItemListModel::data(const QModelIndex& index, int role) const {
+    // A folder converted whole answers a text from its columns directly: a scroll through the folder asks
+    // this for every cell of every row. The variant shares the kept text, with no copy of it in between (each
+    // copy of a shared text counts its users up and down again).
+    const auto column = static_cast<std::size_t>(index.column());
+    if (!m_compact.empty() && (role == Qt::DisplayRole || role == Qt::ToolTipRole) && index.isValid() &&
+        index.row() < m_count && column < m_compact.size()) {
+        const auto position = static_cast<std::size_t>(storeIndex(index.row()) - 1);
+        const CompactColumn& cells = m_compact[column];
+        if (position < cells.cells.size()) {
+            return QVariant(cells.texts[cells.cells[position]]);
+        }
+        return variantOf(cells.textAt(position));
+    }
+    if (!index.isValid() || index.row() >= m_count ||
+        static_cast<std::size_t>(index.column()) >= m_columns.size()) {
+        return {};
+    }
     if (role == Qt::TextAlignmentRole) {
-        return isNumeric(column.value) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return isNumeric(m_columns[column].value) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};
     }
-    return cellAt(index.row(), static_cast<std::size_t>(index.column()));
+    return cellAt(index.row(), column);
 }
 
 QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const {

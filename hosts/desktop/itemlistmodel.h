@@ -1,7 +1,7 @@
 // The explorer's item list: the current folder's items as table rows, read from the store only for the
-// rows a view asks for, so a folder of 100,000 items shows its first rows at once; a reader going on through
-// much of a folder has it converted in one bulk pass. Sorting is the store's own sort (computed columns sort
-// by keys read in one bulk pass). A folder too large to hold is shown from the ids of its items in the
+// rows a view asks for, so a folder of 100,000 items shows its first rows at once; a reader going on past
+// its first screens has it converted in one bulk pass. Sorting is the store's own sort (computed columns
+// sort by keys read in one bulk pass). A folder too large to hold is shown from the ids of its items in the
 // store's order, its rows read by id. Plain model class, tested headless.
 #pragma once
 
@@ -68,6 +68,9 @@ class ItemListModel : public QAbstractTableModel {
     // The column and direction a folder of this kind is first sorted by.
     static std::pair<int, Qt::SortOrder> defaultSort(FolderKind kind);
 
+    // Every cell a view paints or measures comes through here, so it checks the bounds itself rather than
+    // asking the counts through virtual calls as the base class does.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -111,9 +114,11 @@ class ItemListModel : public QAbstractTableModel {
     void readRow(const host::ItemData& data, Row& cells) const;
     // `hint`: where the column's field was found in the last item read.
     QString cellText(const host::ItemData& data, const ListColumn& column, std::size_t& hint) const;
-    // Converts the whole folder in one bulk pass once reading row by row has cost about as much; false when
-    // the folder cannot be read in bulk.
+    // Converts the whole folder in one bulk pass once a few blocks were read row by row; false when the
+    // folder cannot be read in bulk.
     bool readCompact() const;
+    // Whether an item's timer runs.
+    bool timerRunning(const host::ItemData& data) const;
     // Texts that repeat down a list (days, times, durations, referenced items) are formatted once.
     template <typename Key, typename Format>
     const QString& remembered(std::unordered_map<Key, QString>& texts, const Key& key,
@@ -149,10 +154,17 @@ class ItemListModel : public QAbstractTableModel {
     // Rows read one by one since the folder, its order or its contents last changed.
     mutable std::int64_t m_rowsReadSingly = 0;
     // The folder converted in one pass: per column, each item's text (in the store's order) as an index
-    // into the column's texts; a text shared down the column is kept once.
+    // into the column's texts; a text shared down the column is kept once. Plain texts that all differ
+    // (purposes) are kept as stored after the first rows, one after the other, and made into a text as a
+    // view asks for them.
     struct CompactColumn {
         std::vector<QString> texts;
         std::vector<std::uint32_t> cells;
+        std::string plain;
+        std::vector<std::size_t> plainEnds;
+        std::size_t rows() const { return cells.size() + plainEnds.size(); }
+        // The text of the item at `position` in the store's order (none beyond the rows).
+        QString textAt(std::size_t position) const;
     };
     mutable std::vector<CompactColumn> m_compact;
     mutable bool m_compactTried = false;

@@ -665,6 +665,70 @@ INSTANTIATE_TEST_SUITE_P(Orders, ReadThrough,
                                            ReadThroughCase{"ByStartAscending", 1, Qt::AscendingOrder, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Entries as other writers leave them: field names in another case, a timer mark in another case or set to
+// no, a code per entry (more codes than rows read before the bulk pass, some without a name), purposes that
+// partly repeat. Each row reads as the entry's number says, read alone or from the bulk pass.
+TEST_F(ItemListModelTest, TheBulkPassShowsEntriesAsTheirFieldsSayHoweverTheyAreSpelt) {
+    constexpr int kEntries = 400;
+    constexpr int kNamed = 300;
+    constexpr int kRunning = 250;
+    constexpr int kStopped = 251;
+    const auto codeOf = [](int n) {
+        char text[16];
+        std::snprintf(text, sizeof text, "C%03d", n);
+        return std::string(text);
+    };
+    const auto purposeOf = [](int n) {
+        return n % 3 == 0 ? std::string("shared") : "own " + std::to_string(n);
+    };
+    auto entries = folder("TimeEntries");
+    {
+        auto transaction = m_store->transaction();
+        for (int n = 0; n < kNamed; ++n) {
+            addReference(*folder("Projects"), codeOf(n), "Name " + std::to_string(n));
+        }
+        for (int n = 0; n < kEntries; ++n) {
+            auto item = entries->Items()->Add("IPM.Activity.Time Entry");
+            item->setStart(base::makeDateTime(2026, 1, 1) + std::chrono::minutes{11 * n});
+            item->setDuration(n % 90);
+            const bool odd = n % 5 == 0;
+            setText(*item, odd ? "PROJECT" : "Project", codeOf(n));
+            setYesNo(*item, odd ? "billable" : "Billable", n % 2 == 0);
+            setText(*item, odd ? "purpose" : "Purpose", purposeOf(n));
+            if (n == kRunning) {
+                setYesNo(*item, "timerRUNNING", true);
+            }
+            if (n == kStopped) {
+                setYesNo(*item, "TimerRunning", false);
+            }
+            item->Save();
+        }
+        transaction.commit();
+    }
+    std::vector<std::vector<QString>> expected;
+    for (int row = 0; row < kEntries; ++row) {
+        // Newest first.
+        const int n = kEntries - 1 - row;
+        const QString code = QString::fromStdString(codeOf(n));
+        const int minutes = n % 90;
+        expected.push_back({n == kRunning
+                                ? QString::fromUtf8("\u25B6 running")
+                                : QString("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar('0')),
+                            n < kNamed ? QString("%1 (Name %2)").arg(code).arg(n) : code,
+                            n % 2 == 0 ? "Yes" : "No", QString::fromStdString(purposeOf(n))});
+    }
+    ItemListModel model(environment());
+    model.setFolder(entries);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::vector<QString>> shown;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            shown.push_back(
+                {cell(model, row, 2), cell(model, row, 3), cell(model, row, 6), cell(model, row, 7)});
+        }
+        EXPECT_EQ(shown, expected) << "pass " << pass;
+    }
+}
+
 TEST_F(ItemListModelTest, AComputedOrderHoldsThroughTheBulkPass) {
     // Totals sorted in the list itself, rows then mapping to the store's order; the amounts run against the
     // dates so the store's own order cannot pass for the sorted one.
