@@ -48,8 +48,9 @@ def main():
     bench = lambda name: os.path.join(build, "bench", name.split("_")[1], name)
 
     reports = run(bench("bench_reports"),
-                  "BareSqliteInsert/1/|ExtractItemsOneYear/1/|PlainReportWithExtraction|"
-                  "CrossReport|PlainReportEngineOnly|PlainReportToXlsx")
+                  "BareSqliteInsert/1/|ExtractItemsOneYear/1/|CrossReport|PlainReportEngineOnly|PlainReportToXlsx")
+    # Alone in its process, so that its peak memory is its own and not that of the doubled data before it.
+    reports.update(run(bench("bench_reports"), "PlainReportWithExtraction"))
     extract = reports["BM_ExtractItemsOneYear/1"]["rows/s"]
     bare = reports["BM_BareSqliteInsert/1"]["rows/s"]
     row("extraction into the working table", f"{extract / 1e3:.0f}K rows/s", extract / bare,
