@@ -582,87 +582,42 @@ KeyKind keyKindOf(ColumnValue value) {
     }
 }
 
-// Numbers keyed to the index of their text: an open table probed in place, as a folder has few distinct days,
-// times and durations and each row looks up several of them.
-class NumberKeys {
+// Keys (days, times, durations, flags as numbers; codes as stored) to the index of their text: an open table
+// probed in place, as a folder has few distinct keys and each row looks up several of them. Each slot keeps
+// its key's hash to pass over the others without comparing keys.
+template <typename Key>
+class KeyIndex {
   public:
     // The index kept for `key`, or `next` kept for it (and true) when it is new.
-    std::pair<std::uint32_t, bool> find(std::int64_t key, std::uint32_t next) {
+    std::pair<std::uint32_t, bool> find(const Key& key, std::uint32_t next) {
         if ((m_used + 1) * 2 > m_slots.size()) {
-            grow();
-        }
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = slotOf(key) & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (!slot.used) {
-                slot = Slot{key, next, true};
-                ++m_used;
-                return {next, true};
-            }
-            if (slot.key == key) {
-                return {slot.text, false};
-            }
-        }
-    }
-
-  private:
-    struct Slot {
-        std::int64_t key = 0;
-        std::uint32_t text = 0;
-        bool used = false;
-    };
-    static std::size_t slotOf(std::int64_t key) {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 32);
-    }
-    void grow() {
-        std::vector<Slot> old(std::max<std::size_t>(64, m_slots.size() * 2));
-        old.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.used) {
-                std::size_t i = slotOf(slot.key) & mask;
-                while (m_slots[i].used) {
-                    i = (i + 1) & mask;
-                }
-                m_slots[i] = slot;
-            }
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    std::size_t m_used = 0;
-};
-
-// Stored texts (codes) keyed to the index of their text, the same way; codes are short, so they are hashed
-// in place and each slot keeps its hash to pass over others without comparing texts.
-class TextKeys {
-  public:
-    std::pair<std::uint32_t, bool> find(const std::string& key, std::uint32_t next) {
-        if ((m_keys.size() + 1) * 2 > m_slots.size()) {
             grow();
         }
         const std::uint64_t hash = hashOf(key);
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
-            if (slot.key == kEmpty) {
-                slot = Slot{hash, static_cast<std::uint32_t>(m_keys.size()), next};
-                m_keys.push_back(key);
+            if (!slot.used) {
+                slot = Slot{key, hash, next, true};
+                ++m_used;
                 return {next, true};
             }
-            if (slot.hash == hash && sameName(m_keys[slot.key], key)) {
+            if (slot.hash == hash && slot.key == key) {
                 return {slot.text, false};
             }
         }
     }
 
   private:
-    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
     struct Slot {
+        Key key{};
         std::uint64_t hash = 0;
-        std::uint32_t key = kEmpty;
         std::uint32_t text = 0;
+        bool used = false;
     };
+    static std::uint64_t hashOf(std::int64_t key) {
+        return (static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 32;
+    }
     static std::uint64_t hashOf(const std::string& text) {
         std::uint64_t hash = 14695981039346656037ULL;
         for (const char c : text) {
@@ -674,19 +629,19 @@ class TextKeys {
         std::vector<Slot> old(std::max<std::size_t>(64, m_slots.size() * 2));
         old.swap(m_slots);
         const std::size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.key != kEmpty) {
+        for (Slot& slot : old) {
+            if (slot.used) {
                 std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
-                while (m_slots[i].key != kEmpty) {
+                while (m_slots[i].used) {
                     i = (i + 1) & mask;
                 }
-                m_slots[i] = slot;
+                m_slots[i] = std::move(slot);
             }
         }
     }
 
     std::vector<Slot> m_slots;
-    std::vector<std::string> m_keys;
+    std::size_t m_used = 0;
 };
 
 // Keys no day, time, duration or flag takes: no start, a running timer, no flag.
@@ -704,8 +659,8 @@ bool ItemListModel::readCompact() const {
         bool shared = true;
         bool haveLast = false;
         std::int64_t last = 0;
-        NumberKeys numbers;
-        TextKeys stored;
+        KeyIndex<std::int64_t> numbers;
+        KeyIndex<std::string> stored;
         QHash<QString, std::uint32_t> formatted;
     };
     const std::size_t columns = m_columns.size();
