@@ -720,6 +720,14 @@ bool ItemListModel::readCompact() const {
                     return running && column.value == ColumnValue::Duration ? runningText()
                                                                             : cellText(data, column, hint);
                 };
+                // The cell takes the text kept for its key, formatted now when the key is new.
+                const auto keepKeyed = [&](auto& index, const auto& key) {
+                    const auto [text, added] = index.find(key, static_cast<std::uint32_t>(out.texts.size()));
+                    if (added) {
+                        out.texts.push_back(format());
+                    }
+                    out.cells.push_back(text);
+                };
                 if (known.kind == KeyKind::Number) {
                     std::int64_t key = kNoValue;
                     switch (column.value) {
@@ -742,12 +750,7 @@ bool ItemListModel::readCompact() const {
                         out.cells.push_back(out.cells.back());
                         continue;
                     }
-                    const auto [text, added] =
-                        known.numbers.find(key, static_cast<std::uint32_t>(out.texts.size()));
-                    if (added) {
-                        out.texts.push_back(format());
-                    }
-                    out.cells.push_back(text);
+                    keepKeyed(known.numbers, key);
                     known.haveLast = true;
                     known.last = key;
                 } else if (known.kind == KeyKind::Stored) {
@@ -758,12 +761,7 @@ bool ItemListModel::readCompact() const {
                         out.plainEnds.push_back(out.plain.size());
                         continue;
                     }
-                    const auto [text, added] =
-                        known.stored.find(stored, static_cast<std::uint32_t>(out.texts.size()));
-                    if (added) {
-                        out.texts.push_back(format());
-                    }
-                    out.cells.push_back(text);
+                    keepKeyed(known.stored, stored);
                     settle(column, out, known);
                 } else if (!known.shared) {
                     keepNew(out, format());
